@@ -1,0 +1,205 @@
+#include "model/outline_item.h"
+
+#include "model/type_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace quirewell {
+
+namespace {
+
+std::atomic<std::uint64_t> nextSerial{1};
+
+bool isTitleSpace(char16_t c) {
+    switch (c) {
+    case 0x0020:
+    case 0x0085:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return (c >= 0x0009 && c <= 0x000D) || (c >= 0x2000 && c <= 0x200A);
+    }
+}
+
+std::string jsonTypeName(const Json& value) {
+    if (value.is_number_float()) {
+        return "a real number";
+    }
+    if (value.is_number()) {
+        return "an integer";
+    }
+    if (value.is_string()) {
+        return "a string";
+    }
+    if (value.is_boolean()) {
+        return "a boolean";
+    }
+    if (value.is_array()) {
+        return "an array";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    return std::string(value.type_name());
+}
+
+QString readTitle(const Json& map) {
+    const auto it = map.find("title");
+    if (it == map.end() || it->is_null()) {
+        return {};
+    }
+    if (!it->is_string()) {
+        throw TypeError("an outline item's \"title\" must be a string, not " + jsonTypeName(*it));
+    }
+    return QString::fromStdString(it->get_ref<const std::string&>());
+}
+
+std::optional<int> readPage(const Json& map) {
+    const auto it = map.find("page");
+    if (it == map.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (it->is_number_integer()) {
+        // Signed and unsigned integers both land here; anything beyond int is no page number.
+        if (it->is_number_unsigned()) {
+            const auto value = it->get<std::uint64_t>();
+            if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+                return static_cast<int>(value);
+            }
+        } else {
+            const auto value = it->get<std::int64_t>();
+            if (value >= std::numeric_limits<int>::min() &&
+                value <= std::numeric_limits<int>::max()) {
+                return static_cast<int>(value);
+            }
+        }
+        throw TypeError("an outline item's \"page\" " + it->dump() + " is out of range");
+    }
+    throw TypeError("an outline item's \"page\" must be an integer or null, not " +
+                    jsonTypeName(*it));
+}
+
+} // namespace
+
+OutlineItem::OutlineItem(QString title_, std::optional<int> page_, OutlineList children_)
+    : title(std::move(title_)), page(page_), children(std::move(children_)),
+      _serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+
+OutlineItemPtr OutlineItem::create(QString title, std::optional<int> page, OutlineList children) {
+    return std::make_shared<OutlineItem>(std::move(title), page, std::move(children));
+}
+
+OutlineItemPtr OutlineItem::copy() const {
+    OutlineList copies;
+    copies.reserve(children.size());
+    for (const auto& child : children) {
+        copies.push_back(child->copy());
+    }
+    return create(title, page, std::move(copies));
+}
+
+OutlineItemPtr OutlineItem::trimmed() const {
+    OutlineList kept;
+    for (const auto& child : children) {
+        auto result = child->trimmed();
+        if (!result->title.isEmpty()) {
+            kept.push_back(std::move(result));
+        }
+    }
+    return create(trimTitle(title), page, std::move(kept));
+}
+
+std::optional<int> OutlineItem::highestKnownPage() const {
+    std::optional<int> highest = page;
+    for (const auto& child : children) {
+        const auto childHighest = child->highestKnownPage();
+        if (childHighest && (!highest || *childHighest > *highest)) {
+            highest = childHighest;
+        }
+    }
+    return highest;
+}
+
+Json OutlineItem::toJson() const {
+    Json map = Json::object();
+    map["title"] = title.toStdString();
+    map["page"] = page ? Json(*page) : Json(nullptr);
+    map["children"] = listToJson(children);
+    return map;
+}
+
+Json OutlineItem::listToJson(const OutlineList& items) {
+    Json array = Json::array();
+    array.get_ref<Json::array_t&>().reserve(items.size());
+    for (const auto& item : items) {
+        array.push_back(item->toJson());
+    }
+    return array;
+}
+
+OutlineItemPtr OutlineItem::fromJson(const Json& map) { return fromJsonAt(map, 1); }
+
+OutlineList OutlineItem::listFromJson(const Json& array) { return listFromJsonAt(array, 1); }
+
+OutlineItemPtr OutlineItem::fromJsonAt(const Json& map, int depth) {
+    if (!map.is_object()) {
+        throw TypeError("an outline item must be a JSON object, not " + jsonTypeName(map));
+    }
+    if (depth > kMaxOutlineDepth) {
+        throw std::invalid_argument("the outline is nested deeper than " +
+                                    std::to_string(kMaxOutlineDepth) + " levels");
+    }
+    // Both fields are checked before any child is read.
+    QString title = readTitle(map);
+    const std::optional<int> page = readPage(map);
+    const auto children = map.find("children");
+    OutlineList items =
+        children == map.end() ? OutlineList{} : listFromJsonAt(*children, depth + 1);
+    return create(std::move(title), page, std::move(items));
+}
+
+OutlineList OutlineItem::listFromJsonAt(const Json& array, int depth) {
+    OutlineList items;
+    if (!array.is_array()) {
+        return items;
+    }
+    items.reserve(array.size());
+    for (const auto& element : array) {
+        if (element.is_object()) {
+            items.push_back(fromJsonAt(element, depth));
+        }
+    }
+    return items;
+}
+
+QString OutlineItem::trimTitle(const QString& title) {
+    qsizetype first = 0;
+    qsizetype last = title.size();
+    while (first < last && isTitleSpace(title.at(first).unicode())) {
+        ++first;
+    }
+    while (last > first && isTitleSpace(title.at(last - 1).unicode())) {
+        --last;
+    }
+    return first == 0 && last == title.size() ? title : title.mid(first, last - first);
+}
+
+bool OutlineItem::isBlankTitle(const QString& title) {
+    return std::all_of(title.begin(), title.end(),
+                       [](QChar c) { return isTitleSpace(c.unicode()); });
+}
+
+} // namespace quirewell

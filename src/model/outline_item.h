@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quirewell {
+
+class OutlineItem;
+using OutlineItemPtr = std::shared_ptr<OutlineItem>;
+using OutlineList = std::vector<OutlineItemPtr>;
+using Json = nlohmann::ordered_json;
+
+// Outlines nested deeper than this are not read: a malformed PDF or JSON file must not be able
+// to overflow the stack of any recursive walk over the tree.
+inline constexpr int kMaxOutlineDepth = 1000;
+
+// One node of an outline. Equal only to itself: everything that refers to an item (selection,
+// expansion, change sets) holds its pointer, so the class is neither copyable nor comparable.
+class OutlineItem {
+public:
+    explicit OutlineItem(QString title, std::optional<int> page = std::nullopt,
+                         OutlineList children = {});
+    OutlineItem(const OutlineItem&) = delete;
+    OutlineItem& operator=(const OutlineItem&) = delete;
+
+    static OutlineItemPtr create(QString title, std::optional<int> page = std::nullopt,
+                                 OutlineList children = {});
+
+    QString title;
+    std::optional<int> page;
+    OutlineList children;
+
+    // Unique for the life of the process; names the item's fields in the views.
+    std::uint64_t serial() const { return _serial; }
+
+    OutlineItemPtr copy() const;
+    // A tree ready to be written into a PDF: titles stripped, blank descendants dropped with
+    // their subtrees. The item itself is kept even when its own title is blank.
+    OutlineItemPtr trimmed() const;
+    std::optional<int> highestKnownPage() const;
+
+    Json toJson() const;
+    // Throws TypeError for a "title" or "page" of the wrong type, and std::invalid_argument
+    // for a tree nested deeper than kMaxOutlineDepth.
+    static OutlineItemPtr fromJson(const Json& map);
+
+    // An outline as a JSON array of item maps; elements that are not objects are skipped.
+    static Json listToJson(const OutlineList& items);
+    static OutlineList listFromJson(const Json& array);
+
+    // Strips the white space set that titles are trimmed by (wider than QString::trimmed).
+    static QString trimTitle(const QString& title);
+    static bool isBlankTitle(const QString& title);
+
+private:
+    static OutlineItemPtr fromJsonAt(const Json& map, int depth);
+    static OutlineList listFromJsonAt(const Json& array, int depth);
+
+    std::uint64_t _serial;
+};
+
+} // namespace quirewell

@@ -1,0 +1,266 @@
+#include "model/outline_item.h"
+#include "model/type_error.h"
+
+#include "support/outline_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quirewell {
+namespace {
+
+using testing::canonicalOutline;
+using testing::parseOutline;
+using testing::printOutline;
+
+// Walks two trees of the same shape side by side.
+void forEachPair(const OutlineList& a, const OutlineList& b,
+                 const std::function<void(const OutlineItemPtr&, const OutlineItemPtr&)>& visit) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        visit(a[i], b[i]);
+        forEachPair(a[i]->children, b[i]->children, visit);
+    }
+}
+
+TEST(OutlineItem, ItemsMadeWithoutChildrenHaveListsOfTheirOwn) {
+    auto first = OutlineItem::create(QStringLiteral("First"));
+    auto second = OutlineItem::create(QStringLiteral("Second"), 4);
+    first->children.push_back(OutlineItem::create(QStringLiteral("Child")));
+
+    EXPECT_EQ(first->children.size(), 1U);
+    EXPECT_TRUE(second->children.empty());
+    EXPECT_EQ(second->page, 4);
+    EXPECT_FALSE(first->page.has_value());
+    EXPECT_NE(first->serial(), second->serial());
+}
+
+TEST(OutlineItem, GivenChildrenBecomeTheItemsChildren) {
+    auto child = OutlineItem::create(QStringLiteral("Child"));
+    auto parent = OutlineItem::create(QStringLiteral("Parent"), 1, OutlineList{child});
+    ASSERT_EQ(parent->children.size(), 1U);
+    EXPECT_EQ(parent->children[0], child);
+}
+
+TEST(OutlineItem, CopyMakesNewItemsAtEveryLevel) {
+    const auto source = parseOutline(R"(
+        Book @1
+          Chapter @2
+            Section @3
+    )");
+    const auto copied = source[0]->copy();
+
+    EXPECT_EQ(printOutline(copied), printOutline(source));
+    forEachPair(source, {copied}, [](const OutlineItemPtr& a, const OutlineItemPtr& b) {
+        EXPECT_NE(a, b);
+        EXPECT_NE(a->serial(), b->serial());
+    });
+    copied->children[0]->children[0]->title = QStringLiteral("Renamed");
+    copied->children[0]->children.push_back(OutlineItem::create(QStringLiteral("New")));
+    EXPECT_EQ(printOutline(source), canonicalOutline(R"(
+        Book @1
+          Chapter @2
+            Section @3
+    )"));
+}
+
+TEST(OutlineItem, TrimmedStripsTitlesAndDropsBlankSubtrees) {
+    const auto source = parseOutline(R"(
+        "  Intro  " @1
+          ""
+          "   "
+            Kept only if its parent were @4
+          " Part A " @2
+          B
+            "two  spaces  inside "
+            "	"
+    )");
+    const auto result = source[0]->trimmed();
+
+    EXPECT_EQ(printOutline(result), canonicalOutline(R"(
+        Intro @1
+          Part A @2
+          B
+            two  spaces  inside
+    )"));
+    EXPECT_EQ(source[0]->title, QStringLiteral("  Intro  "));
+    EXPECT_EQ(source[0]->children.size(), 4U);
+}
+
+TEST(OutlineItem, TrimmedKeepsTheItemItselfWhenItsTitleIsBlank) {
+    const auto source = parseOutline(R"(
+        "   "
+          " A "
+          " "
+    )");
+    EXPECT_EQ(printOutline(source[0]->trimmed()), canonicalOutline(R"(
+        ""
+          A
+    )"));
+}
+
+TEST(OutlineItem, TrimTitleUsesTheWholeWhiteSpaceSet) {
+    const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0,
+                               0x1680, 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
+                               0x3000, 0xFEFF};
+    for (const char16_t space : spaces) {
+        const QString s(QChar{space});
+        EXPECT_EQ(OutlineItem::trimTitle(s + s + "A" + s + "B" + s), "A" + s + "B")
+            << "U+" << std::hex << int(space);
+        EXPECT_TRUE(OutlineItem::isBlankTitle(s));
+    }
+    // Look like space but are not in the set.
+    const char16_t others[] = {0x0008, 0x180E, 0x200B, 0x200C, 0x2060, 0x00AD};
+    for (const char16_t other : others) {
+        const QString s(QChar{other});
+        EXPECT_EQ(OutlineItem::trimTitle(s + "A" + s), s + "A" + s) << "U+" << std::hex << int(other);
+        EXPECT_FALSE(OutlineItem::isBlankTitle(s));
+    }
+}
+
+TEST(OutlineItem, HighestKnownPage) {
+    struct Case {
+        const char* tree;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"Alone", std::nullopt},
+        {"Root\n  Child\n    Grandchild", std::nullopt},
+        {"Root @12\n  A @3\n  B @5", 12},
+        {"Root @2\n  A @3\n    B @9\n  C @5", 9},
+        {"Root\n  A\n    B\n      C @40", 40},
+        {"Root @0\n  A @-3", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseOutline(c.tree)[0]->highestKnownPage(), c.expected) << c.tree;
+    }
+}
+
+TEST(OutlineItem, ToJsonWritesTheThreeKeysInOrder) {
+    const auto items = parseOutline(R"(
+        Intro @3
+          Detail
+    )");
+    EXPECT_EQ(items[0]->toJson().dump(),
+              R"({"title":"Intro","page":3,"children":[)"
+              R"({"title":"Detail","page":null,"children":[]}]})");
+    EXPECT_EQ(OutlineItem::create(QString::fromUtf8("Über “quotes”"))->toJson()["title"],
+              "Über “quotes”");
+}
+
+TEST(OutlineItem, FromJsonReadsWhatToJsonWrote) {
+    const auto source = parseOutline(R"(
+        Preface @1
+        Chapter 1 @3
+          "  spaced  " @4
+            Deep
+        ""
+    )");
+    const auto read = OutlineItem::listFromJson(OutlineItem::listToJson(source));
+
+    EXPECT_EQ(printOutline(read), printOutline(source));
+    forEachPair(source, read,
+                [](const OutlineItemPtr& a, const OutlineItemPtr& b) { EXPECT_NE(a, b); });
+}
+
+TEST(OutlineItem, FromJsonIsLenientAboutMissingValuesAndStrayChildren) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({})", R"("")"},
+        {R"({"title": null, "page": null, "children": null})", R"("")"},
+        {R"({"title": "A", "page": 7})", "A @7"},
+        {R"({"title": "A", "page": -2})", "A @-2"},
+        {R"({"title": "A", "children": {"title": "B"}})", "A"},
+        {R"({"title": "A", "children": "B"})", "A"},
+        {R"({"title": "A", "children": [1, "x", null, [], {"title": "B", "page": 2}]})",
+         "A\n  B @2"},
+        {R"({"extra": true, "children": [{"children": [{}]}]})", "\"\"\n  \"\"\n    \"\""},
+    };
+    for (const auto& c : cases) {
+        const auto item = OutlineItem::fromJson(Json::parse(c.json));
+        EXPECT_EQ(printOutline(item), canonicalOutline(c.expected)) << c.json;
+    }
+}
+
+TEST(OutlineItem, FromJsonFailsOnValuesOfTheWrongType) {
+    const char* cases[] = {
+        R"({"page": 4.0})",
+        R"({"page": 4.5})",
+        R"({"page": "4"})",
+        R"({"page": true})",
+        R"({"page": []})",
+        R"({"page": {}})",
+        R"({"page": 3000000000})",
+        R"({"page": -3000000000})",
+        R"({"page": 18446744073709551615})",
+        R"({"title": 7})",
+        R"({"title": false})",
+        R"({"title": ["A"]})",
+        R"({"title": {"text": "A"}})",
+        R"({"title": "A", "children": [{"title": "B", "children": [{"page": 1.0}]}]})",
+        R"([{"title": "A"}])",
+        R"("A")",
+    };
+    for (const char* json : cases) {
+        EXPECT_THROW(OutlineItem::fromJson(Json::parse(json)), TypeError) << json;
+    }
+    try {
+        OutlineItem::fromJson(Json::parse(R"({"page": "4"})"));
+    } catch (const TypeError& e) {
+        EXPECT_STREQ(e.what(), "an outline item's \"page\" must be an integer or null, not a string");
+    }
+}
+
+// Nested {"children": [ ... ]} maps, `levels` items deep.
+Json nestedItems(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) {
+        text += R"({"title": "L", "children": [)";
+    }
+    for (int i = 0; i < levels; ++i) {
+        text += "]}";
+    }
+    return Json::parse(text);
+}
+
+TEST(OutlineItem, FromJsonRefusesOutlinesNestedTooDeep) {
+    auto item = OutlineItem::fromJson(nestedItems(kMaxOutlineDepth));
+    int depth = 1;
+    for (; !item->children.empty(); item = item->children[0]) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, kMaxOutlineDepth);
+
+    try {
+        OutlineItem::fromJson(nestedItems(kMaxOutlineDepth + 1));
+        FAIL() << "a tree deeper than the limit was read";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "the outline is nested deeper than 1000 levels");
+    }
+    EXPECT_THROW(OutlineItem::listFromJson(Json::array({nestedItems(kMaxOutlineDepth + 1)})),
+                 std::invalid_argument);
+}
+
+TEST(OutlineItem, FromJsonChecksTitleAndPageBeforeReadingChildren) {
+    // The children are too deep to read: only a check made first can report the type error.
+    Json map = nestedItems(kMaxOutlineDepth + 5);
+    map["page"] = "1";
+    EXPECT_THROW(OutlineItem::fromJson(map), TypeError);
+}
+
+TEST(OutlineItem, ListFromJsonSkipsElementsThatAreNotObjects) {
+    const auto items =
+        OutlineItem::listFromJson(Json::parse(R"([1, {"title": "A"}, "B", {"title": "C"}])"));
+    EXPECT_EQ(printOutline(items), canonicalOutline("A\nC"));
+    EXPECT_TRUE(OutlineItem::listFromJson(Json::parse(R"({"title": "A"})")).empty());
+    EXPECT_EQ(OutlineItem::listToJson({}).dump(), "[]");
+}
+
+} // namespace
+} // namespace quirewell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <string>
+#include <string_view>
+
+namespace quirewell::testing {
+
+// Trees written as indented text, one item a line, two spaces a level:
+//
+//     Intro @1
+//       Part A @2
+//       Part B
+//
+// " @N" at the end of a line is the page. A title that is empty, has white space at either
+// end, or could be misread is written in double quotes with \" and \\ escaped.
+OutlineList parseOutline(std::string_view text);
+std::string printOutline(const OutlineList& items);
+std::string printOutline(const OutlineItemPtr& item);
+// One item's own line, without indentation, children or line break.
+std::string outlineLine(const OutlineItem& item);
+
+// The printed form of a tree written as text, so expectations need not match its layout.
+std::string canonicalOutline(std::string_view text);
+
+} // namespace quirewell::testing
