@@ -1,0 +1,146 @@
+#include "pdf/pdf_document.h"
+
+#include "pdf/pdf_error.h"
+
+#include <QStringDecoder>
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quirewell {
+
+namespace {
+
+// qpdf repairs almost anything, including bytes that never were a PDF; a file without a header
+// near its start is not worth repairing.
+bool hasPdfHeader(const QByteArray& bytes) {
+    return bytes.left(1024).contains("%PDF-");
+}
+
+std::string detailOf(const QPDFExc& e) {
+    std::string detail = e.getMessageDetail();
+    return detail.empty() ? std::string(e.what()) : detail;
+}
+
+} // namespace
+
+PdfDocument::PdfDocument(QByteArray bytes) : _bytes(std::move(bytes)), _qpdf(std::make_unique<QPDF>()) {
+    if (_bytes.isEmpty()) {
+        throw PdfError("the file is empty");
+    }
+    if (!hasPdfHeader(_bytes)) {
+        throw PdfError("the file is not a PDF");
+    }
+    _qpdf->setSuppressWarnings(true);
+    try {
+        _qpdf->processMemoryFile("document", _bytes.constData(), std::size_t(_bytes.size()));
+        _pages = _qpdf->getAllPages();
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password) {
+            throw PdfError("the PDF is protected by a password");
+        }
+        throw PdfError("the PDF is damaged and could not be repaired (" + detailOf(e) + ")");
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        throw PdfError(what.empty() ? "the PDF could not be read" : "the PDF could not be read (" + what + ")");
+    }
+    _pageIndex.reserve(_pages.size());
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
+        _pageIndex.try_emplace(key(_pages[i].getObjGen()), int(i));
+    }
+}
+
+PdfDocument::~PdfDocument() = default;
+
+std::optional<int> PdfDocument::pageOfArray(QPDFObjectHandle array) const {
+    if (!array.isArray() || array.getArrayNItems() < 1) {
+        return std::nullopt;
+    }
+    const QPDFObjectHandle target = array.getArrayItem(0);
+    if (!target.isIndirect()) {
+        return std::nullopt;
+    }
+    const auto it = _pageIndex.find(key(target.getObjGen()));
+    return it == _pageIndex.end() ? std::nullopt : std::optional<int>(it->second + 1);
+}
+
+QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
+    // Names (PDF 1.1) live in the catalog's /Dests, strings in the /Names /Dests tree; writers
+    // mix them up, so both kinds are looked up in both places.
+    QPDFObjectHandle root = _qpdf->getRoot();
+    QPDFObjectHandle dests = root.getKey("/Dests");
+    if (dests.isDictionary()) {
+        QPDFObjectHandle found =
+            dests.getKey(name.isName() ? name.getName() : "/" + name.getStringValue());
+        if (!found.isNull()) {
+            return found;
+        }
+    }
+    if (!_namedDestsLooked) {
+        _namedDestsLooked = true;
+        QPDFObjectHandle names = root.getKey("/Names");
+        if (names.isDictionary() && names.getKey("/Dests").isDictionary()) {
+            _namedDests = std::make_unique<QPDFNameTreeObjectHelper>(names.getKey("/Dests"), *_qpdf);
+        }
+    }
+    QPDFObjectHandle found;
+    const std::string text = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
+    if (_namedDests && _namedDests->findObject(text, found)) {
+        return found;
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination) {
+    if (destination.isName() || destination.isString()) {
+        destination = namedDestination(destination);
+        if (destination.isDictionary()) {
+            destination = destination.getKey("/D");
+        }
+    }
+    return pageOfArray(destination);
+}
+
+QPDFObjectHandle PdfDocument::destinationOfEntry(QPDFObjectHandle entry) {
+    QPDFObjectHandle dest = entry.getKey("/Dest");
+    if (!dest.isNull()) {
+        return dest;
+    }
+    QPDFObjectHandle action = entry.getKey("/A");
+    if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) {
+        return action.getKey("/D");
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+std::vector<QPDFObjectHandle> PdfDocument::childEntries(QPDFObjectHandle node) {
+    std::vector<QPDFObjectHandle> entries;
+    if (!node.isDictionary()) {
+        return entries;
+    }
+    for (QPDFObjectHandle entry = node.getKey("/First"); entry.isDictionary();
+         entry = entry.getKey("/Next")) {
+        if (entry.isIndirect() && !_seenEntries.insert(key(entry.getObjGen())).second) {
+            break;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+QString PdfDocument::decodeTextString(const std::string& bytes) {
+    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+        auto decode = QStringDecoder(QStringConverter::Utf16BE);
+        return decode(QByteArrayView(bytes.data() + 2, qsizetype(bytes.size() - 2)));
+    }
+    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
+        return QString::fromUtf8(bytes.data() + 3, qsizetype(bytes.size() - 3));
+    }
+    return QString::fromStdString(QUtil::pdf_doc_to_utf8(bytes));
+}
+
+} // namespace quirewell

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QPDFNameTreeObjectHelper;
+
+namespace quirewell {
+
+// One parsed PDF, used by one thread. Opening turns qpdf's failures into messages a user can
+// read; the document is released with the object, on every path.
+class PdfDocument {
+public:
+    // Throws PdfError when the bytes are not a PDF, need a password or cannot be repaired.
+    explicit PdfDocument(QByteArray bytes);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    QPDF& qpdf() { return *_qpdf; }
+    const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
+    int pageCount() const { return int(_pages.size()); }
+
+    // 1-based page that a destination points at: an explicit array, or a name or string looked
+    // up in the catalog's /Dests and the /Names /Dests tree. Null when it resolves to no page.
+    std::optional<int> pageOfDestination(QPDFObjectHandle destination);
+    // The destination of an outline entry: its /Dest, else the /D of its GoTo action.
+    static QPDFObjectHandle destinationOfEntry(QPDFObjectHandle entry);
+
+    // The entries of an outline node's /First../Next chain. An entry already seen (a loop or an
+    // entry linked twice) ends the chain.
+    std::vector<QPDFObjectHandle> childEntries(QPDFObjectHandle node);
+
+    // A PDF text string: UTF-16BE or UTF-8 with a byte order mark, else PDFDocEncoding.
+    static QString decodeTextString(const std::string& bytes);
+
+private:
+    static std::uint64_t key(QPDFObjGen id) {
+        return (std::uint64_t(std::uint32_t(id.getObj())) << 32) | std::uint32_t(id.getGen());
+    }
+    std::optional<int> pageOfArray(QPDFObjectHandle array) const;
+    QPDFObjectHandle namedDestination(QPDFObjectHandle name);
+
+    QByteArray _bytes; // qpdf reads from this buffer for the document's whole life
+    std::unique_ptr<QPDF> _qpdf;
+    std::vector<QPDFObjectHandle> _pages;
+    std::unordered_map<std::uint64_t, int> _pageIndex;
+    std::unordered_set<std::uint64_t> _seenEntries;
+    std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;
+    bool _namedDestsLooked = false;
+};
+
+} // namespace quirewell

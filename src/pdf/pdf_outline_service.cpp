@@ -1,0 +1,284 @@
+#include "pdf/pdf_outline_service.h"
+
+#include "model/type_error.h"
+#include "pdf/pdf_document.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <stdexcept>
+#include <variant>
+
+namespace quirewell {
+
+namespace {
+
+OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth) {
+    OutlineList items;
+    if (depth > kMaxOutlineDepth) {
+        return items;
+    }
+    for (QPDFObjectHandle& entry : document.childEntries(node)) {
+        QPDFObjectHandle title = entry.getKey("/Title");
+        const int page =
+            document.pageOfDestination(PdfDocument::destinationOfEntry(entry)).value_or(1);
+        items.push_back(OutlineItem::create(
+            title.isString() ? PdfDocument::decodeTextString(title.getStringValue()) : QString(),
+            page, readEntries(document, entry, depth + 1)));
+    }
+    return items;
+}
+
+// Writes straight into the result, so the new file is never held twice.
+class ByteArrayPipeline final : public Pipeline {
+public:
+    explicit ByteArrayPipeline(QByteArray& out) : Pipeline("output", nullptr), _out(out) {}
+    void write(unsigned char const* data, size_t length) override {
+        _out.append(reinterpret_cast<const char*>(data), qsizetype(length));
+    }
+    void finish() override {}
+
+private:
+    QByteArray& _out;
+};
+
+class OutlineWriter {
+public:
+    explicit OutlineWriter(PdfDocument& document)
+        : _document(document), _tops(std::size_t(document.pageCount())) {}
+
+    struct Written {
+        QPDFObjectHandle first;
+        QPDFObjectHandle last;
+        int count = 0; // entries written at every level; all are open, so all are visible
+    };
+
+    // Appends one entry per item under parent, after `previous` when there is one.
+    Written writeEntries(QPDFObjectHandle parent, const OutlineList& items,
+                         QPDFObjectHandle previous) {
+        Written written;
+        for (const auto& item : items) {
+            QPDFObjectHandle entry =
+                _document.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+            entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(item->title.toStdString()));
+            entry.replaceKey("/Parent", parent);
+            entry.replaceKey("/Dest", destination(item->page.value_or(1)));
+            if (previous.isInitialized()) {
+                previous.replaceKey("/Next", entry);
+                entry.replaceKey("/Prev", previous);
+            }
+            const Written children = writeEntries(entry, item->children, {});
+            if (children.count > 0) {
+                entry.replaceKey("/First", children.first);
+                entry.replaceKey("/Last", children.last);
+                entry.replaceKey("/Count", QPDFObjectHandle::newInteger(children.count));
+            }
+            if (!written.first.isInitialized()) {
+                written.first = entry;
+            }
+            written.last = entry;
+            written.count += 1 + children.count;
+            previous = entry;
+        }
+        return written;
+    }
+
+    // Visible entries of an existing outline: an entry with a positive /Count is open.
+    int countVisible(std::vector<QPDFObjectHandle> entries, int depth) {
+        int count = int(entries.size());
+        for (auto& entry : entries) {
+            QPDFObjectHandle entryCount = entry.getKey("/Count");
+            if (depth < kMaxOutlineDepth && entryCount.isInteger() && entryCount.getIntValue() > 0) {
+                count += countVisible(_document.childEntries(entry), depth + 1);
+            }
+        }
+        return count;
+    }
+
+private:
+    QPDFObjectHandle destination(int requestedPage) {
+        const int index = std::clamp(requestedPage, 1, _document.pageCount()) - 1;
+        return QPDFObjectHandle::newArray({_document.pages()[std::size_t(index)],
+                                           QPDFObjectHandle::newName("/XYZ"),
+                                           QPDFObjectHandle::newInteger(0), top(index),
+                                           QPDFObjectHandle::newInteger(0)});
+    }
+
+    // The upper y of the page's crop box (media box without one), both possibly inherited.
+    QPDFObjectHandle top(int index) {
+        QPDFObjectHandle& cached = _tops[std::size_t(index)];
+        if (!cached.isInitialized()) {
+            QPDFPageObjectHelper page(_document.pages()[std::size_t(index)]);
+            cached = upperY(page.getCropBox());
+            if (!cached.isInitialized()) {
+                cached = upperY(page.getMediaBox());
+            }
+            if (!cached.isInitialized()) {
+                // No usable box at all: viewers then assume US Letter.
+                cached = QPDFObjectHandle::newInteger(792);
+            }
+        }
+        return cached;
+    }
+
+    static QPDFObjectHandle upperY(QPDFObjectHandle box) {
+        if (!box.isArray() || box.getArrayNItems() != 4) {
+            return {};
+        }
+        QPDFObjectHandle lower = box.getArrayItem(1);
+        QPDFObjectHandle upper = box.getArrayItem(3);
+        if (!lower.isNumber() || !upper.isNumber()) {
+            return {};
+        }
+        if (lower.getNumericValue() > upper.getNumericValue()) {
+            std::swap(lower, upper);
+        }
+        // Keep the number as the file writes it.
+        return upper.isInteger() ? QPDFObjectHandle::newInteger(upper.getIntValue())
+                                 : QPDFObjectHandle::newReal(upper.getRealValue());
+    }
+
+    PdfDocument& _document;
+    std::vector<QPDFObjectHandle> _tops;
+};
+
+} // namespace
+
+LoadedPdf PdfOutlineService::load(const QByteArray& bytes) {
+    PdfDocument document(bytes);
+    LoadedPdf loaded;
+    loaded.pageCount = document.pageCount();
+    loaded.outline = readEntries(document, document.qpdf().getRoot().getKey("/Outlines"), 1);
+    return loaded;
+}
+
+QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
+                                                bool replaceExisting) {
+    PdfDocument document(bytes);
+    QPDF& pdf = document.qpdf();
+    if (!items.empty() && document.pageCount() == 0) {
+        throw std::invalid_argument("the PDF has no pages for its bookmarks to point to");
+    }
+    OutlineWriter writer(document);
+
+    QPDFObjectHandle catalog = pdf.getRoot();
+    QPDFObjectHandle root = catalog.getKey("/Outlines");
+    if (!root.isDictionary()) {
+        root = QPDFObjectHandle::newDictionary();
+        root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    }
+    if (!root.isIndirect()) {
+        root = pdf.makeIndirectObject(root);
+    }
+    catalog.replaceKey("/Outlines", root);
+
+    QPDFObjectHandle previous;
+    QPDFObjectHandle first;
+    int visible = 0;
+    if (!replaceExisting) {
+        const auto old = document.childEntries(root);
+        if (!old.empty()) {
+            first = old.front();
+            previous = old.back();
+            visible = writer.countVisible(old, 1);
+        }
+    }
+    const auto written = writer.writeEntries(root, items, previous);
+    if (!first.isInitialized()) {
+        first = written.first;
+    }
+    QPDFObjectHandle last = written.last.isInitialized() ? written.last : previous;
+    visible += written.count;
+    if (first.isInitialized()) {
+        root.replaceKey("/First", first);
+        root.replaceKey("/Last", last);
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(visible));
+    } else {
+        root.removeKey("/First");
+        root.removeKey("/Last");
+        root.removeKey("/Count");
+    }
+
+    _removeInvalidTrailerReferences(pdf);
+
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8 + 4096);
+    ByteArrayPipeline pipeline(out);
+    QPDFWriter qpdfWriter(pdf);
+    qpdfWriter.setOutputPipeline(&pipeline);
+    qpdfWriter.write();
+    return out;
+}
+
+void PdfOutlineService::_removeInvalidTrailerReferences(QPDF& pdf) {
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    if (!trailer.isDictionary()) {
+        return;
+    }
+    std::vector<std::string> dangling;
+    for (auto& [key, value] : trailer.ditems()) {
+        if (!value.isIndirect()) {
+            continue;
+        }
+        bool resolves = false;
+        try {
+            // A reference to an object that does not exist resolves to null.
+            resolves = !value.isNull();
+        } catch (const std::exception&) {
+        }
+        if (!resolves) {
+            dangling.push_back(key);
+        }
+    }
+    for (const auto& key : dangling) {
+        trailer.removeKey(key);
+    }
+}
+
+QByteArray PdfOutlineService::_writeOutlinesInBackground(OutlineWriteMessage message) {
+    if (!message.outline.is_array()) {
+        throw TypeError("the outline to write must be a list of items");
+    }
+    const OutlineList items = OutlineItem::listFromJson(message.outline);
+    return writeOutlinesSync(message.inputBytes, items, message.replaceExisting);
+}
+
+namespace {
+
+using BackgroundResult = std::variant<QByteArray, std::exception_ptr>;
+
+// Errors travel back as values: QFuture would wrap them in QUnhandledException.
+QFuture<BackgroundResult> startInBackground(OutlineWriteMessage message) {
+    return QtConcurrent::run([message = std::move(message)]() -> BackgroundResult {
+        try {
+            return PdfOutlineService::_writeOutlinesInBackground(message);
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+}
+
+QCoro::Task<QByteArray> awaitBackground(QFuture<BackgroundResult> future) {
+    BackgroundResult result = co_await future;
+    if (auto* error = std::get_if<std::exception_ptr>(&result)) {
+        std::rethrow_exception(*error);
+    }
+    co_return std::get<QByteArray>(std::move(result));
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> PdfOutlineService::writeOutlines(QByteArray bytes, const OutlineList& items,
+                                                         bool replaceExisting) {
+    // Encoded here: the items belong to the interface thread.
+    return awaitBackground(
+        startInBackground({std::move(bytes), replaceExisting, OutlineItem::listToJson(items)}));
+}
+
+} // namespace quirewell

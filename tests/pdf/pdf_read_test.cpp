@@ -1,0 +1,212 @@
+#include "pdf/pdf_error.h"
+#include "pdf/pdf_outline_service.h"
+
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+
+#include <qpdf/QPDFWriter.hh>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::Bookmark;
+using testing::canonicalOutline;
+using testing::PdfBuilder;
+using testing::printOutline;
+using testing::Target;
+using Where = Target::Where;
+
+Bookmark mark(std::string title, Target target, std::vector<Bookmark> children = {}) {
+    return {std::move(title), std::move(target), std::move(children)};
+}
+
+TEST(PdfRead, DocumentWithoutOutline) {
+    const auto loaded = PdfOutlineService::load(PdfBuilder().addPages(3).build());
+    EXPECT_EQ(loaded.pageCount, 3);
+    EXPECT_TRUE(loaded.outline.empty());
+}
+
+TEST(PdfRead, EachKindOfDestination) {
+    auto named = [](std::string name, int page, Where where) {
+        return Target::named(std::move(name), page, where);
+    };
+    auto asString = [](Target t) { t.nameAsString = true; return t; };
+    auto asName = [](Target t) { t.nameAsString = false; return t; };
+    auto viaGoTo = [](Target t) { t.viaGoTo = true; return t; };
+    auto asDictionary = [](Target t) { t.valueAsDictionary = true; return t; };
+    auto undefined = [](Target t) { t.defined = false; return t; };
+
+    PdfBuilder pdf;
+    pdf.addPages(10).addOutline({
+        mark("explicit page 5", Target::dest(4)),
+        mark("explicit first page", Target::dest(0)),
+        mark("GoTo last page", Target::goTo(9)),
+        mark("no destination", Target::none()),
+        mark("URI action", Target::uri("https://example.org/")),
+        mark("name in /Dests", named("ch1", 2, Where::dests)),
+        mark("string in /Dests", asString(named("ch2", 3, Where::dests))),
+        mark("string in the name tree", named("sec.1", 5, Where::nameTree)),
+        mark("name in the name tree", asName(named("sec.2", 6, Where::nameTree))),
+        mark("GoTo a name", viaGoTo(named("sec.3", 7, Where::nameTree))),
+        mark("dictionary with /D", asDictionary(named("ch3", 8, Where::dests))),
+        mark("tree value with /D", asDictionary(named("sec.4", 1, Where::nameTree))),
+        mark("unknown name", undefined(named("nowhere", 6, Where::nameTree))),
+    });
+    const auto loaded = PdfOutlineService::load(pdf.build());
+
+    EXPECT_EQ(loaded.pageCount, 10);
+    EXPECT_EQ(printOutline(loaded.outline), canonicalOutline(R"(
+        explicit page 5 @5
+        explicit first page @1
+        GoTo last page @10
+        no destination @1
+        URI action @1
+        name in /Dests @3
+        string in /Dests @4
+        string in the name tree @6
+        name in the name tree @7
+        GoTo a name @8
+        dictionary with /D @9
+        tree value with /D @2
+        unknown name @1
+    )"));
+}
+
+TEST(PdfRead, DestinationOnAnObjectThatIsNoPageReadsAsPageOne) {
+    PdfBuilder pdf;
+    pdf.addPages(4).addOutline({mark("stray", Target::dest(2))});
+    auto stray = pdf.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+    pdf.topEntries()[0].getKey("/Dest").setArrayItem(0, stray);
+    EXPECT_EQ(printOutline(PdfOutlineService::load(pdf.build()).outline), "stray @1\n");
+}
+
+TEST(PdfRead, TitlesAreDecodedAsTextStrings) {
+    PdfBuilder pdf;
+    pdf.addPages(1).addOutline({
+        {std::nullopt, Target::dest(0), {}},
+        mark(testing::utf16Title(u"Глава 1 · 第一章 🙂"), Target::dest(0)),
+        mark("Caf\xE9 \x80 \x93", Target::dest(0)), // PDFDocEncoding: é, bullet, fi ligature
+        mark("\xEF\xBB\xBFUTF-8 \xC3\xBC", Target::dest(0)),
+        mark("", Target::dest(0)),
+    });
+    const auto outline = PdfOutlineService::load(pdf.build()).outline;
+    ASSERT_EQ(outline.size(), 5U);
+    EXPECT_EQ(outline[0]->title, QString());
+    EXPECT_EQ(outline[1]->title, QStringLiteral("Глава 1 · 第一章 🙂"));
+    EXPECT_EQ(outline[2]->title, QStringLiteral("Café • ﬁ"));
+    EXPECT_EQ(outline[3]->title, QStringLiteral("UTF-8 ü"));
+    EXPECT_EQ(outline[4]->title, QString());
+}
+
+TEST(PdfRead, NestingAndOrderAtEveryDepth) {
+    PdfBuilder pdf;
+    pdf.addPages(9).addOutline({
+        mark("Part I", Target::dest(0),
+             {mark("Chapter 1", Target::dest(1),
+                   {mark("1.1", Target::dest(2)), mark("1.2", Target::dest(3))}),
+              mark("Chapter 2", Target::dest(4))}),
+        mark("Part II", Target::dest(5),
+             {mark("Chapter 3", Target::dest(6),
+                   {mark("3.1", Target::dest(7), {mark("3.1.1", Target::dest(8))})})}),
+        mark("Index", Target::dest(8)),
+    });
+    EXPECT_EQ(printOutline(PdfOutlineService::load(pdf.build()).outline), canonicalOutline(R"(
+        Part I @1
+          Chapter 1 @2
+            1.1 @3
+            1.2 @4
+          Chapter 2 @5
+        Part II @6
+          Chapter 3 @7
+            3.1 @8
+              3.1.1 @9
+        Index @9
+    )"));
+}
+
+TEST(PdfRead, LinksBackToReadEntriesEndTheirList) {
+    PdfBuilder pdf;
+    pdf.addPages(3).addOutline({
+        mark("A", Target::dest(0), {mark("A1", Target::dest(1))}),
+        mark("B", Target::dest(1)),
+        mark("C", Target::dest(2)),
+    });
+    auto top = pdf.topEntries();
+    top[2].replaceKey("/Next", top[0]);  // C -> A: the top list loops
+    top[0].getKey("/First").replaceKey("/First", top[1]);  // A1's child is B, already read
+    top[0].getKey("/First").replaceKey("/Next", top[0]);   // A1 -> A
+    EXPECT_EQ(printOutline(PdfOutlineService::load(pdf.build()).outline), canonicalOutline(R"(
+        A @1
+          A1 @2
+        B @2
+        C @3
+    )"));
+}
+
+TEST(PdfRead, EntriesDeeperThanTheLimitAreNotRead) {
+    Bookmark deepest = mark("level", Target::dest(0));
+    for (int level = 1; level < kMaxOutlineDepth + 5; ++level) {
+        deepest = mark("level", Target::dest(0), {deepest});
+    }
+    PdfBuilder pdf;
+    pdf.addPages(1).addOutline({deepest});
+    const auto loaded = PdfOutlineService::load(pdf.build());
+    int depth = 0;
+    for (auto items = loaded.outline; !items.empty(); items = items[0]->children) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, kMaxOutlineDepth);
+}
+
+TEST(PdfRead, BytesThatCannotBeReadFailWithAReadableMessage) {
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+    };
+    const QByteArray good = PdfBuilder().addPages(2).build();
+    const Case cases[] = {
+        {QByteArray(), "the file is empty"},
+        {QByteArray("Hello, this is a text file.\n"), "the file is not a PDF"},
+        {QByteArray(4096, '\0'), "the file is not a PDF"},
+        {QByteArray("%PDF-1.7\n") + QByteArray(2000, 'x'), "the PDF is damaged and could not be repaired"},
+    };
+    for (const auto& c : cases) {
+        try {
+            PdfOutlineService::load(c.bytes);
+            ADD_FAILURE() << "read: " << c.message;
+        } catch (const PdfError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+        }
+    }
+}
+
+QByteArray encrypted(const char* userPassword) {
+    PdfBuilder builder;
+    builder.addPages(2).addOutline({mark("Secret", Target::dest(1))});
+    const QByteArray plain = builder.build();
+    QPDF pdf;
+    pdf.processMemoryFile("plain", plain.constData(), std::size_t(plain.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
+                                     qpdf_r3p_full, true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+TEST(PdfRead, PasswordProtectedPdf) {
+    try {
+        PdfOutlineService::load(encrypted("user"));
+        FAIL() << "a PDF that needs a password was read";
+    } catch (const PdfError& e) {
+        EXPECT_STREQ(e.what(), "the PDF is protected by a password");
+    }
+    // Encrypted without a password to open it: read as any other.
+    EXPECT_EQ(printOutline(PdfOutlineService::load(encrypted("")).outline), "Secret @2\n");
+}
+
+} // namespace
+} // namespace quirewell

@@ -1,0 +1,269 @@
+#include "pdf_builder.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace quirewell::testing {
+
+namespace {
+
+QPDFObjectHandle number(double value) {
+    const auto whole = static_cast<long long>(value);
+    return value == static_cast<double>(whole) ? QPDFObjectHandle::newInteger(whole)
+                                               : QPDFObjectHandle::newReal(value, 2);
+}
+
+QPDFObjectHandle boxArray(const Box& box) {
+    return QPDFObjectHandle::newArray(
+        {number(box.llx), number(box.lly), number(box.urx), number(box.ury)});
+}
+
+} // namespace
+
+PdfBuilder::PdfBuilder() : _pdf(std::make_unique<QPDF>()) { _pdf->emptyPDF(); }
+
+PdfBuilder::~PdfBuilder() = default;
+
+PdfBuilder& PdfBuilder::addPages(int count, std::optional<Box> media, std::optional<Box> crop) {
+    QPDFPageDocumentHelper pages(*_pdf);
+    for (int i = 0; i < count; ++i) {
+        auto page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        if (media) {
+            page.replaceKey("/MediaBox", boxArray(*media));
+        }
+        if (crop) {
+            page.replaceKey("/CropBox", boxArray(*crop));
+        }
+        pages.addPage(_pdf->makeIndirectObject(page), false);
+    }
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop) {
+    QPDFObjectHandle tree = _pdf->getRoot().getKey("/Pages");
+    if (media) {
+        tree.replaceKey("/MediaBox", boxArray(*media));
+    }
+    if (crop) {
+        tree.replaceKey("/CropBox", boxArray(*crop));
+    }
+    return *this;
+}
+
+QPDFObjectHandle PdfBuilder::page(int index) const {
+    return _pdf->getAllPages().at(std::size_t(index));
+}
+
+QPDFObjectHandle PdfBuilder::destinationArray(int pageIndex) const {
+    return QPDFObjectHandle::newArray({page(pageIndex), QPDFObjectHandle::newName("/XYZ"),
+                                       QPDFObjectHandle::newInteger(0),
+                                       QPDFObjectHandle::newInteger(700),
+                                       QPDFObjectHandle::newInteger(0)});
+}
+
+QPDFObjectHandle PdfBuilder::makeEntry(const Bookmark& bookmark, QPDFObjectHandle parent) {
+    QPDFObjectHandle entry = _pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    entry.replaceKey("/Parent", parent);
+    if (bookmark.title) {
+        entry.replaceKey("/Title", QPDFObjectHandle::newString(*bookmark.title));
+    }
+    const Target& target = bookmark.target;
+    auto goTo = [](QPDFObjectHandle destination) {
+        auto action = QPDFObjectHandle::newDictionary();
+        action.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+        action.replaceKey("/D", destination);
+        return action;
+    };
+    switch (target.kind) {
+    case Target::Kind::none:
+        break;
+    case Target::Kind::dest:
+        entry.replaceKey("/Dest", destinationArray(target.page));
+        break;
+    case Target::Kind::goTo:
+        entry.replaceKey("/A", goTo(destinationArray(target.page)));
+        break;
+    case Target::Kind::uri: {
+        auto action = QPDFObjectHandle::newDictionary();
+        action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
+        action.replaceKey("/URI", QPDFObjectHandle::newString(target.text));
+        entry.replaceKey("/A", action);
+        break;
+    }
+    case Target::Kind::named: {
+        const QPDFObjectHandle name = target.nameAsString
+                                          ? QPDFObjectHandle::newString(target.text)
+                                          : QPDFObjectHandle::newName("/" + target.text);
+        entry.replaceKey(target.viaGoTo ? "/A" : "/Dest", target.viaGoTo ? goTo(name) : name);
+        if (target.defined) {
+            QPDFObjectHandle value = destinationArray(target.page);
+            if (target.valueAsDictionary) {
+                auto dictionary = QPDFObjectHandle::newDictionary();
+                dictionary.replaceKey("/D", value);
+                value = dictionary;
+            }
+            auto& entries = target.where == Target::Where::dests ? _destsEntries : _treeEntries;
+            entries.emplace_back(target.text, value);
+        }
+        break;
+    }
+    }
+    QPDFObjectHandle previous;
+    for (const auto& child : bookmark.children) {
+        QPDFObjectHandle childEntry = makeEntry(child, entry);
+        if (previous.isInitialized()) {
+            previous.replaceKey("/Next", childEntry);
+            childEntry.replaceKey("/Prev", previous);
+        } else {
+            entry.replaceKey("/First", childEntry);
+        }
+        previous = childEntry;
+    }
+    if (previous.isInitialized()) {
+        entry.replaceKey("/Last", previous);
+        entry.replaceKey("/Count", QPDFObjectHandle::newInteger(int(bookmark.children.size())));
+    }
+    return entry;
+}
+
+PdfBuilder& PdfBuilder::addOutline(const std::vector<Bookmark>& bookmarks) {
+    QPDFObjectHandle root = _pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    _pdf->getRoot().replaceKey("/Outlines", root);
+    Bookmark top;
+    top.children = bookmarks;
+    // Build under a stand-in entry, then move its links onto the root.
+    QPDFObjectHandle holder = makeEntry(top, root);
+    for (const char* key : {"/First", "/Last", "/Count"}) {
+        if (holder.hasKey(key)) {
+            root.replaceKey(key, holder.getKey(key));
+        }
+    }
+    for (QPDFObjectHandle entry = root.getKey("/First"); entry.isDictionary();
+         entry = entry.getKey("/Next")) {
+        entry.replaceKey("/Parent", root);
+    }
+    defineNames();
+    return *this;
+}
+
+void PdfBuilder::defineNames() {
+    QPDFObjectHandle catalog = _pdf->getRoot();
+    if (!_destsEntries.empty()) {
+        auto dests = QPDFObjectHandle::newDictionary();
+        for (const auto& [name, value] : _destsEntries) {
+            dests.replaceKey("/" + name, value);
+        }
+        catalog.replaceKey("/Dests", _pdf->makeIndirectObject(dests));
+    }
+    if (!_treeEntries.empty()) {
+        auto sorted = _treeEntries;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto names = QPDFObjectHandle::newArray();
+        for (const auto& [name, value] : sorted) {
+            names.appendItem(QPDFObjectHandle::newString(name));
+            names.appendItem(value);
+        }
+        auto tree = QPDFObjectHandle::newDictionary();
+        tree.replaceKey("/Names", names);
+        auto nameDictionary = QPDFObjectHandle::newDictionary();
+        nameDictionary.replaceKey("/Dests", _pdf->makeIndirectObject(tree));
+        catalog.replaceKey("/Names", nameDictionary);
+    }
+}
+
+std::vector<QPDFObjectHandle> PdfBuilder::topEntries() {
+    std::vector<QPDFObjectHandle> entries;
+    for (QPDFObjectHandle entry = _pdf->getRoot().getKey("/Outlines").getKey("/First");
+         entry.isDictionary() && entries.size() < 10'000; entry = entry.getKey("/Next")) {
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+QByteArray PdfBuilder::build() {
+    QPDFWriter writer(*_pdf);
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.setCompressStreams(false);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      qsizetype(buffer->getSize()));
+}
+
+QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry) {
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    const qsizetype open = pdf.indexOf("<<", trailer);
+    if (trailer < 0 || open < 0) {
+        throw std::invalid_argument("no trailer dictionary in the file");
+    }
+    QByteArray out = pdf;
+    out.insert(open + 2, " " + QByteArray(entry.data(), qsizetype(entry.size())) + " ");
+    return out;
+}
+
+std::string utf16Title(std::u16string_view text) {
+    std::string bytes = "\xFE\xFF";
+    for (const char16_t unit : text) {
+        bytes += char(unit >> 8);
+        bytes += char(unit & 0xFF);
+    }
+    return bytes;
+}
+
+std::string describeOutline(const QByteArray& bytes) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("described", bytes.constData(), std::size_t(bytes.size()));
+    std::map<QPDFObjGen, int> pageNumbers;
+    int number = 0;
+    for (auto& page : pdf.getAllPages()) {
+        pageNumbers.emplace(page.getObjGen(), ++number);
+    }
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Outlines");
+    if (!root.isDictionary()) {
+        return "no outline\n";
+    }
+    auto countText = [](QPDFObjectHandle node) {
+        return node.hasKey("/Count") ? " /Count " + node.getKey("/Count").unparse() : std::string();
+    };
+    std::string out = "root" + countText(root) + "\n";
+    std::function<void(QPDFObjectHandle, int)> describe = [&](QPDFObjectHandle node, int level) {
+        int guard = 0;
+        for (QPDFObjectHandle entry = node.getKey("/First"); entry.isDictionary() && ++guard < 10'000;
+             entry = entry.getKey("/Next")) {
+            out += std::string(std::size_t(level) * 2, ' ');
+            out += entry.getKey("/Title").isString() ? entry.getKey("/Title").getUTF8Value() : "(no title)";
+            QPDFObjectHandle dest = entry.getKey("/Dest");
+            if (dest.isArray()) {
+                const auto page = pageNumbers.find(dest.getArrayItem(0).getObjGen());
+                out += " -> p" + (page == pageNumbers.end() ? std::string("?")
+                                                            : std::to_string(page->second));
+                out += " [";
+                for (int i = 1; i < dest.getArrayNItems(); ++i) {
+                    out += (i > 1 ? " " : "") + dest.getArrayItem(i).unparse();
+                }
+                out += "]";
+            } else if (!dest.isNull()) {
+                out += " -> " + dest.unparse();
+            }
+            out += countText(entry) + "\n";
+            describe(entry, level + 1);
+        }
+    };
+    describe(root, 1);
+    return out;
+}
+
+} // namespace quirewell::testing
