@@ -112,14 +112,18 @@ OutlineItemPtr OutlineItem::copy() const {
 }
 
 OutlineItemPtr OutlineItem::trimmed() const {
+    return create(trimTitle(title), page, trimmedList(children));
+}
+
+OutlineList OutlineItem::trimmedList(const OutlineList& items) {
     OutlineList kept;
-    for (const auto& child : children) {
-        auto result = child->trimmed();
+    for (const auto& item : items) {
+        auto result = item->trimmed();
         if (!result->title.isEmpty()) {
             kept.push_back(std::move(result));
         }
     }
-    return create(trimTitle(title), page, std::move(kept));
+    return kept;
 }
 
 std::optional<int> OutlineItem::highestKnownPage() const {

@@ -44,6 +44,8 @@ public:
     // their subtrees. The item itself is kept even when its own title is blank.
     OutlineItemPtr trimmed() const;
     std::optional<int> highestKnownPage() const;
+    // What a save writes: the trimmed copy of each item whose trimmed title is not empty.
+    static OutlineList trimmedList(const OutlineList& items);
 
     Json toJson() const;
     // Throws TypeError for a "title" or "page" of the wrong type, and std::invalid_argument

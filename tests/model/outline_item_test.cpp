@@ -102,6 +102,18 @@ TEST(OutlineItem, TrimmedKeepsTheItemItselfWhenItsTitleIsBlank) {
     )"));
 }
 
+TEST(OutlineItem, TrimmedListDropsBlankItemsAtTheTopToo) {
+    const auto source = parseOutline(R"(
+        " "
+          Lost with its parent @2
+        " Kept " @1
+          ""
+        "\t"
+    )");
+    EXPECT_EQ(printOutline(OutlineItem::trimmedList(source)), "Kept @1\n");
+    EXPECT_TRUE(OutlineItem::trimmedList({}).empty());
+}
+
 TEST(OutlineItem, TrimTitleUsesTheWholeWhiteSpaceSet) {
     const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0,
                                0x1680, 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,

@@ -31,7 +31,8 @@ bool endsWithPageMarker(std::string_view text) {
 }
 
 bool needsQuotes(const QString& title) {
-    if (title.isEmpty() || title.startsWith(u'"') || title.contains(u'\n')) {
+    if (title.isEmpty() || title.startsWith(u'"') || title.contains(u'\n') ||
+        title.contains(u'\t')) {
         return true;
     }
     if (OutlineItem::trimTitle(title) != title) {
@@ -46,7 +47,7 @@ std::string quote(const QString& title) {
         if (c == '"' || c == '\\') {
             out += '\\';
         }
-        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+        out += c == '\n' ? std::string("\\n") : c == '\t' ? std::string("\\t") : std::string(1, c);
     }
     return out + '"';
 }
@@ -56,7 +57,7 @@ QString unquote(std::string_view text) {
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         if (text[i] == '\\' && i + 2 < text.size()) {
             ++i;
-            out += text[i] == 'n' ? '\n' : text[i];
+            out += text[i] == 'n' ? '\n' : text[i] == 't' ? '\t' : text[i];
         } else {
             out += text[i];
         }

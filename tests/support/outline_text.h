@@ -14,7 +14,7 @@ namespace quirewell::testing {
 //       Part B
 //
 // " @N" at the end of a line is the page. A title that is empty, has white space at either
-// end, or could be misread is written in double quotes with \" and \\ escaped.
+// end, or could be misread is written in double quotes, with \" \\ \n and \t escaped.
 OutlineList parseOutline(std::string_view text);
 std::string printOutline(const OutlineList& items);
 std::string printOutline(const OutlineItemPtr& item);

@@ -1,0 +1,140 @@
+// Reading and writing the outline of a 5,000-page PDF with 20,000 bookmarks, each beside what
+// qpdf alone needs for the same bytes: a bare parse that lists the pages, and a bare rewrite.
+#include "pdf/pdf_outline_service.h"
+
+#include "support/pdf_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+using namespace quirewell;
+using testing::Bookmark;
+using testing::PdfBuilder;
+using testing::Target;
+
+namespace {
+
+constexpr int kPages = 5'000;
+
+// 400 chapters of 7 sections of 6 subsections: 20,000 bookmarks, three deep.
+QByteArray makeBook(bool objectStreams) {
+    std::vector<Bookmark> chapters;
+    int n = 0;
+    auto next = [&](const char* kind) {
+        ++n;
+        return Bookmark{std::string(kind) + " " + std::to_string(n), Target::dest(n % kPages), {}};
+    };
+    for (int c = 0; c < 400; ++c) {
+        Bookmark chapter = next("Chapter");
+        for (int s = 0; s < 7; ++s) {
+            Bookmark section = next("Section");
+            for (int u = 0; u < 6; ++u) {
+                section.children.push_back(next("Subsection"));
+            }
+            chapter.children.push_back(std::move(section));
+        }
+        chapters.push_back(std::move(chapter));
+    }
+    PdfBuilder builder;
+    builder.addPages(kPages).addOutline(chapters);
+    QByteArray bytes = builder.build();
+    if (!objectStreams) {
+        return bytes;
+    }
+    QPDF pdf;
+    pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+const QByteArray& book(bool objectStreams) {
+    static const QByteArray classic = makeBook(false);
+    static const QByteArray packed = makeBook(true);
+    return objectStreams ? packed : classic;
+}
+
+void BM_BareParse(benchmark::State& state) {
+    const QByteArray& bytes = book(state.range(0) != 0);
+    for (auto _ : state) {
+        QPDF pdf;
+        pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
+        benchmark::DoNotOptimize(pdf.getAllPages().size());
+    }
+}
+
+// What qpdf's own outline helper needs to read the same outline: titles and page numbers.
+void BM_QpdfOutlineHelper(benchmark::State& state) {
+    const QByteArray& bytes = book(state.range(0) != 0);
+    for (auto _ : state) {
+        QPDF pdf;
+        pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
+        std::map<QPDFObjGen, int> pageIndex;
+        int index = 0;
+        for (const auto& page : pdf.getAllPages()) {
+            pageIndex.emplace(page.getObjGen(), ++index);
+        }
+        QPDFOutlineDocumentHelper outlines(pdf);
+        long sum = 0;
+        std::function<void(std::vector<QPDFOutlineObjectHelper>)> walk =
+            [&](std::vector<QPDFOutlineObjectHelper> items) {
+                for (auto& item : items) {
+                    sum += long(item.getTitle().size());
+                    auto page = pageIndex.find(item.getDestPage().getObjGen());
+                    sum += page == pageIndex.end() ? 1 : page->second;
+                    walk(item.getKids());
+                }
+            };
+        walk(outlines.getTopLevelOutlines());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_Load(benchmark::State& state) {
+    const QByteArray& bytes = book(state.range(0) != 0);
+    for (auto _ : state) {
+        auto loaded = PdfOutlineService::load(bytes);
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+
+void BM_BareRewrite(benchmark::State& state) {
+    const QByteArray& bytes = book(state.range(0) != 0);
+    for (auto _ : state) {
+        QPDF pdf;
+        pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        benchmark::DoNotOptimize(writer.getBufferSharedPointer());
+    }
+}
+
+void BM_WriteReplace(benchmark::State& state) {
+    const QByteArray& bytes = book(state.range(0) != 0);
+    const auto outline = PdfOutlineService::load(bytes).outline;
+    for (auto _ : state) {
+        auto written = PdfOutlineService::writeOutlinesSync(bytes, outline, true);
+        benchmark::DoNotOptimize(written);
+    }
+}
+
+} // namespace
+
+// Argument: 0 for a classic file, 1 for one packed in object streams.
+BENCHMARK(BM_BareParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QpdfOutlineHelper)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRewrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteReplace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

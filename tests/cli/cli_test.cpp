@@ -1,0 +1,195 @@
+#include "pdf/pdf_outline_service.h"
+
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::canonicalOutline;
+using testing::PdfBuilder;
+using testing::printOutline;
+using testing::Target;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class OutlineCommand : public ::testing::Test {
+protected:
+    Result run(const QStringList& args) {
+        QProcess process;
+        process.setWorkingDirectory(_dir.path());
+        process.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), args);
+        EXPECT_TRUE(process.waitForFinished(60'000));
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    QString file(const QString& name, const QByteArray& content) {
+        QFile f(_dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+
+    QByteArray read(const QString& name) {
+        QFile f(_dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString bookPdf() {
+        PdfBuilder pdf;
+        pdf.addPages(6).addOutline({
+            {"Preface", Target::dest(0), {}},
+            {"Chapter 1", Target::goTo(1), {{"Section 1.1", Target::dest(2), {}}}},
+            {"Caf\xE9", Target::dest(5), {}},
+        });
+        return file("book.pdf", pdf.build());
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
+    const Result r = run({"show", bookPdf()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, R"({
+  "pageCount": 6,
+  "outline": [
+    {
+      "title": "Preface",
+      "page": 1,
+      "children": []
+    },
+    {
+      "title": "Chapter 1",
+      "page": 2,
+      "children": [
+        {
+          "title": "Section 1.1",
+          "page": 3,
+          "children": []
+        }
+      ]
+    },
+    {
+      "title": "Café",
+      "page": 6,
+      "children": []
+    }
+  ]
+}
+)");
+}
+
+TEST_F(OutlineCommand, ApplyOfShownOutlineGivesItBack) {
+    const Result shown = run({"show", bookPdf()});
+    file("outline.json", QByteArray::fromStdString(shown.out));
+    file("plain.pdf", PdfBuilder().addPages(6).build());
+
+    const Result applied = run({"apply", "plain.pdf", "outline.json", "-o", "out.pdf"});
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(applied.out + applied.err, "");
+    EXPECT_EQ(run({"show", "out.pdf"}).out, shown.out);
+}
+
+TEST_F(OutlineCommand, ApplyTrimsDropsBlanksAndReplacesOrAppends) {
+    file("outline.json", R"([
+        {"title": "  New  ", "page": 40, "children": [{"title": " "}, {"title": "Sub", "page": 2}]},
+        {"title": "\t", "page": 1, "children": [{"title": "Lost"}]},
+        "not an item"
+    ])");
+    bookPdf();
+    ASSERT_EQ(run({"apply", "book.pdf", "outline.json", "-o", "replaced.pdf"}).exitCode, 0);
+    ASSERT_EQ(run({"apply", "--append", "book.pdf", "outline.json", "--output", "appended.pdf"}).exitCode, 0);
+
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("replaced.pdf")).outline),
+              canonicalOutline("New @6\n  Sub @2"));
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("appended.pdf")).outline), canonicalOutline(R"(
+        Preface @1
+        Chapter 1 @2
+          Section 1.1 @3
+        Café @6
+        New @6
+          Sub @2
+    )"));
+}
+
+TEST_F(OutlineCommand, FailuresSayWhatWentWrongOnOneLine) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    };
+    bookPdf();
+    file("notes.txt", "just text");
+    file("broken.json", "[{\"title\": ");
+    file("typed.json", R"([{"title": "A", "page": "4"}])");
+    file("object.json", R"({"items": []})");
+    file("empty.pdf", PdfBuilder().build());
+    file("one.json", R"([{"title": "A"}])");
+    const Case cases[] = {
+        {{}, 2, "quirewell-outline: no command given (try --help)"},
+        {{"print", "book.pdf"}, 2, "quirewell-outline: unknown command print (try --help)"},
+        {{"show"}, 2, "quirewell-outline: show takes one PDF file"},
+        {{"show", "a.pdf", "b.pdf"}, 2, "quirewell-outline: show takes one PDF file"},
+        {{"apply", "book.pdf", "one.json"}, 2,
+         "quirewell-outline: apply takes a PDF file, an outline file and -o OUT.pdf"},
+        {{"apply", "book.pdf", "one.json", "-o"}, 2, "quirewell-outline: -o needs a file name"},
+        {{"apply", "book.pdf", "one.json", "-o", "x.pdf", "--force"}, 2,
+         "quirewell-outline: unknown option --force"},
+        {{"show", "missing.pdf"}, 1, "quirewell-outline: cannot read missing.pdf: "},
+        {{"show", "notes.txt"}, 1, "quirewell-outline: notes.txt: the file is not a PDF"},
+        {{"apply", "book.pdf", "broken.json", "-o", "x.pdf"}, 1,
+         "quirewell-outline: broken.json is not valid JSON (parse error at line 1"},
+        {{"apply", "book.pdf", "typed.json", "-o", "x.pdf"}, 1,
+         "quirewell-outline: typed.json: an outline item's \"page\" must be an integer or null, "
+         "not a string"},
+        {{"apply", "book.pdf", "object.json", "-o", "x.pdf"}, 1,
+         "quirewell-outline: object.json must hold an array of outline items, or an object with "
+         "\"outline\""},
+        {{"apply", "empty.pdf", "one.json", "-o", "x.pdf"}, 1,
+         "quirewell-outline: empty.pdf: the PDF has no pages for its bookmarks to point to"},
+        {{"apply", "book.pdf", "one.json", "-o", "no/such/folder/x.pdf"}, 1,
+         "quirewell-outline: cannot write no/such/folder/x.pdf: "},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        const std::string call = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << call;
+        EXPECT_TRUE(r.err.starts_with(c.message)) << call << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << call << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << call;
+    }
+    EXPECT_FALSE(QFile::exists(_dir.filePath("x.pdf")));
+}
+
+TEST_F(OutlineCommand, FailedApplyLeavesTheTargetAsItWas) {
+    bookPdf();
+    file("out.pdf", "previous contents");
+    file("broken.json", "[");
+    EXPECT_EQ(run({"apply", "book.pdf", "broken.json", "-o", "out.pdf"}).exitCode, 1);
+    EXPECT_EQ(read("out.pdf"), "previous contents");
+    EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(OutlineCommand, HelpGoesToStandardOutput) {
+    const Result r = run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.starts_with("Usage:\n  quirewell-outline show FILE.pdf\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace
+} // namespace quirewell
