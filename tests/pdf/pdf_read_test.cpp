@@ -4,8 +4,6 @@
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 
-#include <qpdf/QPDFWriter.hh>
-
 #include <gtest/gtest.h>
 
 namespace quirewell {
@@ -185,16 +183,7 @@ TEST(PdfRead, BytesThatCannotBeReadFailWithAReadableMessage) {
 QByteArray encrypted(const char* userPassword) {
     PdfBuilder builder;
     builder.addPages(2).addOutline({mark("Secret", Target::dest(1))});
-    const QByteArray plain = builder.build();
-    QPDF pdf;
-    pdf.processMemoryFile("plain", plain.constData(), std::size_t(plain.size()));
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
-                                     qpdf_r3p_full, true);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return testing::encrypt(builder.build(), userPassword);
 }
 
 TEST(PdfRead, PasswordProtectedPdf) {

@@ -199,6 +199,15 @@ TEST(PdfWrite, OutputIsACompleteFileThatQpdfAccepts) {
                                    << check.readAllStandardError().toStdString();
 }
 
+TEST(PdfWrite, EncryptionIsKept) {
+    const QByteArray input = testing::encrypt(withOldOutline(), "");
+    const QByteArray out = PdfOutlineService::writeOutlinesSync(input, parseOutline("A @2"), true);
+    QPDF pdf;
+    pdf.processMemoryFile("out", out.constData(), std::size_t(out.size()));
+    EXPECT_TRUE(pdf.isEncrypted());
+    EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline), "A @2\n");
+}
+
 TEST(PdfWrite, AppendAfterALoopingOutlineEnds) {
     PdfBuilder pdf;
     pdf.addPages(2).addOutline({{"A", Target::dest(0), {}}, {"B", Target::dest(1), {}}});

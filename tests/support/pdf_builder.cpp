@@ -213,6 +213,19 @@ QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry) {
     return out;
 }
 
+QByteArray encrypt(const QByteArray& bytes, const char* userPassword) {
+    QPDF pdf;
+    pdf.processMemoryFile("plain", bytes.constData(), std::size_t(bytes.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
+                                     qpdf_r3p_full, true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      qsizetype(buffer->getSize()));
+}
+
 std::string utf16Title(std::u16string_view text) {
     std::string bytes = "\xFE\xFF";
     for (const char16_t unit : text) {

@@ -96,6 +96,9 @@ private:
 // The file with an entry added to its last trailer dictionary, such as "/Info 99 0 R".
 QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry);
 
+// The file encrypted (AES-256) with the given password to open it; "" opens without asking.
+QByteArray encrypt(const QByteArray& pdf, const char* userPassword);
+
 // An outline title as UTF-16BE with its byte order mark.
 std::string utf16Title(std::u16string_view text);
 
