@@ -50,11 +50,8 @@ QByteArray makeBook(bool objectStreams) {
     QPDF pdf;
     pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
     QPDFWriter writer(pdf);
-    writer.setOutputMemory();
     writer.setObjectStreamMode(qpdf_o_generate);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return testing::writtenBytes(writer);
 }
 
 const QByteArray& book(bool objectStreams) {

@@ -192,10 +192,14 @@ std::vector<QPDFObjectHandle> PdfBuilder::topEntries() {
 
 QByteArray PdfBuilder::build() {
     QPDFWriter writer(*_pdf);
-    writer.setOutputMemory();
     writer.setStaticID(true);
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.setCompressStreams(false);
+    return writtenBytes(writer);
+}
+
+QByteArray writtenBytes(QPDFWriter& writer) {
+    writer.setOutputMemory();
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
@@ -217,13 +221,9 @@ QByteArray encrypt(const QByteArray& bytes, const char* userPassword) {
     QPDF pdf;
     pdf.processMemoryFile("plain", bytes.constData(), std::size_t(bytes.size()));
     QPDFWriter writer(pdf);
-    writer.setOutputMemory();
     writer.setR6EncryptionParameters(userPassword, "owner", true, true, true, true, true, true,
                                      qpdf_r3p_full, true);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      qsizetype(buffer->getSize()));
+    return writtenBytes(writer);
 }
 
 std::string utf16Title(std::u16string_view text) {

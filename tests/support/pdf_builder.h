@@ -4,6 +4,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <memory>
 #include <optional>
@@ -92,6 +93,9 @@ private:
     std::vector<std::pair<std::string, QPDFObjectHandle>> _destsEntries;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _treeEntries;
 };
+
+// Runs the writer into memory and gives the file.
+QByteArray writtenBytes(QPDFWriter& writer);
 
 // The file with an entry added to its last trailer dictionary, such as "/Info 99 0 R".
 QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry);
