@@ -1,9 +1,9 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
 #include "pdf/pdf_outline_service.h"
+#include "store/atomic_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -48,14 +48,6 @@ QByteArray readFile(const std::string& path) {
         throw std::runtime_error("cannot read " + path + ": " + file.errorString().toStdString());
     }
     return file.readAll();
-}
-
-// Atomic: a failure leaves whatever was at the path before.
-void writeFile(const std::string& path, const QByteArray& bytes) {
-    QSaveFile file(pathOf(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error("cannot write " + path + ": " + file.errorString().toStdString());
-    }
 }
 
 int show(const std::vector<std::string>& args) {
@@ -131,7 +123,7 @@ int apply(const std::vector<std::string>& args) {
     } catch (const std::exception& e) {
         throw std::runtime_error(files[0] + ": " + e.what());
     }
-    writeFile(out, written);
+    AtomicFile::write(pathOf(out), written);
     return 0;
 }
 

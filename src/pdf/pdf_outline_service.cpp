@@ -1,11 +1,8 @@
 #include "pdf/pdf_outline_service.h"
 
+#include "model/run_in_background.h"
 #include "model/type_error.h"
 #include "pdf/pdf_document.h"
-
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -13,7 +10,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <variant>
 
 namespace quirewell {
 
@@ -249,36 +245,14 @@ QByteArray PdfOutlineService::_writeOutlinesInBackground(OutlineWriteMessage mes
     return writeOutlinesSync(message.inputBytes, items, message.replaceExisting);
 }
 
-namespace {
-
-using BackgroundResult = std::variant<QByteArray, std::exception_ptr>;
-
-// Errors travel back as values: QFuture would wrap them in QUnhandledException.
-QFuture<BackgroundResult> startInBackground(OutlineWriteMessage message) {
-    return QtConcurrent::run([message = std::move(message)]() -> BackgroundResult {
-        try {
-            return PdfOutlineService::_writeOutlinesInBackground(message);
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-}
-
-QCoro::Task<QByteArray> awaitBackground(QFuture<BackgroundResult> future) {
-    BackgroundResult result = co_await future;
-    if (auto* error = std::get_if<std::exception_ptr>(&result)) {
-        std::rethrow_exception(*error);
-    }
-    co_return std::get<QByteArray>(std::move(result));
-}
-
-} // namespace
-
 QCoro::Task<QByteArray> PdfOutlineService::writeOutlines(QByteArray bytes, const OutlineList& items,
                                                          bool replaceExisting) {
     // Encoded here: the items belong to the interface thread.
-    return awaitBackground(
-        startInBackground({std::move(bytes), replaceExisting, OutlineItem::listToJson(items)}));
+    return runInBackground(
+        [message = OutlineWriteMessage{std::move(bytes), replaceExisting,
+                                       OutlineItem::listToJson(items)}]() mutable {
+            return _writeOutlinesInBackground(std::move(message));
+        });
 }
 
 } // namespace quirewell

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 namespace quirewell::testing {
 
@@ -13,12 +14,17 @@ namespace quirewell::testing {
 // (QCoro::waitFor never returns when the task throws.)
 template <typename T> T runTask(QCoro::Task<T> task) {
     QEventLoop loop;
-    std::optional<T> result;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     std::exception_ptr error;
     bool done = false;
     auto wrapper = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
         try {
-            result.emplace(co_await inner);
+            if constexpr (std::is_void_v<T>) {
+                co_await inner;
+                result.emplace(true);
+            } else {
+                result.emplace(co_await inner);
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -32,7 +38,9 @@ template <typename T> T runTask(QCoro::Task<T> task) {
     if (error) {
         std::rethrow_exception(error);
     }
-    return std::move(*result);
+    if constexpr (!std::is_void_v<T>) {
+        return std::move(*result);
+    }
 }
 
 } // namespace quirewell::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace quirewell {
+
+// Whole JSON files, read and written synchronously: callers run these off the interface thread.
+class JsonFile {
+public:
+    // Throws std::runtime_error naming the file when it cannot be read or is not valid JSON
+    // (ill-formed UTF-8 included).
+    static Json read(const QString& path);
+
+    // Writes the text to a temporary file beside the target and renames it over the target, so
+    // an interrupted write leaves the previous file whole. Creates missing folders.
+    static void write(const QString& path, const std::string& text);
+
+    // Two spaces a level, as every stored file is written.
+    static std::string pretty(const Json& json) { return json.dump(2); }
+};
+
+} // namespace quirewell

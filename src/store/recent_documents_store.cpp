@@ -1,0 +1,154 @@
+#include "store/recent_documents_store.h"
+
+#include "model/run_in_background.h"
+#include "model/type_error.h"
+#include "store/iso_time.h"
+#include "store/json_file.h"
+#include "store/outline_draft_store.h"
+#include "store/path_rules.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace quirewell {
+
+namespace {
+
+const char* const kSchema = "quirewell.recentDocuments";
+
+const Json* valueAt(const Json& map, const char* key) {
+    const auto it = map.find(key);
+    return it == map.end() || it->is_null() ? nullptr : &*it;
+}
+
+[[noreturn]] void wrongType(const char* key, const char* expected, const Json& value) {
+    throw TypeError(std::string("a recent document's \"") + key + "\" must be " + expected +
+                    ", not " +
+                    (value.is_number_float() ? std::string("a real number") : value.type_name()));
+}
+
+QCoro::Task<std::optional<Json>> readFile(QString file) {
+    return runInBackground([file = std::move(file)]() -> std::optional<Json> {
+        if (!QFile::exists(file)) {
+            return std::nullopt;
+        }
+        return JsonFile::read(file);
+    });
+}
+
+QCoro::Task<> writeFile(QString file, std::string text) {
+    return runInBackground(
+        [file = std::move(file), text = std::move(text)] { JsonFile::write(file, text); });
+}
+
+std::vector<RecentDocument> withoutDocument(std::vector<RecentDocument> documents,
+                                            const QString& path) {
+    std::erase_if(documents, [&path](const RecentDocument& document) {
+        return PathRules::equal(document.path, path);
+    });
+    return documents;
+}
+
+} // namespace
+
+Json RecentDocument::toJson() const {
+    Json json = Json::object();
+    json["path"] = path.toStdString();
+    json["pageCount"] = pageCount;
+    json["lastOpenedAt"] = IsoTime::format(lastOpenedAt).toStdString();
+    return json;
+}
+
+RecentDocument RecentDocument::fromJson(const Json& map) {
+    RecentDocument document;
+    if (const Json* path = valueAt(map, "path")) {
+        if (!path->is_string()) {
+            wrongType("path", "a string", *path);
+        }
+        document.path = QString::fromStdString(path->get<std::string>());
+    }
+    if (const Json* pageCount = valueAt(map, "pageCount")) {
+        if (!pageCount->is_number_integer()) {
+            wrongType("pageCount", "an integer", *pageCount);
+        }
+        document.pageCount = pageCount->get<int>();
+    }
+    document.lastOpenedAt = IsoTime::epoch();
+    if (const Json* time = valueAt(map, "lastOpenedAt")) {
+        if (!time->is_string()) {
+            wrongType("lastOpenedAt", "a string", *time);
+        }
+        document.lastOpenedAt = IsoTime::parse(QString::fromStdString(time->get<std::string>()));
+    }
+    return document;
+}
+
+QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {
+    const std::optional<Json> json = co_await readFile(_file());
+    std::vector<RecentDocument> documents;
+    if (!json || !json->is_object()) {
+        co_return documents;
+    }
+    const Json* schema = valueAt(*json, "schema");
+    const Json* list = valueAt(*json, "documents");
+    if (schema == nullptr || *schema != kSchema || list == nullptr || !list->is_array()) {
+        co_return documents;
+    }
+    for (const Json& element : *list) {
+        if (element.is_object()) {
+            RecentDocument document = RecentDocument::fromJson(element);
+            if (!document.path.isEmpty()) {
+                documents.push_back(std::move(document));
+            }
+        }
+    }
+    std::stable_sort(documents.begin(), documents.end(),
+                     [](const RecentDocument& a, const RecentDocument& b) {
+                         return a.lastOpenedAt > b.lastOpenedAt;
+                     });
+    co_return documents;
+}
+
+QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::record(QString path,
+                                                                      int pageCount) {
+    std::vector<RecentDocument> loaded = co_await load();
+    std::vector<RecentDocument> documents{
+        RecentDocument{path, pageCount, QDateTime::currentDateTime()}};
+    for (auto& document : withoutDocument(std::move(loaded), path)) {
+        documents.push_back(std::move(document));
+    }
+    if (documents.size() > std::size_t(maxEntries)) {
+        documents.resize(std::size_t(maxEntries));
+    }
+    co_await _save(documents);
+    co_return documents;
+}
+
+QCoro::Task<> RecentDocumentsStore::remove(QString path) {
+    std::vector<RecentDocument> loaded = co_await load();
+    co_await _save(withoutDocument(std::move(loaded), path));
+}
+
+QString RecentDocumentsStore::_file() {
+    return QDir(OutlineDraftStore::_applicationDocumentsDirectory())
+        .filePath(QStringLiteral("quirewell/recent-documents.json"));
+}
+
+QCoro::Task<> RecentDocumentsStore::_save(const std::vector<RecentDocument>& documents) {
+    Json list = Json::array();
+    for (const auto& document : documents) {
+        list.push_back(document.toJson());
+    }
+    Json json = Json::object();
+    json["schema"] = kSchema;
+    json["schemaVersion"] = 1;
+    json["documents"] = std::move(list);
+    return writeFile(_file(), JsonFile::pretty(json));
+}
+
+} // namespace quirewell

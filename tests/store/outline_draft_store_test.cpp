@@ -1,0 +1,263 @@
+#include "store/json_file.h"
+#include "store/outline_draft_store.h"
+#include "store/path_rules.h"
+
+#include "store_test_files.h"
+#include "support/outline_text.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::filesIn;
+using testing::parseOutline;
+using testing::printOutline;
+using testing::readText;
+using testing::runTask;
+using testing::writeText;
+
+// A draft object as files hold it, with a one-item outline titled `title`.
+Json draftJson(const char* path, const char* savedAt, const char* title) {
+    OutlineDraft draft;
+    draft.path = QString::fromUtf8(path);
+    draft.savedAt = QDateTime::fromString(savedAt, Qt::ISODateWithMs);
+    draft.outline = parseOutline(title);
+    return draft.toJson();
+}
+
+QByteArray text(const Json& json) { return QByteArray::fromStdString(JsonFile::pretty(json)); }
+
+Json collectionOf(std::initializer_list<Json> drafts) {
+    Json collection = Json::object();
+    collection["schema"] = "quirewell.outlineDrafts";
+    collection["schemaVersion"] = 1;
+    collection["drafts"] = Json::array();
+    for (const Json& draft : drafts) {
+        collection["drafts"].push_back(draft);
+    }
+    return collection;
+}
+
+std::string titleOf(const std::optional<OutlineDraft>& draft) {
+    return draft ? printOutline(draft->outline) : "(none)";
+}
+
+class DraftStore : public ::testing::Test {
+protected:
+    ~DraftStore() override { PathRules::setActiveStyle(PathRules::nativeStyle()); }
+
+    QString drafts(const QString& name = {}) const { return home.quirewell("drafts/" + name); }
+
+    testing::TempHome home;
+};
+
+TEST_F(DraftStore, NothingStoredGivesNothing) {
+    EXPECT_TRUE(runTask(OutlineDraftStore::loadAll()).empty());
+    EXPECT_FALSE(runTask(OutlineDraftStore::load()).has_value());
+    EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf")).has_value());
+    EXPECT_EQ(OutlineDraftStore::_applicationDocumentsDirectory(), home.path() + "/Documents");
+}
+
+TEST_F(DraftStore, FoundAcrossPathSpellingsWithWindowsRules) {
+    PathRules::setActiveStyle(PathStyle::windows);
+    OutlineDraft draft;
+    draft.path = QStringLiteral("C:\\Docs\\Report.pdf");
+    draft.savedAt = QDateTime::currentDateTime();
+    draft.pageCount = 3;
+    draft.outline = parseOutline("Intro @2");
+    runTask(OutlineDraftStore::save(draft));
+
+    const QString file = "draft-" + PathRules::pathHash(*draft.path) + "-Report.pdf.json";
+    EXPECT_EQ(filesIn(drafts()), QStringList{file});
+    EXPECT_EQ(readText(drafts(file)).toStdString(), JsonFile::pretty(draft.toJson()));
+
+    const auto found = runTask(OutlineDraftStore::loadForPath("c:/docs/./Report.PDF"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->path, draft.path);
+    EXPECT_EQ(printOutline(found->outline), "Intro @2\n");
+    EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("C:\\Docs\\Other.pdf")).has_value());
+}
+
+TEST_F(DraftStore, PosixRulesKeepCase) {
+    PathRules::setActiveStyle(PathStyle::posix);
+    writeText(drafts("draft-a.json"), text(draftJson("/docs/Report.pdf", "2024-01-01T00:00:00Z", "Upper")));
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs//./Report.pdf"))), "Upper\n");
+    EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/report.pdf")).has_value());
+}
+
+TEST_F(DraftStore, PerDocumentFileBeatsCollectionBeatsLegacyWhateverTheirTimes) {
+    writeText(drafts("draft-x.json"), text(draftJson("/docs/a.pdf", "2020-01-01T00:00:00Z", "file")));
+    writeText(home.quirewell("outline-drafts.json"),
+              text(collectionOf({draftJson("/docs/a.pdf", "2030-01-01T00:00:00Z", "collection 1"),
+                                 draftJson("/docs/b.pdf", "2029-01-01T00:00:00Z", "collection b1"),
+                                 draftJson("/docs/b.pdf", "2031-01-01T00:00:00Z", "collection b2")})));
+    writeText(home.quirewell("outline-draft.json"),
+              text(draftJson("/docs/b.pdf", "2032-01-01T00:00:00Z", "legacy b")));
+
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf"))), "file\n");
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/b.pdf"))), "collection b1\n");
+    EXPECT_EQ(runTask(OutlineDraftStore::loadAll()).size(), 2U);
+    // The newest of the drafts kept: b1 of 2029 beats a's file of 2020.
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::load())), "collection b1\n");
+}
+
+TEST_F(DraftStore, LegacyFileCountsWhenNothingElseHasThePath) {
+    writeText(home.quirewell("outline-draft.json"),
+              text(draftJson("/docs/c.pdf", "2024-01-01T00:00:00Z", "legacy")));
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/c.pdf"))), "legacy\n");
+}
+
+TEST_F(DraftStore, NewestDraftAndTheEpochLast) {
+    Json undated = draftJson("/docs/undated.pdf", "2024-01-01T00:00:00Z", "undated");
+    undated.erase("savedAt");
+    writeText(drafts("draft-1.json"), text(undated));
+    writeText(drafts("draft-2.json"), text(draftJson("/docs/old.pdf", "1999-01-01T00:00:00Z", "old")));
+    writeText(drafts("draft-3.json"), text(draftJson("/docs/new.pdf", "2024-06-01T12:00:00+02:00", "new")));
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::load())), "new\n");
+}
+
+TEST_F(DraftStore, FilesThatAreNoDraftsAreSkipped) {
+    writeText(drafts("notes.txt"), text(draftJson("/docs/txt.pdf", "2024-01-01T00:00:00Z", "txt")));
+    writeText(drafts("other.json"), R"({"schema": "something.else", "sourcePdf": {"path": "/x"}})");
+    writeText(drafts("list.json"), "[1, 2]");
+    QDir().mkpath(drafts("folder.json"));
+    Json pathless = draftJson("/docs/p.pdf", "2024-01-01T00:00:00Z", "pathless");
+    pathless.erase("sourcePdf");
+    writeText(drafts("pathless.JSON"), text(pathless));
+    writeText(drafts("UPPER.JSON"), text(draftJson("/docs/upper.pdf", "2024-01-01T00:00:00Z", "upper")));
+
+    const auto all = runTask(OutlineDraftStore::loadAll());
+    ASSERT_EQ(all.size(), 1U);
+    EXPECT_EQ(printOutline(all[0].outline), "upper\n");
+}
+
+TEST_F(DraftStore, DamagedDraftFilesAreSkippedAndLeftAlone) {
+    const QByteArray cutShort = text(draftJson("/docs/cut.pdf", "2024-01-01T00:00:00Z", "cut")).left(60);
+    Json wrongType = draftJson("/docs/typed.pdf", "2024-01-01T00:00:00Z", "typed");
+    wrongType["sourcePdf"]["pageCount"] = "many";
+    writeText(drafts("draft-cut.json"), cutShort);
+    writeText(drafts("draft-typed.json"), text(wrongType));
+    writeText(drafts("draft-bytes.json"), "\xFF\xFE{}");
+    writeText(drafts(PathRules::draftFileName("/docs/good.pdf")),
+              text(draftJson("/docs/good.pdf", "2024-01-01T00:00:00Z", "good")));
+    writeText(home.quirewell("outline-drafts.json"), "{\"schema\": ");
+
+    const auto all = runTask(OutlineDraftStore::loadAll());
+    ASSERT_EQ(all.size(), 1U);
+    EXPECT_EQ(*all[0].path, "/docs/good.pdf");
+
+    runTask(OutlineDraftStore::remove("/docs/good.pdf"));
+    EXPECT_EQ(filesIn(drafts()), (QStringList{"draft-bytes.json", "draft-cut.json", "draft-typed.json"}));
+    EXPECT_EQ(readText(drafts("draft-cut.json")), cutShort);
+    EXPECT_EQ(readText(home.quirewell("outline-drafts.json")), "{\"schema\": ");
+}
+
+TEST_F(DraftStore, RemoveMovesOlderDraftsIntoFilesOfTheirOwn) {
+    writeText(home.quirewell("outline-drafts.json"),
+              text(collectionOf({draftJson("/docs/1.pdf", "2024-01-01T00:00:00Z", "one"),
+                                 draftJson("/docs/2.pdf", "2024-01-02T00:00:00Z", "two"),
+                                 draftJson("/docs/3.pdf", "2024-01-03T00:00:00Z", "three")})));
+    writeText(home.quirewell("outline-draft.json"),
+              text(draftJson("/docs/saved.pdf", "2024-01-04T00:00:00Z", "saved")));
+
+    runTask(OutlineDraftStore::remove("/docs/saved.pdf"));
+
+    EXPECT_FALSE(QFile::exists(home.quirewell("outline-drafts.json")));
+    EXPECT_FALSE(QFile::exists(home.quirewell("outline-draft.json")));
+    const QStringList expected{PathRules::draftFileName("/docs/1.pdf"),
+                               PathRules::draftFileName("/docs/2.pdf"),
+                               PathRules::draftFileName("/docs/3.pdf")};
+    QStringList sorted = expected;
+    sorted.sort();
+    EXPECT_EQ(filesIn(drafts()), sorted);
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/2.pdf"))), "two\n");
+    EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/saved.pdf")).has_value());
+}
+
+TEST_F(DraftStore, RemoveOfAPathWithoutDraftStillFoldsTheOlderFiles) {
+    runTask(OutlineDraftStore::save(OutlineDraft::fromJson(
+        draftJson("/docs/kept.pdf", "2024-01-01T00:00:00Z", "kept"))));
+    writeText(home.quirewell("outline-draft.json"),
+              text(draftJson("/docs/legacy.pdf", "2024-01-02T00:00:00Z", "legacy")));
+    runTask(OutlineDraftStore::remove("/docs/unknown.pdf"));
+    EXPECT_FALSE(QFile::exists(home.quirewell("outline-draft.json")));
+    EXPECT_EQ(runTask(OutlineDraftStore::loadAll()).size(), 2U);
+    runTask(OutlineDraftStore::remove("/docs/kept.pdf"));
+    EXPECT_EQ(filesIn(drafts()), QStringList{PathRules::draftFileName("/docs/legacy.pdf")});
+}
+
+TEST_F(DraftStore, SaveTakesTheOutlineAsItWasWhenCalled) {
+    OutlineDraft draft = OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "Before"));
+    auto saving = OutlineDraftStore::save(draft);
+    // The user goes on editing while the file is written.
+    draft.outline[0]->title = QStringLiteral("After");
+    draft.outline.push_back(OutlineItem::create(QStringLiteral("New")));
+    runTask(std::move(saving));
+    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf"))), "Before\n");
+}
+
+TEST_F(DraftStore, DraftWithoutPathIsNotSaved) {
+    runTask(OutlineDraftStore::save(OutlineDraft{}));
+    EXPECT_FALSE(QDir(drafts()).exists());
+}
+
+TEST_F(DraftStore, InterruptedWriteLeavesThePreviousDraftWhole) {
+    OutlineDraft draft = OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "first"));
+    runTask(OutlineDraftStore::save(draft));
+    const QString file = OutlineDraftStore::_fileForPath("/docs/a.pdf");
+    const QByteArray before = readText(file);
+
+    for (int i = 0; i < 2000; ++i) {
+        draft.outline.push_back(OutlineItem::create(QStringLiteral("A much longer outline"), i));
+    }
+    {
+        testing::FileSizeLimit limit(8192);
+        EXPECT_THROW(runTask(OutlineDraftStore::save(draft)), std::runtime_error);
+    }
+    EXPECT_EQ(readText(file), before);
+    EXPECT_EQ(filesIn(drafts()).size(), 1);
+}
+
+TEST(DraftStoreFolders, FallbackFromTheEnvironment) {
+    struct Case {
+        const char* appData;
+        const char* localAppData;
+        const char* userProfile;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/w/Roaming", "/w/Local", "/w/Ann", "/w/Roaming/Quirewell"},
+        {"", "/w/Local", "/w/Ann", "/w/Local/Quirewell"},
+        {nullptr, nullptr, "/w/Ann", "/w/Ann/Documents/Quirewell"},
+    };
+    const char* names[] = {"APPDATA", "LOCALAPPDATA", "USERPROFILE"};
+    auto set = [&](const char* const values[3]) {
+        for (int i = 0; i < 3; ++i) {
+            if (values[i] == nullptr) {
+                qunsetenv(names[i]);
+            } else {
+                qputenv(names[i], values[i]);
+            }
+        }
+    };
+    for (const auto& c : cases) {
+        const char* values[] = {c.appData, c.localAppData, c.userProfile};
+        set(values);
+        EXPECT_EQ(OutlineDraftStore::_fallbackDocumentsDirectory().toStdString(), c.expected);
+    }
+    const char* none[] = {nullptr, "", nullptr};
+    set(none);
+    const QString first = OutlineDraftStore::_fallbackDocumentsDirectory();
+    const QString second = OutlineDraftStore::_fallbackDocumentsDirectory();
+    EXPECT_TRUE(first.startsWith(QDir::tempPath())) << first.toStdString();
+    EXPECT_TRUE(QDir(first).exists());
+    EXPECT_NE(first, second);
+    QDir(first).removeRecursively();
+    QDir(second).removeRecursively();
+}
+
+} // namespace
+} // namespace quirewell

@@ -1,0 +1,133 @@
+#include "model/type_error.h"
+#include "store/iso_time.h"
+#include "store/json_file.h"
+#include "store/outline_draft_store.h"
+
+#include "support/outline_text.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::parseOutline;
+using testing::printOutline;
+
+TEST(OutlineDraft, JsonForm) {
+    OutlineDraft draft;
+    draft.savedAt = QDateTime(QDate(2024, 3, 5), QTime(15, 7, 9, 123), QTimeZone(3600));
+    draft.path = QStringLiteral("C:\\Docs\\Report.pdf");
+    draft.pageCount = 12;
+    draft.replaceExistingOutlines = false;
+    draft.outline = parseOutline("Intro @1\n  Part @2");
+    EXPECT_EQ(JsonFile::pretty(draft.toJson()), R"({
+  "schema": "quirewell.outlineDraft",
+  "schemaVersion": 1,
+  "savedAt": "2024-03-05T14:07:09.123Z",
+  "sourcePdf": {
+    "path": "C:\\Docs\\Report.pdf",
+    "pageCount": 12
+  },
+  "options": {
+    "replaceExistingOutlines": false
+  },
+  "outline": [
+    {
+      "title": "Intro",
+      "page": 1,
+      "children": [
+        {
+          "title": "Part",
+          "page": 2,
+          "children": []
+        }
+      ]
+    }
+  ]
+})");
+    const OutlineDraft read = OutlineDraft::fromJson(draft.toJson());
+    EXPECT_EQ(read.savedAt, draft.savedAt);
+    EXPECT_EQ(read.path, draft.path);
+    EXPECT_EQ(read.pageCount, 12);
+    EXPECT_FALSE(read.replaceExistingOutlines);
+    EXPECT_EQ(printOutline(read.outline), printOutline(draft.outline));
+}
+
+TEST(OutlineDraft, MissingValuesReadAsDefaults) {
+    struct Case {
+        const char* json;
+        int schemaVersion;
+        const char* path; // nullptr: none
+        int pageCount;
+        bool replace;
+        qint64 savedAtMs;
+        const char* outline;
+    };
+    const Case cases[] = {
+        {R"({})", 1, nullptr, 0, true, 0, ""},
+        {R"({"schemaVersion": null, "savedAt": null, "sourcePdf": null, "options": null,
+             "outline": null})",
+         1, nullptr, 0, true, 0, ""},
+        {R"({"sourcePdf": "C:\\a.pdf", "options": [true], "outline": {"title": "A"}})", 1,
+         nullptr, 0, true, 0, ""},
+        {R"({"sourcePdf": {"path": "/a.pdf", "pageCount": null},
+             "options": {"replaceExistingOutlines": null}})",
+         1, "/a.pdf", 0, true, 0, ""},
+        {R"({"savedAt": "yesterday", "schemaVersion": 2})", 2, nullptr, 0, true, 0, ""},
+        {R"({"savedAt": "1970-01-01T00:00:01.500Z", "outline": [7, {"title": "A"}]})", 1, nullptr,
+         0, true, 1500, "A"},
+        {R"({"savedAt": "2024-03-05T15:07:09+01:00"})", 1, nullptr, 0, true, 1709647629000, ""},
+    };
+    for (const auto& c : cases) {
+        const OutlineDraft draft = OutlineDraft::fromJson(Json::parse(c.json));
+        EXPECT_EQ(draft.schemaVersion, c.schemaVersion) << c.json;
+        EXPECT_EQ(draft.path, c.path ? std::optional<QString>(c.path) : std::nullopt) << c.json;
+        EXPECT_EQ(draft.pageCount, c.pageCount) << c.json;
+        EXPECT_EQ(draft.replaceExistingOutlines, c.replace) << c.json;
+        EXPECT_EQ(draft.savedAt.toMSecsSinceEpoch(), c.savedAtMs) << c.json;
+        EXPECT_EQ(printOutline(draft.outline), testing::canonicalOutline(c.outline)) << c.json;
+    }
+}
+
+TEST(OutlineDraft, WrongTypesFail) {
+    const char* cases[] = {
+        R"({"schemaVersion": "1"})",
+        R"({"schemaVersion": 1.0})",
+        R"({"savedAt": 1700000000})",
+        R"({"sourcePdf": {"path": 42}})",
+        R"({"sourcePdf": {"pageCount": "12"}})",
+        R"({"sourcePdf": {"pageCount": 12.5}})",
+        R"({"options": {"replaceExistingOutlines": "yes"}})",
+        R"({"outline": [{"title": 3}]})",
+        R"([])",
+    };
+    for (const char* json : cases) {
+        EXPECT_THROW(OutlineDraft::fromJson(Json::parse(json)), TypeError) << json;
+    }
+}
+
+TEST(IsoTime, FormatsInUtcWithMilliseconds) {
+    struct Case {
+        QDateTime time;
+        const char* text;
+    };
+    const QTimeZone utc = QTimeZone::utc();
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123), utc), "2024-03-05T14:07:09.123Z"},
+        {QDateTime(QDate(2024, 1, 1), QTime(0, 30), QTimeZone(3600)), "2023-12-31T23:30:00.000Z"},
+        {QDateTime(QDate(812, 6, 1), QTime(1, 2, 3), utc), "0812-06-01T01:02:03.000Z"},
+        {QDateTime(QDate(12345, 6, 1), QTime(1, 2, 3), utc), "+012345-06-01T01:02:03.000Z"},
+        {QDateTime(QDate(-44, 3, 15), QTime(12, 0), utc), "-0043-03-15T12:00:00.000Z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsoTime::format(c.time).toStdString(), c.text);
+    }
+    EXPECT_EQ(IsoTime::parse("2024-03-05T14:07:09.123Z"), cases[0].time);
+    EXPECT_EQ(IsoTime::parse("not a time"), IsoTime::epoch());
+    EXPECT_EQ(IsoTime::parse(""), IsoTime::epoch());
+}
+
+} // namespace
+} // namespace quirewell

@@ -1,0 +1,147 @@
+#include "store/json_file.h"
+#include "store/path_rules.h"
+#include "store/recent_documents_store.h"
+
+#include "store_test_files.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::readText;
+using testing::runTask;
+using testing::writeText;
+
+std::vector<std::string> pathsOf(const std::vector<RecentDocument>& documents) {
+    std::vector<std::string> paths;
+    for (const auto& document : documents) {
+        paths.push_back(document.path.toStdString());
+    }
+    return paths;
+}
+
+class RecentStore : public ::testing::Test {
+protected:
+    ~RecentStore() override { PathRules::setActiveStyle(PathRules::nativeStyle()); }
+
+    QString file() const { return home.quirewell("recent-documents.json"); }
+
+    testing::TempHome home;
+};
+
+TEST_F(RecentStore, FirstRecordCreatesTheFile) {
+    EXPECT_TRUE(runTask(RecentDocumentsStore::load()).empty());
+    const auto list = runTask(RecentDocumentsStore::record("/docs/a.pdf", 12));
+    ASSERT_EQ(list.size(), 1U);
+    EXPECT_EQ(RecentDocumentsStore::_file(), file());
+
+    const Json json = JsonFile::read(file());
+    EXPECT_EQ(json.dump(), R"({"schema":"quirewell.recentDocuments","schemaVersion":1,"documents":[)"
+                           R"({"path":"/docs/a.pdf","pageCount":12,"lastOpenedAt":")" +
+                               json["documents"][0]["lastOpenedAt"].get<std::string>() + R"("}]})");
+    EXPECT_TRUE(readText(file()).startsWith("{\n  \"schema\": \"quirewell.recentDocuments\",\n"));
+    const auto loaded = runTask(RecentDocumentsStore::load());
+    ASSERT_EQ(loaded.size(), 1U);
+    EXPECT_EQ(loaded[0].pageCount, 12);
+    EXPECT_LE(qAbs(loaded[0].lastOpenedAt.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(RecentStore, KeepsTheEightMostRecent) {
+    for (int i = 1; i <= 9; ++i) {
+        runTask(RecentDocumentsStore::record(QStringLiteral("/docs/%1.pdf").arg(i), i));
+    }
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
+              (std::vector<std::string>{"/docs/9.pdf", "/docs/8.pdf", "/docs/7.pdf", "/docs/6.pdf",
+                                        "/docs/5.pdf", "/docs/4.pdf", "/docs/3.pdf", "/docs/2.pdf"}));
+}
+
+TEST_F(RecentStore, RecordingAListedDocumentMovesItToTheFront) {
+    PathRules::setActiveStyle(PathStyle::windows);
+    runTask(RecentDocumentsStore::record("c:/docs/a.pdf", 1));
+    runTask(RecentDocumentsStore::record("C:\\Docs\\B.pdf", 2));
+    const auto list = runTask(RecentDocumentsStore::record("C:\\Docs\\A.pdf", 3));
+    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{"C:\\Docs\\A.pdf", "C:\\Docs\\B.pdf"}));
+    EXPECT_EQ(list[0].pageCount, 3);
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())), pathsOf(list));
+}
+
+TEST_F(RecentStore, ReadsLenientlySortedByTime) {
+    writeText(file(), R"({"schema": "quirewell.recentDocuments", "documents": [
+        {"path": "/docs/old.pdf", "pageCount": 1, "lastOpenedAt": "2020-01-01T00:00:00.000Z"},
+        {"pageCount": 2, "lastOpenedAt": "2024-01-01T00:00:00.000Z"},
+        {"path": "", "pageCount": 2},
+        "not an entry",
+        {"path": "/docs/undated.pdf", "lastOpenedAt": "soon"},
+        {"path": "/docs/new.pdf", "pageCount": null, "lastOpenedAt": "2023-01-01T00:00:00.000Z"}
+    ]})");
+    const auto list = runTask(RecentDocumentsStore::load());
+    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{"/docs/new.pdf", "/docs/old.pdf",
+                                                       "/docs/undated.pdf"}));
+    EXPECT_EQ(list[0].pageCount, 0);
+}
+
+TEST_F(RecentStore, FileOfAnotherKindReadsAsEmptyAndIsReplaced) {
+    writeText(file(), R"({"schema": "someone.else", "documents": [{"path": "/x.pdf"}]})");
+    EXPECT_TRUE(runTask(RecentDocumentsStore::load()).empty());
+    EXPECT_EQ(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)).size(), 1U);
+    EXPECT_EQ(JsonFile::read(file())["schema"], "quirewell.recentDocuments");
+}
+
+TEST_F(RecentStore, RemoveRewritesWithoutTheDocument) {
+    runTask(RecentDocumentsStore::record("/docs/a.pdf", 1));
+    runTask(RecentDocumentsStore::record("/docs/b.pdf", 1));
+    runTask(RecentDocumentsStore::remove("/docs/missing.pdf"));
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
+              (std::vector<std::string>{"/docs/b.pdf", "/docs/a.pdf"}));
+    runTask(RecentDocumentsStore::remove("/docs//a.pdf"));
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())), std::vector<std::string>{"/docs/b.pdf"});
+}
+
+TEST_F(RecentStore, BrokenFileFailsEveryOperation) {
+    struct Case {
+        const char* content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"schema\": ", " is not valid JSON (parse error at line 1, column 12"},
+        {"\"\xFF\"", " is not valid JSON"},
+        {R"({"schema": "quirewell.recentDocuments", "documents": [{"path": "/a", "pageCount": "2"}]})",
+         "a recent document's \"pageCount\" must be an integer, not string"},
+    };
+    for (const auto& c : cases) {
+        writeText(file(), c.content);
+        for (int operation = 0; operation < 3; ++operation) {
+            try {
+                if (operation == 0) {
+                    runTask(RecentDocumentsStore::load());
+                } else if (operation == 1) {
+                    runTask(RecentDocumentsStore::record("/docs/a.pdf", 1));
+                } else {
+                    runTask(RecentDocumentsStore::remove("/docs/a.pdf"));
+                }
+                ADD_FAILURE() << "operation " << operation << " read " << c.content;
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(readText(file()), QByteArray(c.content));
+    }
+}
+
+TEST_F(RecentStore, InterruptedWriteLeavesThePreviousListWhole) {
+    runTask(RecentDocumentsStore::record("/docs/a.pdf", 1));
+    const QByteArray before = readText(file());
+    {
+        testing::FileSizeLimit limit(256);
+        EXPECT_THROW(runTask(RecentDocumentsStore::record("/docs/" + QString(300, 'x') + ".pdf", 1)),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(readText(file()), before);
+    EXPECT_EQ(testing::filesIn(home.quirewell()), QStringList{"recent-documents.json"});
+}
+
+} // namespace
+} // namespace quirewell
