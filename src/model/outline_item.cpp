@@ -1,12 +1,12 @@
 #include "model/outline_item.h"
 
+#include "model/json_fields.h"
 #include "model/type_error.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -32,64 +32,6 @@ bool isTitleSpace(char16_t c) {
     default:
         return (c >= 0x0009 && c <= 0x000D) || (c >= 0x2000 && c <= 0x200A);
     }
-}
-
-std::string jsonTypeName(const Json& value) {
-    if (value.is_number_float()) {
-        return "a real number";
-    }
-    if (value.is_number()) {
-        return "an integer";
-    }
-    if (value.is_string()) {
-        return "a string";
-    }
-    if (value.is_boolean()) {
-        return "a boolean";
-    }
-    if (value.is_array()) {
-        return "an array";
-    }
-    if (value.is_object()) {
-        return "an object";
-    }
-    return std::string(value.type_name());
-}
-
-QString readTitle(const Json& map) {
-    const auto it = map.find("title");
-    if (it == map.end() || it->is_null()) {
-        return {};
-    }
-    if (!it->is_string()) {
-        throw TypeError("an outline item's \"title\" must be a string, not " + jsonTypeName(*it));
-    }
-    return QString::fromStdString(it->get_ref<const std::string&>());
-}
-
-std::optional<int> readPage(const Json& map) {
-    const auto it = map.find("page");
-    if (it == map.end() || it->is_null()) {
-        return std::nullopt;
-    }
-    if (it->is_number_integer()) {
-        // Signed and unsigned integers both land here; anything beyond int is no page number.
-        if (it->is_number_unsigned()) {
-            const auto value = it->get<std::uint64_t>();
-            if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-                return static_cast<int>(value);
-            }
-        } else {
-            const auto value = it->get<std::int64_t>();
-            if (value >= std::numeric_limits<int>::min() &&
-                value <= std::numeric_limits<int>::max()) {
-                return static_cast<int>(value);
-            }
-        }
-        throw TypeError("an outline item's \"page\" " + it->dump() + " is out of range");
-    }
-    throw TypeError("an outline item's \"page\" must be an integer or null, not " +
-                    jsonTypeName(*it));
 }
 
 } // namespace
@@ -160,15 +102,17 @@ OutlineList OutlineItem::listFromJson(const Json& array) { return listFromJsonAt
 
 OutlineItemPtr OutlineItem::fromJsonAt(const Json& map, int depth) {
     if (!map.is_object()) {
-        throw TypeError("an outline item must be a JSON object, not " + jsonTypeName(map));
+        throw TypeError("an outline item must be a JSON object, not " +
+                        JsonFields::typeName(map));
     }
     if (depth > kMaxOutlineDepth) {
         throw std::invalid_argument("the outline is nested deeper than " +
                                     std::to_string(kMaxOutlineDepth) + " levels");
     }
     // Both fields are checked before any child is read.
-    QString title = readTitle(map);
-    const std::optional<int> page = readPage(map);
+    const JsonFields fields(map, "an outline item's");
+    QString title = fields.string("title").value_or(QString());
+    const std::optional<int> page = fields.integer("page");
     const auto children = map.find("children");
     OutlineList items =
         children == map.end() ? OutlineList{} : listFromJsonAt(*children, depth + 1);

@@ -1,5 +1,6 @@
 #include "store/outline_draft_store.h"
 
+#include "model/json_fields.h"
 #include "model/run_in_background.h"
 #include "model/type_error.h"
 #include "store/iso_time.h"
@@ -23,25 +24,8 @@ namespace {
 const char* const kDraftSchema = "quirewell.outlineDraft";
 const char* const kCollectionSchema = "quirewell.outlineDrafts";
 
-std::string typeName(const Json& value) {
-    return value.is_number_float() ? "a real number" : std::string(value.type_name());
-}
-
 // The value under key when it is present and not null, else nullptr.
-const Json* valueAt(const Json& map, const char* key) {
-    const auto it = map.find(key);
-    return it == map.end() || it->is_null() ? nullptr : &*it;
-}
-
-const Json& objectOrEmpty(const Json& map, const char* key) {
-    static const Json empty = Json::object();
-    const Json* value = valueAt(map, key);
-    return value != nullptr && value->is_object() ? *value : empty;
-}
-
-[[noreturn]] void wrongType(const std::string& what, const char* expected, const Json& value) {
-    throw TypeError("a draft's " + what + " must be " + expected + ", not " + typeName(value));
-}
+const Json* valueAt(const Json& map, const char* key) { return JsonFields(map, {}).value(key); }
 
 bool hasSchema(const Json& json, const char* schema) {
     const Json* value = json.is_object() ? valueAt(json, "schema") : nullptr;
@@ -216,43 +200,19 @@ Json OutlineDraft::toJson() const {
 
 OutlineDraft OutlineDraft::fromJson(const Json& map) {
     if (!map.is_object()) {
-        throw TypeError("a draft must be a JSON object, not " + typeName(map));
+        throw TypeError("a draft must be a JSON object, not " + JsonFields::typeName(map));
     }
+    const JsonFields fields(map, "a draft's");
+    const JsonFields source(fields.objectOrEmpty("sourcePdf"), "a draft's \"sourcePdf\"");
+    const JsonFields options(fields.objectOrEmpty("options"), "a draft's \"options\"");
     OutlineDraft draft;
-    if (const Json* version = valueAt(map, "schemaVersion")) {
-        if (!version->is_number_integer()) {
-            wrongType("\"schemaVersion\"", "an integer", *version);
-        }
-        draft.schemaVersion = version->get<int>();
-    }
-    draft.savedAt = IsoTime::epoch();
-    if (const Json* savedAt = valueAt(map, "savedAt")) {
-        if (!savedAt->is_string()) {
-            wrongType("\"savedAt\"", "a string", *savedAt);
-        }
-        draft.savedAt = IsoTime::parse(QString::fromStdString(savedAt->get<std::string>()));
-    }
-    const Json& source = objectOrEmpty(map, "sourcePdf");
-    if (const Json* path = valueAt(source, "path")) {
-        if (!path->is_string()) {
-            wrongType("\"sourcePdf\" \"path\"", "a string", *path);
-        }
-        draft.path = QString::fromStdString(path->get<std::string>());
-    }
-    if (const Json* pageCount = valueAt(source, "pageCount")) {
-        if (!pageCount->is_number_integer()) {
-            wrongType("\"sourcePdf\" \"pageCount\"", "an integer", *pageCount);
-        }
-        draft.pageCount = pageCount->get<int>();
-    }
-    const Json& options = objectOrEmpty(map, "options");
-    if (const Json* replace = valueAt(options, "replaceExistingOutlines")) {
-        if (!replace->is_boolean()) {
-            wrongType("\"options\" \"replaceExistingOutlines\"", "a boolean", *replace);
-        }
-        draft.replaceExistingOutlines = replace->get<bool>();
-    }
-    if (const Json* outline = valueAt(map, "outline")) {
+    draft.schemaVersion = fields.integer("schemaVersion").value_or(1);
+    const auto savedAt = fields.string("savedAt");
+    draft.savedAt = savedAt ? IsoTime::parse(*savedAt) : IsoTime::epoch();
+    draft.path = source.string("path");
+    draft.pageCount = source.integer("pageCount").value_or(0);
+    draft.replaceExistingOutlines = options.boolean("replaceExistingOutlines").value_or(true);
+    if (const Json* outline = fields.value("outline")) {
         draft.outline = OutlineItem::listFromJson(*outline);
     }
     return draft;

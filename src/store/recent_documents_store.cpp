@@ -1,7 +1,7 @@
 #include "store/recent_documents_store.h"
 
+#include "model/json_fields.h"
 #include "model/run_in_background.h"
-#include "model/type_error.h"
 #include "store/iso_time.h"
 #include "store/json_file.h"
 #include "store/outline_draft_store.h"
@@ -20,17 +20,6 @@ namespace quirewell {
 namespace {
 
 const char* const kSchema = "quirewell.recentDocuments";
-
-const Json* valueAt(const Json& map, const char* key) {
-    const auto it = map.find(key);
-    return it == map.end() || it->is_null() ? nullptr : &*it;
-}
-
-[[noreturn]] void wrongType(const char* key, const char* expected, const Json& value) {
-    throw TypeError(std::string("a recent document's \"") + key + "\" must be " + expected +
-                    ", not " +
-                    (value.is_number_float() ? std::string("a real number") : value.type_name()));
-}
 
 QCoro::Task<std::optional<Json>> readFile(QString file) {
     return runInBackground([file = std::move(file)]() -> std::optional<Json> {
@@ -65,26 +54,12 @@ Json RecentDocument::toJson() const {
 }
 
 RecentDocument RecentDocument::fromJson(const Json& map) {
+    const JsonFields fields(map, "a recent document's");
     RecentDocument document;
-    if (const Json* path = valueAt(map, "path")) {
-        if (!path->is_string()) {
-            wrongType("path", "a string", *path);
-        }
-        document.path = QString::fromStdString(path->get<std::string>());
-    }
-    if (const Json* pageCount = valueAt(map, "pageCount")) {
-        if (!pageCount->is_number_integer()) {
-            wrongType("pageCount", "an integer", *pageCount);
-        }
-        document.pageCount = pageCount->get<int>();
-    }
-    document.lastOpenedAt = IsoTime::epoch();
-    if (const Json* time = valueAt(map, "lastOpenedAt")) {
-        if (!time->is_string()) {
-            wrongType("lastOpenedAt", "a string", *time);
-        }
-        document.lastOpenedAt = IsoTime::parse(QString::fromStdString(time->get<std::string>()));
-    }
+    document.path = fields.string("path").value_or(QString());
+    document.pageCount = fields.integer("pageCount").value_or(0);
+    const auto time = fields.string("lastOpenedAt");
+    document.lastOpenedAt = time ? IsoTime::parse(*time) : IsoTime::epoch();
     return document;
 }
 
@@ -94,8 +69,9 @@ QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {
     if (!json || !json->is_object()) {
         co_return documents;
     }
-    const Json* schema = valueAt(*json, "schema");
-    const Json* list = valueAt(*json, "documents");
+    const JsonFields fields(*json, {});
+    const Json* schema = fields.value("schema");
+    const Json* list = fields.value("documents");
     if (schema == nullptr || *schema != kSchema || list == nullptr || !list->is_array()) {
         co_return documents;
     }

@@ -109,7 +109,7 @@ TEST_F(RecentStore, BrokenFileFailsEveryOperation) {
         {"{\"schema\": ", " is not valid JSON (parse error at line 1, column 12"},
         {"\"\xFF\"", " is not valid JSON"},
         {R"({"schema": "quirewell.recentDocuments", "documents": [{"path": "/a", "pageCount": "2"}]})",
-         "a recent document's \"pageCount\" must be an integer, not string"},
+         "a recent document's \"pageCount\" must be an integer or null, not a string"},
     };
     for (const auto& c : cases) {
         writeText(file(), c.content);
