@@ -40,7 +40,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString pathOf(const std::string& argument) { return QString::fromLocal8Bit(argument.c_str()); }
+QString pathOf(const std::string& argument) {
+    return QString::fromLocal8Bit(argument.c_str());
+}
 
 QByteArray readFile(const std::string& path) {
     QFile file(pathOf(path));
@@ -83,9 +85,8 @@ OutlineList readOutline(const std::string& path) {
         outline = &json["outline"];
     }
     if (!outline->is_array()) {
-        throw std::runtime_error(path +
-                                 " must hold an array of outline items, or an object with "
-                                 "\"outline\"");
+        throw std::runtime_error(path + " must hold an array of outline items, or an object with "
+                                        "\"outline\"");
     }
     try {
         return OutlineItem::listFromJson(*outline);

@@ -33,10 +33,11 @@ std::optional<int> JsonFields::integer(const char* key) const {
         wrongType(key, "an integer", *found);
     }
     // Signed and unsigned integers both land here; anything beyond int is out of range.
-    const bool fits = found->is_number_unsigned()
-                          ? found->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                          : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                found->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    const bool fits =
+        found->is_number_unsigned()
+            ? found->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+            : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                  found->get<std::int64_t>() <= std::numeric_limits<int>::max();
     if (!fits) {
         throw TypeError(_owner + " \"" + key + "\" " + found->dump() + " is out of range");
     }

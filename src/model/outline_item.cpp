@@ -38,7 +38,8 @@ bool isTitleSpace(char16_t c) {
 
 OutlineItem::OutlineItem(QString title_, std::optional<int> page_, OutlineList children_)
     : title(std::move(title_)), page(page_), children(std::move(children_)),
-      _serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+      _serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {
+}
 
 OutlineItemPtr OutlineItem::create(QString title, std::optional<int> page, OutlineList children) {
     return std::make_shared<OutlineItem>(std::move(title), page, std::move(children));
@@ -96,14 +97,17 @@ Json OutlineItem::listToJson(const OutlineList& items) {
     return array;
 }
 
-OutlineItemPtr OutlineItem::fromJson(const Json& map) { return fromJsonAt(map, 1); }
+OutlineItemPtr OutlineItem::fromJson(const Json& map) {
+    return fromJsonAt(map, 1);
+}
 
-OutlineList OutlineItem::listFromJson(const Json& array) { return listFromJsonAt(array, 1); }
+OutlineList OutlineItem::listFromJson(const Json& array) {
+    return listFromJsonAt(array, 1);
+}
 
 OutlineItemPtr OutlineItem::fromJsonAt(const Json& map, int depth) {
     if (!map.is_object()) {
-        throw TypeError("an outline item must be a JSON object, not " +
-                        JsonFields::typeName(map));
+        throw TypeError("an outline item must be a JSON object, not " + JsonFields::typeName(map));
     }
     if (depth > kMaxOutlineDepth) {
         throw std::invalid_argument("the outline is nested deeper than " +

@@ -54,13 +54,13 @@ template <typename F> auto runInBackground(F work) -> QCoro::Task<std::invoke_re
             }));
     } else {
         return background::awaitOutcome<R>(
-        QtConcurrent::run([work = std::move(work)]() mutable -> Outcome<R> {
-            try {
-                return work();
-            } catch (...) {
-                return std::current_exception();
-            }
-        }));
+            QtConcurrent::run([work = std::move(work)]() mutable -> Outcome<R> {
+                try {
+                    return work();
+                } catch (...) {
+                    return std::current_exception();
+                }
+            }));
     }
 }
 

@@ -28,7 +28,8 @@ std::string detailOf(const QPDFExc& e) {
 
 } // namespace
 
-PdfDocument::PdfDocument(QByteArray bytes) : _bytes(std::move(bytes)), _qpdf(std::make_unique<QPDF>()) {
+PdfDocument::PdfDocument(QByteArray bytes)
+    : _bytes(std::move(bytes)), _qpdf(std::make_unique<QPDF>()) {
     if (_bytes.isEmpty()) {
         throw PdfError("the file is empty");
     }
@@ -46,7 +47,8 @@ PdfDocument::PdfDocument(QByteArray bytes) : _bytes(std::move(bytes)), _qpdf(std
         throw PdfError("the PDF is damaged and could not be repaired (" + detailOf(e) + ")");
     } catch (const std::exception& e) {
         const std::string what = e.what();
-        throw PdfError(what.empty() ? "the PDF could not be read" : "the PDF could not be read (" + what + ")");
+        throw PdfError(what.empty() ? "the PDF could not be read"
+                                    : "the PDF could not be read (" + what + ")");
     }
     _pageIndex.reserve(_pages.size());
     for (std::size_t i = 0; i < _pages.size(); ++i) {
@@ -84,7 +86,8 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
         _namedDestsLooked = true;
         QPDFObjectHandle names = root.getKey("/Names");
         if (names.isDictionary() && names.getKey("/Dests").isDictionary()) {
-            _namedDests = std::make_unique<QPDFNameTreeObjectHelper>(names.getKey("/Dests"), *_qpdf);
+            _namedDests =
+                std::make_unique<QPDFNameTreeObjectHelper>(names.getKey("/Dests"), *_qpdf);
         }
     }
     QPDFObjectHandle found;

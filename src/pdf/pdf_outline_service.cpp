@@ -62,7 +62,8 @@ public:
         for (const auto& item : items) {
             QPDFObjectHandle entry =
                 _document.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
-            entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(item->title.toStdString()));
+            entry.replaceKey("/Title",
+                             QPDFObjectHandle::newUnicodeString(item->title.toStdString()));
             entry.replaceKey("/Parent", parent);
             entry.replaceKey("/Dest", destination(item->page.value_or(1)));
             if (previous.isInitialized()) {
@@ -90,7 +91,8 @@ public:
         int count = int(entries.size());
         for (auto& entry : entries) {
             QPDFObjectHandle entryCount = entry.getKey("/Count");
-            if (depth < kMaxOutlineDepth && entryCount.isInteger() && entryCount.getIntValue() > 0) {
+            if (depth < kMaxOutlineDepth && entryCount.isInteger() &&
+                entryCount.getIntValue() > 0) {
                 count += countVisible(_document.childEntries(entry), depth + 1);
             }
         }
@@ -100,10 +102,9 @@ public:
 private:
     QPDFObjectHandle destination(int requestedPage) {
         const int index = std::clamp(requestedPage, 1, _document.pageCount()) - 1;
-        return QPDFObjectHandle::newArray({_document.pages()[std::size_t(index)],
-                                           QPDFObjectHandle::newName("/XYZ"),
-                                           QPDFObjectHandle::newInteger(0), top(index),
-                                           QPDFObjectHandle::newInteger(0)});
+        return QPDFObjectHandle::newArray(
+            {_document.pages()[std::size_t(index)], QPDFObjectHandle::newName("/XYZ"),
+             QPDFObjectHandle::newInteger(0), top(index), QPDFObjectHandle::newInteger(0)});
     }
 
     // The upper y of the page's crop box (media box without one), both possibly inherited.

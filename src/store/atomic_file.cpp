@@ -20,10 +20,9 @@ void AtomicFile::write(const QString& path, QByteArrayView bytes) {
     // QSaveFile reports a write cut short part way (a full disk, a size limit) as complete and
     // would commit the truncated file: check what reached the disk before renaming.
     if (!written || file.size() != size) {
-        const std::string reason =
-            written ? "only " + std::to_string(file.size()) + " of " + std::to_string(size) +
-                          " bytes could be written"
-                    : file.errorString().toStdString();
+        const std::string reason = written ? "only " + std::to_string(file.size()) + " of " +
+                                                 std::to_string(size) + " bytes could be written"
+                                           : file.errorString().toStdString();
         file.cancelWriting();
         fail(reason);
     }

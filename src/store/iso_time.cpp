@@ -29,6 +29,8 @@ QDateTime IsoTime::parse(const QString& text) {
     return time.isValid() ? time : epoch();
 }
 
-QDateTime IsoTime::epoch() { return QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()); }
+QDateTime IsoTime::epoch() {
+    return QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
+}
 
 } // namespace quirewell

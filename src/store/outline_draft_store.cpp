@@ -25,7 +25,9 @@ const char* const kDraftSchema = "quirewell.outlineDraft";
 const char* const kCollectionSchema = "quirewell.outlineDrafts";
 
 // The value under key when it is present and not null, else nullptr.
-const Json* valueAt(const Json& map, const char* key) { return JsonFields(map, {}).value(key); }
+const Json* valueAt(const Json& map, const char* key) {
+    return JsonFields(map, {}).value(key);
+}
 
 bool hasSchema(const Json& json, const char* schema) {
     const Json* value = json.is_object() ? valueAt(json, "schema") : nullptr;

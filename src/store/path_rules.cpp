@@ -14,7 +14,9 @@ bool isSeparator(QChar c, PathStyle style) {
     return c == u'/' || (style == PathStyle::windows && c == u'\\');
 }
 
-QChar separator(PathStyle style) { return style == PathStyle::windows ? u'\\' : u'/'; }
+QChar separator(PathStyle style) {
+    return style == PathStyle::windows ? u'\\' : u'/';
+}
 
 // The length of the root at the start of the path: "/" on POSIX; "C:\", "C:", "\" or
 // "\\server\share\" on Windows. 0 for a relative path.
@@ -54,9 +56,13 @@ std::atomic<PathStyle> active{PathRules::nativeStyle()};
 
 } // namespace
 
-PathStyle PathRules::activeStyle() { return active.load(std::memory_order_relaxed); }
+PathStyle PathRules::activeStyle() {
+    return active.load(std::memory_order_relaxed);
+}
 
-void PathRules::setActiveStyle(PathStyle style) { active.store(style, std::memory_order_relaxed); }
+void PathRules::setActiveStyle(PathStyle style) {
+    active.store(style, std::memory_order_relaxed);
+}
 
 QString PathRules::normalize(const QString& path, PathStyle style) {
     const qsizetype rootSize = rootLength(path, style);

@@ -90,8 +90,7 @@ QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {
     co_return documents;
 }
 
-QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::record(QString path,
-                                                                      int pageCount) {
+QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::record(QString path, int pageCount) {
     std::vector<RecentDocument> loaded = co_await load();
     std::vector<RecentDocument> documents{
         RecentDocument{path, pageCount, QDateTime::currentDateTime()}};

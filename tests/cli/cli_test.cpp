@@ -112,11 +112,14 @@ TEST_F(OutlineCommand, ApplyTrimsDropsBlanksAndReplacesOrAppends) {
     ])");
     bookPdf();
     ASSERT_EQ(run({"apply", "book.pdf", "outline.json", "-o", "replaced.pdf"}).exitCode, 0);
-    ASSERT_EQ(run({"apply", "--append", "book.pdf", "outline.json", "--output", "appended.pdf"}).exitCode, 0);
+    ASSERT_EQ(
+        run({"apply", "--append", "book.pdf", "outline.json", "--output", "appended.pdf"}).exitCode,
+        0);
 
     EXPECT_EQ(printOutline(PdfOutlineService::load(read("replaced.pdf")).outline),
               canonicalOutline("New @6\n  Sub @2"));
-    EXPECT_EQ(printOutline(PdfOutlineService::load(read("appended.pdf")).outline), canonicalOutline(R"(
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("appended.pdf")).outline),
+              canonicalOutline(R"(
         Preface @1
         Chapter 1 @2
           Section 1.1 @3
@@ -144,24 +147,31 @@ TEST_F(OutlineCommand, FailuresSayWhatWentWrongOnOneLine) {
         {{"print", "book.pdf"}, 2, "quirewell-outline: unknown command print (try --help)"},
         {{"show"}, 2, "quirewell-outline: show takes one PDF file"},
         {{"show", "a.pdf", "b.pdf"}, 2, "quirewell-outline: show takes one PDF file"},
-        {{"apply", "book.pdf", "one.json"}, 2,
+        {{"apply", "book.pdf", "one.json"},
+         2,
          "quirewell-outline: apply takes a PDF file, an outline file and -o OUT.pdf"},
         {{"apply", "book.pdf", "one.json", "-o"}, 2, "quirewell-outline: -o needs a file name"},
-        {{"apply", "book.pdf", "one.json", "-o", "x.pdf", "--force"}, 2,
+        {{"apply", "book.pdf", "one.json", "-o", "x.pdf", "--force"},
+         2,
          "quirewell-outline: unknown option --force"},
         {{"show", "missing.pdf"}, 1, "quirewell-outline: cannot read missing.pdf: "},
         {{"show", "notes.txt"}, 1, "quirewell-outline: notes.txt: the file is not a PDF"},
-        {{"apply", "book.pdf", "broken.json", "-o", "x.pdf"}, 1,
+        {{"apply", "book.pdf", "broken.json", "-o", "x.pdf"},
+         1,
          "quirewell-outline: broken.json is not valid JSON (parse error at line 1"},
-        {{"apply", "book.pdf", "typed.json", "-o", "x.pdf"}, 1,
+        {{"apply", "book.pdf", "typed.json", "-o", "x.pdf"},
+         1,
          "quirewell-outline: typed.json: an outline item's \"page\" must be an integer or null, "
          "not a string"},
-        {{"apply", "book.pdf", "object.json", "-o", "x.pdf"}, 1,
+        {{"apply", "book.pdf", "object.json", "-o", "x.pdf"},
+         1,
          "quirewell-outline: object.json must hold an array of outline items, or an object with "
          "\"outline\""},
-        {{"apply", "empty.pdf", "one.json", "-o", "x.pdf"}, 1,
+        {{"apply", "empty.pdf", "one.json", "-o", "x.pdf"},
+         1,
          "quirewell-outline: empty.pdf: the PDF has no pages for its bookmarks to point to"},
-        {{"apply", "book.pdf", "one.json", "-o", "no/such/folder/x.pdf"}, 1,
+        {{"apply", "book.pdf", "one.json", "-o", "no/such/folder/x.pdf"},
+         1,
          "quirewell-outline: cannot write no/such/folder/x.pdf: "},
     };
     for (const auto& c : cases) {

@@ -74,7 +74,9 @@ struct CompareCase {
     const char* report;
 };
 
-void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DraftChangeSetCompare : public ::testing::TestWithParam<CompareCase> {};
 

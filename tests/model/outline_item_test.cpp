@@ -115,9 +115,9 @@ TEST(OutlineItem, TrimmedListDropsBlankItemsAtTheTopToo) {
 }
 
 TEST(OutlineItem, TrimTitleUsesTheWholeWhiteSpaceSet) {
-    const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0,
-                               0x1680, 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
-                               0x3000, 0xFEFF};
+    const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020,
+                               0x0085, 0x00A0, 0x1680, 0x2000, 0x2005, 0x200A,
+                               0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF};
     for (const char16_t space : spaces) {
         const QString s(QChar{space});
         EXPECT_EQ(OutlineItem::trimTitle(s + s + "A" + s + "B" + s), "A" + s + "B")
@@ -128,7 +128,8 @@ TEST(OutlineItem, TrimTitleUsesTheWholeWhiteSpaceSet) {
     const char16_t others[] = {0x0008, 0x180E, 0x200B, 0x200C, 0x2060, 0x00AD};
     for (const char16_t other : others) {
         const QString s(QChar{other});
-        EXPECT_EQ(OutlineItem::trimTitle(s + "A" + s), s + "A" + s) << "U+" << std::hex << int(other);
+        EXPECT_EQ(OutlineItem::trimTitle(s + "A" + s), s + "A" + s)
+            << "U+" << std::hex << int(other);
         EXPECT_FALSE(OutlineItem::isBlankTitle(s));
     }
 }
@@ -156,9 +157,8 @@ TEST(OutlineItem, ToJsonWritesTheThreeKeysInOrder) {
         Intro @3
           Detail
     )");
-    EXPECT_EQ(items[0]->toJson().dump(),
-              R"({"title":"Intro","page":3,"children":[)"
-              R"({"title":"Detail","page":null,"children":[]}]})");
+    EXPECT_EQ(items[0]->toJson().dump(), R"({"title":"Intro","page":3,"children":[)"
+                                         R"({"title":"Detail","page":null,"children":[]}]})");
     EXPECT_EQ(OutlineItem::create(QString::fromUtf8("Über “quotes”"))->toJson()["title"],
               "Über “quotes”");
 }
@@ -225,7 +225,8 @@ TEST(OutlineItem, FromJsonFailsOnValuesOfTheWrongType) {
     try {
         OutlineItem::fromJson(Json::parse(R"({"page": "4"})"));
     } catch (const TypeError& e) {
-        EXPECT_STREQ(e.what(), "an outline item's \"page\" must be an integer or null, not a string");
+        EXPECT_STREQ(e.what(),
+                     "an outline item's \"page\" must be an integer or null, not a string");
     }
 }
 

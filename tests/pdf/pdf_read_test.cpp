@@ -30,11 +30,26 @@ TEST(PdfRead, EachKindOfDestination) {
     auto named = [](std::string name, int page, Where where) {
         return Target::named(std::move(name), page, where);
     };
-    auto asString = [](Target t) { t.nameAsString = true; return t; };
-    auto asName = [](Target t) { t.nameAsString = false; return t; };
-    auto viaGoTo = [](Target t) { t.viaGoTo = true; return t; };
-    auto asDictionary = [](Target t) { t.valueAsDictionary = true; return t; };
-    auto undefined = [](Target t) { t.defined = false; return t; };
+    auto asString = [](Target t) {
+        t.nameAsString = true;
+        return t;
+    };
+    auto asName = [](Target t) {
+        t.nameAsString = false;
+        return t;
+    };
+    auto viaGoTo = [](Target t) {
+        t.viaGoTo = true;
+        return t;
+    };
+    auto asDictionary = [](Target t) {
+        t.valueAsDictionary = true;
+        return t;
+    };
+    auto undefined = [](Target t) {
+        t.defined = false;
+        return t;
+    };
 
     PdfBuilder pdf;
     pdf.addPages(10).addOutline({
@@ -132,9 +147,9 @@ TEST(PdfRead, LinksBackToReadEntriesEndTheirList) {
         mark("C", Target::dest(2)),
     });
     auto top = pdf.topEntries();
-    top[2].replaceKey("/Next", top[0]);  // C -> A: the top list loops
-    top[0].getKey("/First").replaceKey("/First", top[1]);  // A1's child is B, already read
-    top[0].getKey("/First").replaceKey("/Next", top[0]);   // A1 -> A
+    top[2].replaceKey("/Next", top[0]);                   // C -> A: the top list loops
+    top[0].getKey("/First").replaceKey("/First", top[1]); // A1's child is B, already read
+    top[0].getKey("/First").replaceKey("/Next", top[0]);  // A1 -> A
     EXPECT_EQ(printOutline(PdfOutlineService::load(pdf.build()).outline), canonicalOutline(R"(
         A @1
           A1 @2
@@ -168,7 +183,8 @@ TEST(PdfRead, BytesThatCannotBeReadFailWithAReadableMessage) {
         {QByteArray(), "the file is empty"},
         {QByteArray("Hello, this is a text file.\n"), "the file is not a PDF"},
         {QByteArray(4096, '\0'), "the file is not a PDF"},
-        {QByteArray("%PDF-1.7\n") + QByteArray(2000, 'x'), "the PDF is damaged and could not be repaired"},
+        {QByteArray("%PDF-1.7\n") + QByteArray(2000, 'x'),
+         "the PDF is damaged and could not be repaired"},
     };
     for (const auto& c : cases) {
         try {

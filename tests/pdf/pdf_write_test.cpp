@@ -84,8 +84,8 @@ TEST(PdfWrite, AppendCountsOnlyTheVisibleOldEntries) {
 }
 
 TEST(PdfWrite, AppendCreatesTheOutlineWhenThereIsNone) {
-    const QByteArray out = PdfOutlineService::writeOutlinesSync(
-        PdfBuilder().addPages(2).build(), parseOutline("Only @2"), false);
+    const QByteArray out = PdfOutlineService::writeOutlinesSync(PdfBuilder().addPages(2).build(),
+                                                                parseOutline("Only @2"), false);
     EXPECT_EQ(describeOutline(out), canonicalOutline(R"(
         root /Count 1
           Only -> p2 [/XYZ 0 792 0]
@@ -136,11 +136,13 @@ TEST(PdfWrite, TopIsTheUpperEdgeOfTheVisibleBox) {
 }
 
 TEST(PdfWrite, TitlesRoundTripAsTextStrings) {
-    const auto items = parseOutline("Café • ﬁ\nГлава 第一章 🙂\n\"\"\n\"  spaced  \"");
+    const auto items =
+        parseOutline("Café • ﬁ\nГлава 第一章 🙂\n\"\"\n\"  spaced  \"");
     const QByteArray out =
         PdfOutlineService::writeOutlinesSync(PdfBuilder().addPages(1).build(), items, true);
     EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline),
-              canonicalOutline("Café • ﬁ @1\nГлава 第一章 🙂 @1\n\"\" @1\n\"  spaced  \" @1"));
+              canonicalOutline(
+                  "Café • ﬁ @1\nГлава 第一章 🙂 @1\n\"\" @1\n\"  spaced  \" @1"));
 }
 
 TEST(PdfWrite, DocumentWithoutPagesCannotTakeItems) {
@@ -148,8 +150,9 @@ TEST(PdfWrite, DocumentWithoutPagesCannotTakeItems) {
     EXPECT_THROW(PdfOutlineService::writeOutlinesSync(empty, parseOutline("A"), true),
                  std::invalid_argument);
     // Nothing to point anywhere: the rewrite goes through.
-    EXPECT_EQ(PdfOutlineService::load(PdfOutlineService::writeOutlinesSync(empty, {}, true)).pageCount,
-              0);
+    EXPECT_EQ(
+        PdfOutlineService::load(PdfOutlineService::writeOutlinesSync(empty, {}, true)).pageCount,
+        0);
 }
 
 std::string trailerOf(const QByteArray& bytes) {
@@ -215,33 +218,41 @@ TEST(PdfWrite, AppendAfterALoopingOutlineEnds) {
     top[1].replaceKey("/Next", top[0]);
     const QByteArray out =
         PdfOutlineService::writeOutlinesSync(pdf.build(), parseOutline("C @2"), false);
-    EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline), canonicalOutline("A @1\nB @2\nC @2"));
+    EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline),
+              canonicalOutline("A @1\nB @2\nC @2"));
 }
 
 TEST(PdfWriteInBackground, GivesTheSameFileAsTheSyncWrite) {
     const auto items = parseOutline("One @2\n  Two @3");
     const QByteArray out = runTask(PdfOutlineService::writeOutlines(withOldOutline(), items, true));
-    EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline), canonicalOutline("One @2\n  Two @3"));
+    EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline),
+              canonicalOutline("One @2\n  Two @3"));
 }
 
 TEST(PdfWriteInBackground, ErrorsReachTheCallerWithTheirType) {
-    EXPECT_THROW(runTask(PdfOutlineService::writeOutlines(QByteArray("no pdf"), {}, true)), PdfError);
-    EXPECT_THROW(runTask(PdfOutlineService::writeOutlines(PdfBuilder().build(), parseOutline("A"), true)),
-                 std::invalid_argument);
+    EXPECT_THROW(runTask(PdfOutlineService::writeOutlines(QByteArray("no pdf"), {}, true)),
+                 PdfError);
+    EXPECT_THROW(
+        runTask(PdfOutlineService::writeOutlines(PdfBuilder().build(), parseOutline("A"), true)),
+        std::invalid_argument);
 }
 
 TEST(PdfWriteInBackground, MessageIsReadLikeAnyOutsideInput) {
     const QByteArray input = PdfBuilder().addPages(3).build();
-    auto message = [&](Json outline) { return OutlineWriteMessage{input, true, std::move(outline)}; };
+    auto message = [&](Json outline) {
+        return OutlineWriteMessage{input, true, std::move(outline)};
+    };
 
     const QByteArray out = PdfOutlineService::_writeOutlinesInBackground(
         message(Json::parse(R"([1, "x", {"title": "Kept", "page": 3}, null])")));
     EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline), "Kept @3\n");
 
-    EXPECT_THROW(PdfOutlineService::_writeOutlinesInBackground(message(Json::parse(R"({"title": "A"})"))),
-                 TypeError);
-    EXPECT_THROW(PdfOutlineService::_writeOutlinesInBackground(message(Json::parse(R"([{"page": "2"}])"))),
-                 TypeError);
+    EXPECT_THROW(
+        PdfOutlineService::_writeOutlinesInBackground(message(Json::parse(R"({"title": "A"})"))),
+        TypeError);
+    EXPECT_THROW(
+        PdfOutlineService::_writeOutlinesInBackground(message(Json::parse(R"([{"page": "2"}])"))),
+        TypeError);
     try {
         PdfOutlineService::_writeOutlinesInBackground({QByteArray(), true, Json::array()});
         FAIL() << "a message without bytes was written";

@@ -28,7 +28,9 @@ Json draftJson(const char* path, const char* savedAt, const char* title) {
     return draft.toJson();
 }
 
-QByteArray text(const Json& json) { return QByteArray::fromStdString(JsonFile::pretty(json)); }
+QByteArray text(const Json& json) {
+    return QByteArray::fromStdString(JsonFile::pretty(json));
+}
 
 Json collectionOf(std::initializer_list<Json> drafts) {
     Json collection = Json::object();
@@ -83,17 +85,20 @@ TEST_F(DraftStore, FoundAcrossPathSpellingsWithWindowsRules) {
 
 TEST_F(DraftStore, PosixRulesKeepCase) {
     PathRules::setActiveStyle(PathStyle::posix);
-    writeText(drafts("draft-a.json"), text(draftJson("/docs/Report.pdf", "2024-01-01T00:00:00Z", "Upper")));
+    writeText(drafts("draft-a.json"),
+              text(draftJson("/docs/Report.pdf", "2024-01-01T00:00:00Z", "Upper")));
     EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs//./Report.pdf"))), "Upper\n");
     EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/report.pdf")).has_value());
 }
 
 TEST_F(DraftStore, PerDocumentFileBeatsCollectionBeatsLegacyWhateverTheirTimes) {
-    writeText(drafts("draft-x.json"), text(draftJson("/docs/a.pdf", "2020-01-01T00:00:00Z", "file")));
-    writeText(home.quirewell("outline-drafts.json"),
-              text(collectionOf({draftJson("/docs/a.pdf", "2030-01-01T00:00:00Z", "collection 1"),
-                                 draftJson("/docs/b.pdf", "2029-01-01T00:00:00Z", "collection b1"),
-                                 draftJson("/docs/b.pdf", "2031-01-01T00:00:00Z", "collection b2")})));
+    writeText(drafts("draft-x.json"),
+              text(draftJson("/docs/a.pdf", "2020-01-01T00:00:00Z", "file")));
+    writeText(
+        home.quirewell("outline-drafts.json"),
+        text(collectionOf({draftJson("/docs/a.pdf", "2030-01-01T00:00:00Z", "collection 1"),
+                           draftJson("/docs/b.pdf", "2029-01-01T00:00:00Z", "collection b1"),
+                           draftJson("/docs/b.pdf", "2031-01-01T00:00:00Z", "collection b2")})));
     writeText(home.quirewell("outline-draft.json"),
               text(draftJson("/docs/b.pdf", "2032-01-01T00:00:00Z", "legacy b")));
 
@@ -114,8 +119,10 @@ TEST_F(DraftStore, NewestDraftAndTheEpochLast) {
     Json undated = draftJson("/docs/undated.pdf", "2024-01-01T00:00:00Z", "undated");
     undated.erase("savedAt");
     writeText(drafts("draft-1.json"), text(undated));
-    writeText(drafts("draft-2.json"), text(draftJson("/docs/old.pdf", "1999-01-01T00:00:00Z", "old")));
-    writeText(drafts("draft-3.json"), text(draftJson("/docs/new.pdf", "2024-06-01T12:00:00+02:00", "new")));
+    writeText(drafts("draft-2.json"),
+              text(draftJson("/docs/old.pdf", "1999-01-01T00:00:00Z", "old")));
+    writeText(drafts("draft-3.json"),
+              text(draftJson("/docs/new.pdf", "2024-06-01T12:00:00+02:00", "new")));
     EXPECT_EQ(titleOf(runTask(OutlineDraftStore::load())), "new\n");
 }
 
@@ -127,7 +134,8 @@ TEST_F(DraftStore, FilesThatAreNoDraftsAreSkipped) {
     Json pathless = draftJson("/docs/p.pdf", "2024-01-01T00:00:00Z", "pathless");
     pathless.erase("sourcePdf");
     writeText(drafts("pathless.JSON"), text(pathless));
-    writeText(drafts("UPPER.JSON"), text(draftJson("/docs/upper.pdf", "2024-01-01T00:00:00Z", "upper")));
+    writeText(drafts("UPPER.JSON"),
+              text(draftJson("/docs/upper.pdf", "2024-01-01T00:00:00Z", "upper")));
 
     const auto all = runTask(OutlineDraftStore::loadAll());
     ASSERT_EQ(all.size(), 1U);
@@ -135,7 +143,8 @@ TEST_F(DraftStore, FilesThatAreNoDraftsAreSkipped) {
 }
 
 TEST_F(DraftStore, DamagedDraftFilesAreSkippedAndLeftAlone) {
-    const QByteArray cutShort = text(draftJson("/docs/cut.pdf", "2024-01-01T00:00:00Z", "cut")).left(60);
+    const QByteArray cutShort =
+        text(draftJson("/docs/cut.pdf", "2024-01-01T00:00:00Z", "cut")).left(60);
     Json wrongType = draftJson("/docs/typed.pdf", "2024-01-01T00:00:00Z", "typed");
     wrongType["sourcePdf"]["pageCount"] = "many";
     writeText(drafts("draft-cut.json"), cutShort);
@@ -150,7 +159,8 @@ TEST_F(DraftStore, DamagedDraftFilesAreSkippedAndLeftAlone) {
     EXPECT_EQ(*all[0].path, "/docs/good.pdf");
 
     runTask(OutlineDraftStore::remove("/docs/good.pdf"));
-    EXPECT_EQ(filesIn(drafts()), (QStringList{"draft-bytes.json", "draft-cut.json", "draft-typed.json"}));
+    EXPECT_EQ(filesIn(drafts()),
+              (QStringList{"draft-bytes.json", "draft-cut.json", "draft-typed.json"}));
     EXPECT_EQ(readText(drafts("draft-cut.json")), cutShort);
     EXPECT_EQ(readText(home.quirewell("outline-drafts.json")), "{\"schema\": ");
 }
@@ -178,8 +188,8 @@ TEST_F(DraftStore, RemoveMovesOlderDraftsIntoFilesOfTheirOwn) {
 }
 
 TEST_F(DraftStore, RemoveOfAPathWithoutDraftStillFoldsTheOlderFiles) {
-    runTask(OutlineDraftStore::save(OutlineDraft::fromJson(
-        draftJson("/docs/kept.pdf", "2024-01-01T00:00:00Z", "kept"))));
+    runTask(OutlineDraftStore::save(
+        OutlineDraft::fromJson(draftJson("/docs/kept.pdf", "2024-01-01T00:00:00Z", "kept"))));
     writeText(home.quirewell("outline-draft.json"),
               text(draftJson("/docs/legacy.pdf", "2024-01-02T00:00:00Z", "legacy")));
     runTask(OutlineDraftStore::remove("/docs/unknown.pdf"));
@@ -190,7 +200,8 @@ TEST_F(DraftStore, RemoveOfAPathWithoutDraftStillFoldsTheOlderFiles) {
 }
 
 TEST_F(DraftStore, SaveTakesTheOutlineAsItWasWhenCalled) {
-    OutlineDraft draft = OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "Before"));
+    OutlineDraft draft =
+        OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "Before"));
     auto saving = OutlineDraftStore::save(draft);
     // The user goes on editing while the file is written.
     draft.outline[0]->title = QStringLiteral("After");
@@ -205,7 +216,8 @@ TEST_F(DraftStore, DraftWithoutPathIsNotSaved) {
 }
 
 TEST_F(DraftStore, InterruptedWriteLeavesThePreviousDraftWhole) {
-    OutlineDraft draft = OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "first"));
+    OutlineDraft draft =
+        OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "first"));
     runTask(OutlineDraftStore::save(draft));
     const QString file = OutlineDraftStore::_fileForPath("/docs/a.pdf");
     const QByteArray before = readText(file);

@@ -39,9 +39,10 @@ TEST_F(RecentStore, FirstRecordCreatesTheFile) {
     EXPECT_EQ(RecentDocumentsStore::_file(), file());
 
     const Json json = JsonFile::read(file());
-    EXPECT_EQ(json.dump(), R"({"schema":"quirewell.recentDocuments","schemaVersion":1,"documents":[)"
-                           R"({"path":"/docs/a.pdf","pageCount":12,"lastOpenedAt":")" +
-                               json["documents"][0]["lastOpenedAt"].get<std::string>() + R"("}]})");
+    EXPECT_EQ(json.dump(),
+              R"({"schema":"quirewell.recentDocuments","schemaVersion":1,"documents":[)"
+              R"({"path":"/docs/a.pdf","pageCount":12,"lastOpenedAt":")" +
+                  json["documents"][0]["lastOpenedAt"].get<std::string>() + R"("}]})");
     EXPECT_TRUE(readText(file()).startsWith("{\n  \"schema\": \"quirewell.recentDocuments\",\n"));
     const auto loaded = runTask(RecentDocumentsStore::load());
     ASSERT_EQ(loaded.size(), 1U);
@@ -53,9 +54,10 @@ TEST_F(RecentStore, KeepsTheEightMostRecent) {
     for (int i = 1; i <= 9; ++i) {
         runTask(RecentDocumentsStore::record(QStringLiteral("/docs/%1.pdf").arg(i), i));
     }
-    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
-              (std::vector<std::string>{"/docs/9.pdf", "/docs/8.pdf", "/docs/7.pdf", "/docs/6.pdf",
-                                        "/docs/5.pdf", "/docs/4.pdf", "/docs/3.pdf", "/docs/2.pdf"}));
+    EXPECT_EQ(
+        pathsOf(runTask(RecentDocumentsStore::load())),
+        (std::vector<std::string>{"/docs/9.pdf", "/docs/8.pdf", "/docs/7.pdf", "/docs/6.pdf",
+                                  "/docs/5.pdf", "/docs/4.pdf", "/docs/3.pdf", "/docs/2.pdf"}));
 }
 
 TEST_F(RecentStore, RecordingAListedDocumentMovesItToTheFront) {
@@ -78,8 +80,8 @@ TEST_F(RecentStore, ReadsLenientlySortedByTime) {
         {"path": "/docs/new.pdf", "pageCount": null, "lastOpenedAt": "2023-01-01T00:00:00.000Z"}
     ]})");
     const auto list = runTask(RecentDocumentsStore::load());
-    EXPECT_EQ(pathsOf(list), (std::vector<std::string>{"/docs/new.pdf", "/docs/old.pdf",
-                                                       "/docs/undated.pdf"}));
+    EXPECT_EQ(pathsOf(list),
+              (std::vector<std::string>{"/docs/new.pdf", "/docs/old.pdf", "/docs/undated.pdf"}));
     EXPECT_EQ(list[0].pageCount, 0);
 }
 
@@ -97,7 +99,8 @@ TEST_F(RecentStore, RemoveRewritesWithoutTheDocument) {
     EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
               (std::vector<std::string>{"/docs/b.pdf", "/docs/a.pdf"}));
     runTask(RecentDocumentsStore::remove("/docs//a.pdf"));
-    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())), std::vector<std::string>{"/docs/b.pdf"});
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
+              std::vector<std::string>{"/docs/b.pdf"});
 }
 
 TEST_F(RecentStore, BrokenFileFailsEveryOperation) {
@@ -136,8 +139,9 @@ TEST_F(RecentStore, InterruptedWriteLeavesThePreviousListWhole) {
     const QByteArray before = readText(file());
     {
         testing::FileSizeLimit limit(256);
-        EXPECT_THROW(runTask(RecentDocumentsStore::record("/docs/" + QString(300, 'x') + ".pdf", 1)),
-                     std::runtime_error);
+        EXPECT_THROW(
+            runTask(RecentDocumentsStore::record("/docs/" + QString(300, 'x') + ".pdf", 1)),
+            std::runtime_error);
     }
     EXPECT_EQ(readText(file()), before);
     EXPECT_EQ(testing::filesIn(home.quirewell()), QStringList{"recent-documents.json"});

@@ -133,8 +133,12 @@ std::string printOutline(const OutlineList& items) {
     return out;
 }
 
-std::string printOutline(const OutlineItemPtr& item) { return printOutline(OutlineList{item}); }
+std::string printOutline(const OutlineItemPtr& item) {
+    return printOutline(OutlineList{item});
+}
 
-std::string canonicalOutline(std::string_view text) { return printOutline(parseOutline(text)); }
+std::string canonicalOutline(std::string_view text) {
+    return printOutline(parseOutline(text));
+}
 
 } // namespace quirewell::testing

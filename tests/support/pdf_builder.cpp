@@ -27,7 +27,9 @@ QPDFObjectHandle boxArray(const Box& box) {
 
 } // namespace
 
-PdfBuilder::PdfBuilder() : _pdf(std::make_unique<QPDF>()) { _pdf->emptyPDF(); }
+PdfBuilder::PdfBuilder() : _pdf(std::make_unique<QPDF>()) {
+    _pdf->emptyPDF();
+}
 
 PdfBuilder::~PdfBuilder() = default;
 
@@ -63,10 +65,9 @@ QPDFObjectHandle PdfBuilder::page(int index) const {
 }
 
 QPDFObjectHandle PdfBuilder::destinationArray(int pageIndex) const {
-    return QPDFObjectHandle::newArray({page(pageIndex), QPDFObjectHandle::newName("/XYZ"),
-                                       QPDFObjectHandle::newInteger(0),
-                                       QPDFObjectHandle::newInteger(700),
-                                       QPDFObjectHandle::newInteger(0)});
+    return QPDFObjectHandle::newArray(
+        {page(pageIndex), QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newInteger(0),
+         QPDFObjectHandle::newInteger(700), QPDFObjectHandle::newInteger(0)});
 }
 
 QPDFObjectHandle PdfBuilder::makeEntry(const Bookmark& bookmark, QPDFObjectHandle parent) {
@@ -254,10 +255,11 @@ std::string describeOutline(const QByteArray& bytes) {
     std::string out = "root" + countText(root) + "\n";
     std::function<void(QPDFObjectHandle, int)> describe = [&](QPDFObjectHandle node, int level) {
         int guard = 0;
-        for (QPDFObjectHandle entry = node.getKey("/First"); entry.isDictionary() && ++guard < 10'000;
-             entry = entry.getKey("/Next")) {
+        for (QPDFObjectHandle entry = node.getKey("/First");
+             entry.isDictionary() && ++guard < 10'000; entry = entry.getKey("/Next")) {
             out += std::string(std::size_t(level) * 2, ' ');
-            out += entry.getKey("/Title").isString() ? entry.getKey("/Title").getUTF8Value() : "(no title)";
+            out += entry.getKey("/Title").isString() ? entry.getKey("/Title").getUTF8Value()
+                                                     : "(no title)";
             QPDFObjectHandle dest = entry.getKey("/Dest");
             if (dest.isArray()) {
                 const auto page = pageNumbers.find(dest.getArrayItem(0).getObjGen());

@@ -29,7 +29,7 @@ struct Target {
 
     Kind kind = Kind::none;
     int page = 0;
-    std::string text;               // the name, or the URI
+    std::string text; // the name, or the URI
     Where where = Where::dests;
     bool nameAsString = false;      // refer to the name by a string, not a name object
     bool viaGoTo = false;           // refer to the name from the /D of a GoTo action
