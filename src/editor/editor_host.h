@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace quirewell {
+
+// The choices of the dialog shown when the window closes with unsaved changes.
+enum class PendingExitAction { save, ignore, cancel };
+
+// Everything the editor asks of the desktop. The main window answers with real widgets; editor
+// tests answer with a script.
+class EditorHost {
+public:
+    struct OpenedFile {
+        QString path;
+        QString name;
+        QByteArray bytes;
+    };
+
+    virtual ~EditorHost() = default;
+
+    // The open-file dialog for one PDF, which also reads the chosen file. None when cancelled.
+    virtual QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() = 0;
+    // The save-file dialog; asks before replacing a file. None when cancelled.
+    virtual QCoro::Task<std::optional<QString>>
+    chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) = 0;
+    // The transient message bar: each message for 4 seconds, one after another.
+    virtual void showMessage(const QString& message) = 0;
+    // The unsaved-changes dialog. None when it closes without a choice.
+    virtual QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() = 0;
+    // Puts plain text on the clipboard; done once the clipboard holds it.
+    virtual QCoro::Task<> copyToClipboard(QString text) = 0;
+    // Resumes once the window has drawn what the last repaint showed.
+    virtual QCoro::Task<> nextFrame() = 0;
+};
+
+} // namespace quirewell

@@ -1,0 +1,196 @@
+// Saving the edited outline into a new PDF, with the animated progress card.
+#include "editor/editor_host.h"
+#include "editor/outline_editor_page.h"
+
+#include "model/run_in_background.h"
+#include "pdf/pdf_outline_service.h"
+#include "store/atomic_file.h"
+#include "store/outline_draft_store.h"
+#include "store/path_rules.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace quirewell {
+
+namespace {
+
+QString suggestedFileName(const std::optional<QString>& documentPath) {
+    if (!documentPath) {
+        return QStringLiteral("outlined.pdf");
+    }
+    const QString base = PathRules::baseName(*documentPath);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    return (dot > 0 ? base.left(dot) : base) + QStringLiteral("-outlined.pdf");
+}
+
+std::optional<QString> initialFolder(const std::optional<QString>& documentPath) {
+    if (!documentPath) {
+        return std::nullopt;
+    }
+    const QString base = PathRules::baseName(*documentPath);
+    QString folder = documentPath->left(documentPath->size() - base.size());
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) {
+        folder.chop(1);
+    }
+    if (folder.isEmpty() || folder == u"." || !QFileInfo(folder).isDir()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+QCoro::Task<> writeAndKeep(QString path, QByteArray bytes) {
+    return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
+        AtomicFile::write(path, bytes);
+    });
+}
+
+struct ReadBack {
+    int pageCount = 0;
+    Json outline;
+};
+
+QCoro::Task<ReadBack> readBack(QByteArray bytes) {
+    return runInBackground([bytes = std::move(bytes)] {
+        const LoadedPdf loaded = PdfOutlineService::load(bytes);
+        return ReadBack{loaded.pageCount, OutlineItem::listToJson(loaded.outline)};
+    });
+}
+
+} // namespace
+
+double OutlineEditorPage::saveProgressAt(double seconds, qint64 byteCount) {
+    const double timeConstant = std::clamp(double(byteCount) / 1048576.0 * 0.45, 1.2, 8.0);
+    return 0.12 + 0.64 * (1.0 - std::exp(-seconds / timeConstant));
+}
+
+void OutlineEditorPage::_updateSaveProgress(const QString& label, double value) {
+    _saveProgress = value;
+    _saveProgressLabel = label;
+    repaint();
+}
+
+QTimer* OutlineEditorPage::_startSaveProgressAnimator(qint64 byteCount) {
+    auto* started = new QElapsedTimer;
+    started->start();
+    _updateSaveProgress(QStringLiteral("Generating outlines"), 0.12);
+    auto* timer = new QTimer(this);
+    timer->setInterval(120);
+    connect(timer, &QObject::destroyed, [started] { delete started; });
+    connect(timer, &QTimer::timeout, this, [this, started, byteCount] {
+        const double value = saveProgressAt(double(started->elapsed()) / 1000.0, byteCount);
+        if (value > _saveProgress) {
+            _updateSaveProgress(QStringLiteral("Generating PDF"), std::clamp(value, 0.12, 0.76));
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+QCoro::Task<bool> OutlineEditorPage::_savePdf() {
+    if (!_pdfBytes) {
+        _showError(QStringLiteral("Load a PDF first."));
+        co_return false;
+    }
+    const OutlineList items = OutlineItem::trimmedList(_outline);
+    if (items.empty()) {
+        _showError(QStringLiteral("Add at least one outline item before saving."));
+        co_return false;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    const std::optional<QString> chosen = co_await _host.chooseFileToSave(
+        QStringLiteral("Save outlined PDF"), suggestedFileName(_documentPath),
+        initialFolder(_documentPath));
+    if (!self || !chosen) {
+        co_return false;
+    }
+
+    _isLoading = true;
+    _isSaving = true;
+    _saveProgress = 0.08;
+    _saveProgressLabel = QStringLiteral("Preparing PDF");
+    repaint();
+    QPointer<QTimer> animator;
+    bool saved = false;
+    try {
+        co_await _host.nextFrame();
+        if (!self) {
+            co_return false;
+        }
+        const QByteArray source = *_pdfBytes;
+        animator = _startSaveProgressAnimator(source.size());
+        const QByteArray written =
+            co_await PdfOutlineService::writeOutlines(source, items, _replaceExistingOutlines);
+        if (!self) {
+            co_return false;
+        }
+        QString target = *chosen;
+        if (!target.toLower().endsWith(QStringLiteral(".pdf"))) {
+            target += QStringLiteral(".pdf");
+        }
+        delete animator;
+        _updateSaveProgress(QStringLiteral("Writing file"), std::max(_saveProgress, 0.82));
+        co_await _host.nextFrame();
+        co_await writeAndKeep(target, written);
+        if (!self) {
+            co_return false;
+        }
+        _updateSaveProgress(QStringLiteral("Saved"), 1.0);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(350));
+        const ReadBack read = co_await readBack(written);
+        if (!self) {
+            co_return false;
+        }
+        if (_draftSaveTimer != nullptr) {
+            _draftSaveTimer->stop();
+        }
+        if (_documentPath) {
+            co_await OutlineDraftStore::remove(*_documentPath);
+        }
+        if (!self) {
+            co_return false;
+        }
+        const OutlineList readItems = OutlineItem::listFromJson(read.outline);
+        _pdfBytes = written;
+        _documentPath = target;
+        _pageCount = read.pageCount;
+        _viewportPage = 1;
+        _hasUnsavedChanges = false;
+        _showDraftNotice = false;
+        _showChanges = false;
+        _baselineOutline = readItems;
+        _expandedItems.clear();
+        _selectedItem.reset();
+        _outline.clear();
+        for (const auto& item : readItems) {
+            _outline.push_back(item->copy());
+        }
+        repaint();
+        _showSnack(QStringLiteral("Saved ") + PathRules::baseName(target));
+        saved = true;
+    } catch (const std::exception& e) {
+        if (self) {
+            _showError(QStringLiteral("Could not save PDF: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    delete animator;
+    if (self) {
+        _isLoading = false;
+        _isSaving = false;
+        _saveProgress = 0;
+        repaint();
+    }
+    co_return saved;
+}
+
+} // namespace quirewell

@@ -1,0 +1,100 @@
+#include "editor/outline_editor_page.h"
+
+#include "editor/editor_host.h"
+
+#include <QTimer>
+
+namespace quirewell {
+
+OutlineEditorPage::OutlineEditorPage(EditorHost& host, QObject* parent)
+    : QObject(parent), _outlineScrollController(new OutlineScrollController(this)),
+      _viewerController(new ViewerController(this)), _host(host) {}
+
+OutlineEditorPage::~OutlineEditorPage() {
+    // A draft save still waiting is not written.
+    if (_draftSaveTimer != nullptr) {
+        _draftSaveTimer->stop();
+    }
+}
+
+void OutlineEditorPage::repaint() { emit changed(); }
+
+void OutlineEditorPage::_showSnack(const QString& message) {
+    _errorMessage.reset();
+    repaint();
+    _host.showMessage(message);
+}
+
+void OutlineEditorPage::_showError(const QString& message) {
+    _errorMessage = message;
+    repaint();
+}
+
+void OutlineEditorPage::_markDirty() {
+    _hasUnsavedChanges = true;
+    repaint();
+}
+
+void OutlineEditorPage::_dismissError() {
+    _errorMessage.reset();
+    repaint();
+}
+
+QCoro::Task<> OutlineEditorPage::_copyError() {
+    QPointer<OutlineEditorPage> self(this);
+    co_await _host.copyToClipboard(_errorMessage.value_or(QString()));
+    if (self) {
+        _showSnack(QStringLiteral("Copied error"));
+    }
+}
+
+void OutlineEditorPage::_toggleViewport() {
+    _showViewport = !_showViewport;
+    repaint();
+}
+
+QCoro::Task<> OutlineEditorPage::_handleFileMenuSelection(std::optional<FileMenuAction> action) {
+    if (!action) {
+        co_return;
+    }
+    switch (*action) {
+    case FileMenuAction::load:
+        co_await _loadPdf();
+        break;
+    case FileMenuAction::save:
+        co_await _savePdf();
+        break;
+    case FileMenuAction::toggleReplaceExisting:
+        _replaceExistingOutlines = !_replaceExistingOutlines;
+        repaint();
+        // The option travels with the recovery draft, so switching it is an unsaved change.
+        _markDirty();
+        break;
+    case FileMenuAction::toggleViewport:
+        _toggleViewport();
+        break;
+    }
+}
+
+QCoro::Task<bool> OutlineEditorPage::_confirmExit() {
+    if (!_hasUnsavedChanges) {
+        co_return true;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    const std::optional<PendingExitAction> choice = co_await _host.askAboutUnsavedChanges();
+    if (!self || !choice) {
+        co_return !self;
+    }
+    switch (*choice) {
+    case PendingExitAction::save:
+        co_return co_await _savePdf();
+    case PendingExitAction::ignore:
+        // The recovery draft stays for the next start.
+        co_return true;
+    case PendingExitAction::cancel:
+        break;
+    }
+    co_return false;
+}
+
+} // namespace quirewell

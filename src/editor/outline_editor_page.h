@@ -1,0 +1,121 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+class QTimer;
+
+namespace quirewell {
+
+class EditorHost;
+
+// The fixed entries of the Files menu.
+enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport };
+
+// Where the outline list is scrolled to; the outline panel follows it.
+class OutlineScrollController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    double offset = 0;
+};
+
+// Lets the editor steer the PDF viewer: the viewport panel connects to these signals.
+class ViewerController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    int currentPage = 1;
+
+signals:
+    void jumpToPageRequested(int page);
+    void clearSelectionRequested();
+};
+
+// The editor state of the one page: the loaded document, the outline being edited and every
+// view flag, with the operations that change them. Views read the fields, call operations, and
+// rebuild themselves on changed(); the editor knows no widgets. The fields keep the names
+// that every part of the program uses for them; only the editor's operations write them.
+class OutlineEditorPage : public QObject {
+    Q_OBJECT
+public:
+    explicit OutlineEditorPage(EditorHost& host, QObject* parent = nullptr);
+    ~OutlineEditorPage() override;
+
+    OutlineList _outline;
+    OutlineList _baselineOutline;
+    std::unordered_set<OutlineItemPtr> _expandedItems;
+    OutlineScrollController* _outlineScrollController;
+    ViewerController* _viewerController;
+    std::unordered_map<OutlineItemPtr, QString> _rowKeys;
+    std::optional<QByteArray> _pdfBytes;
+    std::optional<QString> _documentPath;
+    int _pageCount = 0;
+    int _viewportPage = 1;
+    bool _isLoading = false;
+    bool _isSaving = false;
+    double _saveProgress = 0;
+    QString _saveProgressLabel = QStringLiteral("Preparing PDF");
+    bool _replaceExistingOutlines = true;
+    bool _showViewport = false;
+    bool _hasUnsavedChanges = false;
+    bool _showDraftNotice = false;
+    bool _showChanges = false;
+    bool _selectionMenuOpen = false;
+    std::optional<QString> _selectedPdfText;
+    OutlineItemPtr _selectedItem;
+    std::optional<QString> _errorMessage;
+    QTimer* _draftSaveTimer = nullptr;
+
+    // Has the views rebuilt from the fields just set.
+    void repaint();
+
+    void _showSnack(const QString& message);
+    void _showError(const QString& message);
+    void _markDirty();
+    void _dismissError();
+    QCoro::Task<> _copyError();
+    void _toggleViewport();
+
+    QCoro::Task<> _loadPdf();
+    // Never fails: errors end in the error panel.
+    QCoro::Task<> _loadPdfFromPathOrBytes(std::optional<QString> path,
+                                          std::optional<QByteArray> bytes = std::nullopt,
+                                          std::optional<QString> displayName = std::nullopt);
+
+    // True when the new file was written and has become the loaded document.
+    QCoro::Task<bool> _savePdf();
+    // The periodic timer that animates the save card while the background write runs; the
+    // caller stops it. Owned by the editor.
+    QTimer* _startSaveProgressAnimator(qint64 byteCount);
+    void _updateSaveProgress(const QString& label, double value);
+    // The animated value t seconds into writing a source of byteCount bytes.
+    static double saveProgressAt(double seconds, qint64 byteCount);
+
+    // Whether the application may exit, after asking about unsaved changes.
+    QCoro::Task<bool> _confirmExit();
+
+    QCoro::Task<> _handleFileMenuSelection(std::optional<FileMenuAction> action);
+
+signals:
+    void changed();
+
+private:
+    // Writes the current document's draft before another is opened. Drafts in the editor come
+    // with their own change: nothing is pending until then.
+    QCoro::Task<> _persistCurrentDraftIfNeeded();
+
+    EditorHost& _host;
+};
+
+} // namespace quirewell

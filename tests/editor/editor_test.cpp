@@ -1,0 +1,396 @@
+#include "editor/outline_editor_page.h"
+
+#include "pdf/pdf_outline_service.h"
+#include "store/outline_draft_store.h"
+
+#include "support/fake_editor_host.h"
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quirewell {
+namespace {
+
+using testing::canonicalOutline;
+using testing::parseOutline;
+using testing::PdfBuilder;
+using testing::printOutline;
+using testing::runTask;
+using testing::Target;
+
+QByteArray book() {
+    PdfBuilder pdf;
+    pdf.addPages(5).addOutline({
+        {"Preface", Target::dest(0), {}},
+        {"Chapter 1", Target::dest(1), {{"Section", Target::dest(2), {}}}},
+    });
+    return pdf.build();
+}
+
+class Editor : public ::testing::Test {
+protected:
+    Editor() {
+        QObject::connect(&editor, &OutlineEditorPage::changed, [this] {
+            states.push_back({editor._isLoading, editor._isSaving, editor._saveProgress,
+                              editor._saveProgressLabel});
+        });
+    }
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    void load(const QString& name, const QByteArray& bytes) {
+        runTask(editor._loadPdfFromPathOrBytes(file(name, bytes)));
+        ASSERT_FALSE(editor._errorMessage.has_value()) << editor._errorMessage->toStdString();
+    }
+
+    struct State {
+        bool loading;
+        bool saving;
+        double progress;
+        QString label;
+    };
+
+    testing::TempHome home;
+    QTemporaryDir dir;
+    testing::FakeEditorHost host;
+    OutlineEditorPage editor{host};
+    std::vector<State> states;
+};
+
+TEST_F(Editor, StartsEmpty) {
+    EXPECT_FALSE(editor._pdfBytes.has_value());
+    EXPECT_FALSE(editor._documentPath.has_value());
+    EXPECT_TRUE(editor._outline.empty());
+    EXPECT_TRUE(editor._replaceExistingOutlines);
+    EXPECT_FALSE(editor._showViewport);
+    EXPECT_EQ(editor._saveProgressLabel, "Preparing PDF");
+}
+
+TEST_F(Editor, LoadThroughTheDialog) {
+    editor._showError("an old error");
+    states.clear();
+    const QByteArray bytes = book();
+    host.openAnswers.push_back(EditorHost::OpenedFile{dir.filePath("book.pdf"), "book.pdf", bytes});
+    runTask(editor._handleFileMenuSelection(FileMenuAction::load));
+
+    EXPECT_EQ(editor._pdfBytes, bytes);
+    EXPECT_EQ(editor._documentPath, dir.filePath("book.pdf"));
+    EXPECT_EQ(editor._pageCount, 5);
+    EXPECT_EQ(editor._viewportPage, 1);
+    EXPECT_FALSE(editor._hasUnsavedChanges);
+    EXPECT_FALSE(editor._isLoading);
+    EXPECT_FALSE(editor._errorMessage.has_value());
+    EXPECT_EQ(printOutline(editor._outline), canonicalOutline("Preface @1\nChapter 1 @2\n  Section @3"));
+    EXPECT_EQ(printOutline(editor._baselineOutline), printOutline(editor._outline));
+    EXPECT_NE(editor._outline[1]->children[0], editor._baselineOutline[1]->children[0]);
+    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded book.pdf"});
+    ASSERT_GE(states.size(), 2U);
+    EXPECT_TRUE(states.front().loading);
+    EXPECT_FALSE(states.back().loading);
+}
+
+TEST_F(Editor, LoadResetsTheViewOfThePreviousDocument) {
+    load("first.pdf", book());
+    editor._selectedItem = editor._outline[0];
+    editor._expandedItems.insert(editor._outline[1]);
+    editor._viewportPage = 4;
+    editor._showChanges = true;
+    editor._replaceExistingOutlines = false;
+    load("second.pdf", PdfBuilder().addPages(2).build());
+    EXPECT_FALSE(editor._selectedItem);
+    EXPECT_TRUE(editor._expandedItems.empty());
+    EXPECT_EQ(editor._viewportPage, 1);
+    EXPECT_FALSE(editor._showChanges);
+    EXPECT_FALSE(editor._replaceExistingOutlines) << "kept across documents";
+    EXPECT_TRUE(editor._outline.empty());
+}
+
+TEST_F(Editor, LoadFromBytesWithoutPathUsesTheDisplayName) {
+    runTask(editor._loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("Mail attachment.pdf")));
+    EXPECT_EQ(editor._documentPath, "Mail attachment.pdf");
+    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded Mail attachment.pdf"});
+}
+
+TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
+    struct Case {
+        std::optional<QString> path;
+        std::optional<QByteArray> bytes;
+        const char* error;
+    };
+    load("book.pdf", book());
+    const QByteArray loaded = *editor._pdfBytes;
+    const Case cases[] = {
+        {dir.filePath("notes.txt"), QByteArray("just some notes"), "Could not load PDF: the file is not a PDF"},
+        {dir.filePath("missing.pdf"), std::nullopt, "Could not load PDF: cannot read "},
+        {std::nullopt, std::nullopt, "Could not load PDF: no file was given to load"},
+    };
+    for (const auto& c : cases) {
+        states.clear();
+        runTask(editor._loadPdfFromPathOrBytes(c.path, c.bytes));
+        ASSERT_TRUE(editor._errorMessage.has_value());
+        EXPECT_TRUE(editor._errorMessage->startsWith(c.error)) << editor._errorMessage->toStdString();
+        EXPECT_EQ(editor._pdfBytes, loaded);
+        EXPECT_EQ(editor._documentPath, dir.filePath("book.pdf"));
+        EXPECT_EQ(editor._outline.size(), 2U);
+        EXPECT_FALSE(editor._isLoading);
+        EXPECT_TRUE(states.front().loading);
+    }
+    EXPECT_EQ(host.messages.size(), 1U);
+}
+
+TEST_F(Editor, CancelledOpenDialogChangesNothing) {
+    host.openAnswers.push_back(std::nullopt);
+    runTask(editor._loadPdf());
+    EXPECT_EQ(host.openRequests, 1);
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(editor._pdfBytes.has_value());
+}
+
+TEST_F(Editor, ErrorsAndMessages) {
+    editor._showError("first");
+    editor._showError("second");
+    EXPECT_EQ(editor._errorMessage, "second");
+    runTask(editor._copyError());
+    EXPECT_EQ(host.clipboard, "second");
+    EXPECT_FALSE(editor._errorMessage.has_value());
+    EXPECT_EQ(host.messages, std::vector<QString>{"Copied error"});
+    editor._showError("third");
+    editor._dismissError();
+    EXPECT_FALSE(editor._errorMessage.has_value());
+    EXPECT_EQ(host.messages.size(), 1U);
+}
+
+TEST_F(Editor, SaveRefusals) {
+    EXPECT_FALSE(runTask(editor._savePdf()));
+    EXPECT_EQ(editor._errorMessage, "Load a PDF first.");
+
+    load("book.pdf", book());
+    editor._outline = parseOutline("\"  \"\n  Hidden child @2\n\"\"");
+    EXPECT_FALSE(runTask(editor._savePdf()));
+    EXPECT_EQ(editor._errorMessage, "Add at least one outline item before saving.");
+    EXPECT_TRUE(host.saveRequests.empty());
+}
+
+TEST_F(Editor, CancelledSaveDialogChangesNothing) {
+    load("report.final.pdf", book());
+    editor._markDirty();
+    states.clear();
+    host.saveAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(runTask(editor._savePdf()));
+    ASSERT_EQ(host.saveRequests.size(), 1U);
+    EXPECT_EQ(host.saveRequests[0].title, "Save outlined PDF");
+    EXPECT_EQ(host.saveRequests[0].suggestedName, "report.final-outlined.pdf");
+    EXPECT_EQ(host.saveRequests[0].folder, dir.path());
+    EXPECT_TRUE(editor._hasUnsavedChanges);
+    EXPECT_TRUE(states.empty());
+    EXPECT_FALSE(editor._errorMessage.has_value());
+}
+
+TEST_F(Editor, SuggestionsWithoutAFolderOnDisk) {
+    runTask(editor._loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("attachment")));
+    host.saveAnswers.push_back(std::nullopt);
+    runTask(editor._savePdf());
+    runTask(editor._loadPdfFromPathOrBytes(dir.filePath("gone/book.pdf"), book()));
+    host.saveAnswers.push_back(std::nullopt);
+    runTask(editor._savePdf());
+    ASSERT_EQ(host.saveRequests.size(), 2U);
+    EXPECT_EQ(host.saveRequests[0].suggestedName, "attachment-outlined.pdf");
+    EXPECT_EQ(host.saveRequests[0].folder, std::nullopt);
+    EXPECT_EQ(host.saveRequests[1].suggestedName, "book-outlined.pdf");
+    EXPECT_EQ(host.saveRequests[1].folder, std::nullopt);
+}
+
+TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
+    load("book.pdf", book());
+    OutlineDraft draft;
+    draft.path = editor._documentPath;
+    draft.savedAt = QDateTime::currentDateTime();
+    runTask(OutlineDraftStore::save(draft));
+    editor._outline = parseOutline("\"  Intro  \" @9\n  \" \"\n  Part @2\n\"\"\nEnd");
+    editor._markDirty();
+    editor._showChanges = true;
+    states.clear();
+
+    host.saveAnswers.push_back(dir.filePath("result"));
+    EXPECT_TRUE(runTask(editor._savePdf()));
+
+    const QString target = dir.filePath("result.pdf");
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_EQ(editor._documentPath, target);
+    EXPECT_EQ(printOutline(editor._outline), canonicalOutline("Intro @5\n  Part @2\nEnd @1"));
+    EXPECT_EQ(printOutline(editor._baselineOutline), printOutline(editor._outline));
+    EXPECT_FALSE(editor._hasUnsavedChanges);
+    EXPECT_FALSE(editor._showChanges);
+    EXPECT_FALSE(editor._isLoading);
+    EXPECT_FALSE(editor._isSaving);
+    EXPECT_EQ(editor._saveProgress, 0);
+    EXPECT_EQ(host.messages.back(), "Saved result.pdf");
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(editor._pdfBytes, saved.readAll());
+    EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath(dir.filePath("book.pdf"))).has_value());
+
+    // The card's phases, in order.
+    std::vector<QString> labels;
+    for (const auto& s : states) {
+        if (s.saving && (labels.empty() || labels.back() != s.label)) {
+            labels.push_back(s.label);
+        }
+        if (s.label == "Generating PDF") {
+            EXPECT_GE(s.progress, 0.12);
+            EXPECT_LE(s.progress, 0.76);
+        }
+    }
+    std::erase(labels, QStringLiteral("Generating PDF")); // only when the write takes a while
+    EXPECT_EQ(labels, (std::vector<QString>{"Preparing PDF", "Generating outlines", "Writing file", "Saved"}));
+    const auto at = [&](const char* label) {
+        return std::find_if(states.begin(), states.end(), [&](const State& s) { return s.label == label; })->progress;
+    };
+    EXPECT_DOUBLE_EQ(at("Preparing PDF"), 0.08);
+    EXPECT_DOUBLE_EQ(at("Generating outlines"), 0.12);
+    EXPECT_GE(at("Writing file"), 0.82);
+    EXPECT_DOUBLE_EQ(at("Saved"), 1.0);
+    EXPECT_EQ(host.frames, 2);
+}
+
+TEST_F(Editor, UpperCaseExtensionIsKept) {
+    load("book.pdf", book());
+    host.saveAnswers.push_back(dir.filePath("Final.PDF"));
+    EXPECT_TRUE(runTask(editor._savePdf()));
+    EXPECT_EQ(editor._documentPath, dir.filePath("Final.PDF"));
+}
+
+TEST_F(Editor, FailedSavesKeepTheDocument) {
+    struct Case {
+        QByteArray pdf;
+        QString target;
+        const char* error;
+    };
+    const Case cases[] = {
+        {book(), dir.filePath("no/such/folder/out.pdf"), "Could not save PDF: cannot write "},
+        {PdfBuilder().build(), dir.filePath("out.pdf"),
+         "Could not save PDF: the PDF has no pages for its bookmarks to point to"},
+    };
+    for (const auto& c : cases) {
+        load("source.pdf", c.pdf);
+        editor._outline = parseOutline("Mine @1");
+        editor._markDirty();
+        host.saveAnswers.push_back(c.target);
+        EXPECT_FALSE(runTask(editor._savePdf()));
+        ASSERT_TRUE(editor._errorMessage.has_value());
+        EXPECT_TRUE(editor._errorMessage->startsWith(c.error)) << editor._errorMessage->toStdString();
+        EXPECT_EQ(editor._documentPath, dir.filePath("source.pdf"));
+        EXPECT_TRUE(editor._hasUnsavedChanges);
+        EXPECT_EQ(printOutline(editor._outline), "Mine @1\n");
+        EXPECT_FALSE(editor._isLoading);
+        EXPECT_FALSE(editor._isSaving);
+        EXPECT_EQ(editor._saveProgress, 0);
+        EXPECT_FALSE(QFile::exists(c.target));
+    }
+}
+
+TEST(SaveProgress, RisesTowardsButNeverReaches76Percent) {
+    struct Case {
+        double seconds;
+        qint64 bytes;
+        double expected;
+    };
+    const double e = 1.0 - std::exp(-1.0);
+    const Case cases[] = {
+        {0, 1 << 20, 0.12},
+        {1.2, 1 << 20, 0.12 + 0.64 * e},                // small files: T = 1.2 s
+        {4.5, 10LL << 20, 0.12 + 0.64 * e},             // 0.45 s a MiB
+        {8.0, 100LL << 20, 0.12 + 0.64 * e},            // large files: T = 8 s
+        {1000, 1 << 20, 0.76},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(OutlineEditorPage::saveProgressAt(c.seconds, c.bytes), c.expected, 1e-9);
+    }
+}
+
+TEST_F(Editor, AnimatorMovesOnlyUpwards) {
+    QTimer* animator = editor._startSaveProgressAnimator(1 << 20);
+    EXPECT_EQ(editor._saveProgressLabel, "Generating outlines");
+    EXPECT_DOUBLE_EQ(editor._saveProgress, 0.12);
+    QEventLoop loop;
+    QTimer::singleShot(600, &loop, &QEventLoop::quit);
+    loop.exec();
+    delete animator;
+    double last = 0.12;
+    int ticks = 0;
+    for (const auto& s : states) {
+        if (s.label == "Generating PDF") {
+            ++ticks;
+            EXPECT_GT(s.progress, last);
+            EXPECT_LE(s.progress, 0.76);
+            last = s.progress;
+        }
+    }
+    EXPECT_GE(ticks, 3);
+    EXPECT_LT(last, OutlineEditorPage::saveProgressAt(0.7, 1 << 20));
+}
+
+TEST_F(Editor, ExitGuard) {
+    EXPECT_TRUE(runTask(editor._confirmExit()));
+    EXPECT_EQ(host.exitQuestions, 0);
+
+    load("book.pdf", book());
+    editor._markDirty();
+    struct Case {
+        std::optional<PendingExitAction> choice;
+        std::optional<QString> saveTarget; // for save: the save dialog's answer
+        bool exits;
+    };
+    const Case cases[] = {
+        {PendingExitAction::cancel, {}, false},
+        {std::nullopt, {}, false},
+        {PendingExitAction::save, std::nullopt, false},
+        {PendingExitAction::ignore, {}, true},
+        {PendingExitAction::save, dir.filePath("saved.pdf"), true},
+    };
+    for (const auto& c : cases) {
+        host.exitAnswers.push_back(c.choice);
+        if (c.choice == PendingExitAction::save) {
+            host.saveAnswers.push_back(c.saveTarget);
+        }
+        EXPECT_EQ(runTask(editor._confirmExit()), c.exits);
+    }
+    EXPECT_EQ(host.exitQuestions, 5);
+    EXPECT_FALSE(editor._hasUnsavedChanges) << "the last choice saved";
+}
+
+TEST_F(Editor, MenuOptions) {
+    load("book.pdf", book());
+    runTask(editor._handleFileMenuSelection(FileMenuAction::toggleViewport));
+    EXPECT_TRUE(editor._showViewport);
+    EXPECT_FALSE(editor._hasUnsavedChanges);
+    runTask(editor._handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
+    EXPECT_FALSE(editor._replaceExistingOutlines);
+    EXPECT_TRUE(editor._hasUnsavedChanges);
+    runTask(editor._handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
+    EXPECT_TRUE(editor._replaceExistingOutlines);
+    EXPECT_TRUE(editor._hasUnsavedChanges);
+    runTask(editor._handleFileMenuSelection(std::nullopt));
+    host.saveAnswers.push_back(std::nullopt);
+    runTask(editor._handleFileMenuSelection(FileMenuAction::save));
+    EXPECT_EQ(host.saveRequests.size(), 1U);
+}
+
+} // namespace
+} // namespace quirewell

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "editor/editor_host.h"
+
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+namespace quirewell::testing {
+
+// A scripted desktop: dialogs answer from queues, and what the editor showed is recorded.
+class FakeEditorHost : public EditorHost {
+public:
+    struct SaveRequest {
+        QString title;
+        QString suggestedName;
+        std::optional<QString> folder;
+    };
+
+    std::deque<std::optional<OpenedFile>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<PendingExitAction>> exitAnswers;
+
+    int openRequests = 0;
+    std::vector<SaveRequest> saveRequests;
+    int exitQuestions = 0;
+    std::vector<QString> messages;
+    QString clipboard;
+    int frames = 0;
+
+    QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() override {
+        ++openRequests;
+        co_return next(openAnswers, "open");
+    }
+    QCoro::Task<std::optional<QString>> chooseFileToSave(QString title, QString suggestedName,
+                                                         std::optional<QString> folder) override {
+        saveRequests.push_back({title, suggestedName, folder});
+        co_return next(saveAnswers, "save");
+    }
+    void showMessage(const QString& message) override { messages.push_back(message); }
+    QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override {
+        ++exitQuestions;
+        co_return next(exitAnswers, "unsaved changes");
+    }
+    QCoro::Task<> copyToClipboard(QString text) override {
+        clipboard = text;
+        co_return;
+    }
+    QCoro::Task<> nextFrame() override {
+        ++frames;
+        co_return;
+    }
+
+private:
+    template <typename T> static T next(std::deque<T>& answers, const char* dialog) {
+        if (answers.empty()) {
+            throw std::logic_error(std::string("the test gave no answer for the ") + dialog +
+                                   " dialog");
+        }
+        T answer = std::move(answers.front());
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace quirewell::testing
