@@ -1,20 +1,11 @@
+#include "app/quirewell_app.h"
+#include "ui/main_window.h"
+
 #include <QApplication>
-#include <QLocale>
-#include <QPalette>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quirewell"));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quirewell"));
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xF4));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.resize(1200, 800);
-    window.show();
+    QApplication application(argc, argv);
+    quirewell::QuirewellApp app(application);
+    app.window().show();
     return QApplication::exec();
 }

@@ -19,7 +19,7 @@ public:
     struct OpenedFile {
         QString path;
         QString name;
-        QByteArray bytes;
+        std::optional<QByteArray> bytes; // none when the dialog could not read the file
     };
 
     virtual ~EditorHost() = default;

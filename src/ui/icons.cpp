@@ -1,0 +1,104 @@
+#include "ui/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace quirewell {
+
+namespace {
+
+void draw(QPainter& p, Icons::Kind kind) {
+    // Drawn on a 24 x 24 grid.
+    switch (kind) {
+    case Icons::Kind::menu:
+        for (int y : {7, 12, 17}) {
+            p.drawLine(QPointF(4, y), QPointF(20, y));
+        }
+        break;
+    case Icons::Kind::eye:
+    case Icons::Kind::eyeOff: {
+        QPainterPath eye;
+        eye.moveTo(2.5, 12);
+        eye.cubicTo(6, 5.5, 18, 5.5, 21.5, 12);
+        eye.cubicTo(18, 18.5, 6, 18.5, 2.5, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QPointF(12, 12), 3.2, 3.2);
+        if (kind == Icons::Kind::eyeOff) {
+            p.drawLine(QPointF(4, 4), QPointF(20, 20));
+        }
+        break;
+    }
+    case Icons::Kind::copy:
+        p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(5, 4.5), QPointF(15, 4.5)}));
+        break;
+    case Icons::Kind::close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case Icons::Kind::error:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+        p.drawPoint(QPointF(12, 16.5));
+        break;
+    case Icons::Kind::save:
+    case Icons::Kind::saveAs: {
+        QPainterPath disk;
+        disk.moveTo(4.5, 4.5);
+        disk.lineTo(16, 4.5);
+        disk.lineTo(19.5, 8);
+        disk.lineTo(19.5, 19.5);
+        disk.lineTo(4.5, 19.5);
+        disk.closeSubpath();
+        p.drawPath(disk);
+        p.drawRect(QRectF(8, 4.5, 7, 4.5));
+        if (kind == Icons::Kind::saveAs) {
+            p.drawLine(QPointF(9, 15), QPointF(15, 15));
+        } else {
+            p.drawEllipse(QPointF(12, 14.5), 2.2, 2.2);
+        }
+        break;
+    }
+    case Icons::Kind::folderOpen: {
+        QPainterPath folder;
+        folder.moveTo(3.5, 18.5);
+        folder.lineTo(3.5, 5.5);
+        folder.lineTo(9, 5.5);
+        folder.lineTo(11, 7.5);
+        folder.lineTo(18.5, 7.5);
+        folder.lineTo(18.5, 10.5);
+        p.drawPath(folder);
+        QPainterPath front;
+        front.moveTo(3.5, 18.5);
+        front.lineTo(6.5, 10.5);
+        front.lineTo(21, 10.5);
+        front.lineTo(18, 18.5);
+        front.closeSubpath();
+        p.drawPath(front);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QIcon Icons::icon(Kind kind, const QColor& color, int size) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 24.0, size / 24.0);
+        QPen pen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        draw(p, kind);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace quirewell

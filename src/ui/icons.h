@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+namespace quirewell {
+
+// Simple line icons drawn in code, in the colour given.
+class Icons {
+public:
+    enum class Kind { menu, eye, eyeOff, copy, close, error, save, folderOpen, saveAs };
+    static QIcon icon(Kind kind, const QColor& color, int size = 20);
+};
+
+} // namespace quirewell

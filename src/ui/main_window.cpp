@@ -1,0 +1,206 @@
+#include "ui/main_window.h"
+
+#include "editor/outline_editor_page.h"
+#include "model/run_in_background.h"
+#include "store/path_rules.h"
+#include "ui/busy_layer.h"
+#include "ui/error_panel.h"
+#include "ui/message_bar.h"
+#include "ui/top_bar.h"
+#include "ui/unsaved_changes_dialog.h"
+#include "ui/view_slot.h"
+#include "ui/work_area.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quirewell {
+
+namespace {
+
+int countItems(const OutlineList& items) {
+    int count = 0;
+    for (const auto& item : items) {
+        count += 1 + countItems(item->children);
+    }
+    return count;
+}
+
+QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
+    return runInBackground([path = std::move(path)]() -> std::optional<QByteArray> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return std::nullopt; // the load flow reads it again and reports why it cannot
+        }
+        return file.readAll();
+    });
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Quirewell"));
+    setMinimumSize(480, 360);
+    _editor = new OutlineEditorPage(*this, this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _topBar = new TopBar([this] { _editor->_toggleViewport(); },
+                         [this](FileMenuAction action) { select(action); });
+    auto* topSlot = new ViewSlot(tr("the top bar"), _topBar);
+    column->addWidget(topSlot);
+
+    _body = new QWidget;
+    _body->setAccessibleName(tr("Editor"));
+    auto* bodyColumn = new QVBoxLayout(_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    _errorPanel = new ErrorPanel([this] { auto copying = _editor->_copyError(); },
+                                 [this] { _editor->_dismissError(); });
+    auto* errorSlot = new ViewSlot(tr("the error panel"), _errorPanel);
+    _workArea = new WorkArea;
+    auto* workSlot = new ViewSlot(tr("the work area"), _workArea);
+    bodyColumn->addWidget(errorSlot);
+    bodyColumn->addWidget(workSlot, 1);
+    column->addWidget(_body, 1);
+    _slots = {topSlot, errorSlot, workSlot};
+
+    _progressLine = new QProgressBar(_body);
+    _progressLine->setRange(0, 1000);
+    _progressLine->setTextVisible(false);
+    _progressLine->setAccessibleName(tr("Save progress"));
+    _progressLine->setStyleSheet(
+        QStringLiteral("QProgressBar { border-radius: 0; } QProgressBar::chunk { border-radius: 0; }"));
+    _progressLine->hide();
+    _busyLayer = new BusyLayer(_body);
+    _busyLayer->hide();
+    _messageBar = new MessageBar(this);
+
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, [this] {
+        if (_topBar->filesButton()->isEnabled()) {
+            select(FileMenuAction::load);
+        }
+    });
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] {
+        const auto& inputs = _topBar->filesButton()->inputs();
+        if (inputs.enabled && inputs.hasDocument) {
+            select(FileMenuAction::save);
+        }
+    });
+
+    connect(_editor, &OutlineEditorPage::changed, this, &MainWindow::refresh);
+    refresh();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::refresh() {
+    const OutlineEditorPage& e = *_editor;
+    _slots[0]->update([&] {
+        _topBar->setDocumentName(e._documentPath ? PathRules::baseName(*e._documentPath)
+                                                 : tr("No PDF loaded"));
+        _topBar->setViewportToggle(e._pdfBytes.has_value(), e._showViewport);
+        _topBar->filesButton()->setInputs({!e._isLoading, e._pdfBytes.has_value(),
+                                           e._showViewport, e._replaceExistingOutlines});
+    });
+    _slots[1]->setVisible(e._errorMessage.has_value());
+    _slots[1]->update([&] { _errorPanel->setMessage(e._errorMessage.value_or(QString())); });
+    _slots[2]->update([&] {
+        _workArea->setViewportShown(e._showViewport && e._pdfBytes.has_value());
+        if (!e._pdfBytes) {
+            _workArea->setOutlineText(tr("Load a PDF through Files to edit its outline."));
+        } else {
+            const int items = countItems(e._outline);
+            const QString count = items == 1 ? tr("1 outline item") : tr("%1 outline items").arg(items);
+            _workArea->setOutlineText(
+                tr("%1 in a document of %2 pages.").arg(count).arg(e._pageCount));
+        }
+        _workArea->setViewportText(tr("Page %1 of %2").arg(e._viewportPage).arg(e._pageCount));
+    });
+
+    _progressLine->setVisible(e._isSaving);
+    _progressLine->setGeometry(0, 0, _body->width(), 3);
+    _progressLine->setValue(int(e._saveProgress * 1000));
+    _progressLine->raise();
+    _busyLayer->setSaving(e._isSaving, e._saveProgress, e._saveProgressLabel);
+    _busyLayer->setVisible(e._isLoading);
+    _busyLayer->raise();
+}
+
+void MainWindow::select(FileMenuAction action) {
+    // Runs on by itself; the editor reports its own failures.
+    auto running = _editor->_handleFileMenuSelection(action);
+}
+
+QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), QString(), tr("PDF files (*.pdf)"));
+    if (path.isEmpty()) {
+        co_return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = co_await readWholeFile(path);
+    co_return OpenedFile{path, QFileInfo(path).fileName(), std::move(bytes)};
+}
+
+QCoro::Task<std::optional<QString>> MainWindow::chooseFileToSave(QString title,
+                                                                 QString suggestedName,
+                                                                 std::optional<QString> folder) {
+    const QString start = folder ? QDir(*folder).filePath(suggestedName) : suggestedName;
+    const QString path = QFileDialog::getSaveFileName(this, title, start, tr("PDF files (*.pdf)"));
+    co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+void MainWindow::showMessage(const QString& message) { _messageBar->enqueue(message); }
+
+QCoro::Task<std::optional<PendingExitAction>> MainWindow::askAboutUnsavedChanges() {
+    return UnsavedChangesDialog::ask(this);
+}
+
+QCoro::Task<> MainWindow::copyToClipboard(QString text) {
+    QGuiApplication::clipboard()->setText(text);
+    co_return;
+}
+
+QCoro::Task<> MainWindow::nextFrame() {
+    // Paints now, so what the last repaint showed is on screen before slow work starts.
+    repaint();
+    co_return;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (_closeApproved || !_editor->_hasUnsavedChanges) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (!_askingToClose) {
+        auto asking = askToClose();
+    }
+}
+
+QCoro::Task<> MainWindow::askToClose() {
+    QPointer<MainWindow> self(this);
+    _askingToClose = true;
+    const bool mayExit = co_await _editor->_confirmExit();
+    if (!self) {
+        co_return;
+    }
+    _askingToClose = false;
+    if (mayExit) {
+        _closeApproved = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+} // namespace quirewell

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editor/editor_host.h"
+#include "editor/outline_editor_page.h"
+
+#include <QWidget>
+
+class QProgressBar;
+
+namespace quirewell {
+
+class BusyLayer;
+class ErrorPanel;
+class MessageBar;
+class OutlineEditorPage;
+class TopBar;
+class ViewSlot;
+class WorkArea;
+
+// The one window: the top bar over the body (error panel, work area), the busy layer over the
+// body, and the message bar. Rebuilt from the editor state at every repaint; answers the
+// editor's requests of the desktop.
+class MainWindow : public QWidget, public EditorHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    OutlineEditorPage& editor() { return *_editor; }
+    TopBar* topBar() const { return _topBar; }
+    ErrorPanel* errorPanel() const { return _errorPanel; }
+    WorkArea* workArea() const { return _workArea; }
+    BusyLayer* busyLayer() const { return _busyLayer; }
+    QProgressBar* progressLine() const { return _progressLine; }
+    MessageBar* messageBar() const { return _messageBar; }
+    QWidget* body() const { return _body; }
+    // The parts of the screen, each replaced by its own error view when it fails to update.
+    const QList<ViewSlot*>& viewSlots() const { return _slots; }
+
+    QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() override;
+    QCoro::Task<std::optional<QString>>
+    chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) override;
+    void showMessage(const QString& message) override;
+    QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
+    QCoro::Task<> copyToClipboard(QString text) override;
+    QCoro::Task<> nextFrame() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void refresh();
+    void select(FileMenuAction action);
+    QCoro::Task<> askToClose();
+
+    OutlineEditorPage* _editor;
+    TopBar* _topBar;
+    QWidget* _body;
+    ErrorPanel* _errorPanel;
+    WorkArea* _workArea;
+    QProgressBar* _progressLine;
+    BusyLayer* _busyLayer;
+    MessageBar* _messageBar;
+    QList<ViewSlot*> _slots;
+    bool _closeApproved = false;
+    bool _askingToClose = false;
+};
+
+} // namespace quirewell

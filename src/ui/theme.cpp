@@ -1,0 +1,101 @@
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cmath>
+
+namespace quirewell {
+
+namespace {
+
+// A colour of the seed's hue at the given saturation and lightness (0..1).
+QColor tone(const QColor& seed, double hueShift, double saturation, double lightness) {
+    double hue = seed.hslHueF();
+    if (hue < 0) {
+        hue = 0;
+    }
+    hue = std::fmod(hue + hueShift / 360.0 + 1.0, 1.0);
+    return QColor::fromHslF(float(hue), float(saturation), float(lightness));
+}
+
+QString css(const QColor& color) { return color.name(QColor::HexArgb); }
+
+} // namespace
+
+ColorScheme ColorScheme::fromSeed(QColor seed) {
+    const double s = seed.hslSaturationF();
+    ColorScheme scheme;
+    scheme.primary = tone(seed, 0, s, 0.30);
+    scheme.onPrimary = QColor(Qt::white);
+    scheme.primaryContainer = tone(seed, 0, std::min(1.0, s + 0.1), 0.88);
+    scheme.secondary = tone(seed, 0, s * 0.35, 0.36);
+    scheme.tertiary = tone(seed, 60, s * 0.6, 0.38);
+    scheme.tertiaryContainer = tone(seed, 60, s * 0.7, 0.88);
+    scheme.error = QColor(0xBA, 0x1A, 0x1A);
+    scheme.errorContainer = QColor(0xFF, 0xDA, 0xD6);
+    scheme.onErrorContainer = QColor(0x41, 0x00, 0x02);
+    scheme.surface = tone(seed, 0, s * 0.15, 0.985);
+    scheme.outline = tone(seed, 0, s * 0.12, 0.55);
+    return scheme;
+}
+
+const ColorScheme& Theme::scheme() {
+    static const ColorScheme scheme = ColorScheme::fromSeed(QColor::fromRgba(seed));
+    return scheme;
+}
+
+void Theme::apply(QApplication& app) {
+    const ColorScheme& c = scheme();
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = app.style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(pageBackground));
+    palette.setColor(QPalette::Base, c.surface);
+    palette.setColor(QPalette::AlternateBase, c.primaryContainer.lighter(105));
+    palette.setColor(QPalette::Highlight, c.primary);
+    palette.setColor(QPalette::HighlightedText, c.onPrimary);
+    palette.setColor(QPalette::Button, c.surface);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x32, 0x32, 0x32));
+    palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::Link, c.primary);
+    app.setPalette(palette);
+
+    app.setStyleSheet(QStringLiteral(R"(
+        QToolTip { color: white; background: #323232; border: none; padding: 4px 8px; }
+        #topBar { background: %1; border-bottom: 1px solid %2; }
+        #appTitle { font-size: 17px; font-weight: 600; color: %3; }
+        #documentName { font-size: 12px; color: %4; }
+        QToolButton#filesButton, QPushButton#textButton {
+            padding: 6px 12px; border-radius: 18px; color: %3; border: 1px solid %2;
+            background: transparent; font-weight: 600; }
+        QToolButton#filesButton:hover, QPushButton#textButton:hover { background: %5; }
+        QToolButton#filesButton:disabled { color: %2; }
+        QToolButton#iconButton { border: none; border-radius: 18px; padding: 6px; }
+        QToolButton#iconButton:hover { background: %5; }
+        QPushButton#filledButton {
+            padding: 8px 20px; border-radius: 18px; color: %6; background: %3; border: none;
+            font-weight: 600; }
+        QPushButton#filledButton:hover { background: %7; }
+        #card { background: %8; border: 1px solid %9; border-radius: 12px; }
+        #cardTitle { font-size: 15px; font-weight: 600; color: %3; }
+        #cardHint { color: %4; }
+        #errorPanel { background: %10; }
+        #errorText { color: %11; }
+        QMenu { background: %8; border: 1px solid %9; border-radius: 8px; padding: 6px 0; }
+        QMenu::item { padding: 7px 24px 7px 12px; }
+        QMenu::item:selected { background: %5; color: %3; }
+        QMenu::item:disabled { color: #9AA3A1; }
+        QMenu::separator { height: 1px; background: %9; margin: 6px 0; }
+        QProgressBar { border: none; background: %5; border-radius: 3px; }
+        QProgressBar::chunk { background: %3; border-radius: 3px; }
+    )")
+                           .arg(css(c.surface), css(c.outline.lighter(160)), css(c.primary),
+                                css(c.secondary), css(c.primaryContainer), css(c.onPrimary),
+                                css(c.primary.lighter(120)), css(c.surface),
+                                css(c.outline.lighter(170)))
+                           .arg(css(c.errorContainer), css(c.onErrorContainer)));
+}
+
+} // namespace quirewell

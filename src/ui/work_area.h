@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace quirewell {
+
+// The outline panel and, when wanted, the viewport panel: side by side from 920 px of width,
+// stacked below that, with 16 px margins and gaps.
+class WorkArea : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sideBySideWidth = 920;
+    static constexpr int spacing = 16;
+
+    explicit WorkArea(QWidget* parent = nullptr);
+
+    void setViewportShown(bool shown);
+    bool sideBySide() const;
+    QWidget* outlinePanel() const { return _outline; }
+    QWidget* viewportPanel() const { return _viewport; }
+    // Until the panels of their own arrive: what each card says.
+    void setOutlineText(const QString& text);
+    void setViewportText(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange();
+
+    QWidget* _outline;
+    QWidget* _viewport;
+    QLabel* _outlineText;
+    QLabel* _viewportText;
+    bool _viewportShown = false;
+};
+
+} // namespace quirewell
