@@ -56,6 +56,7 @@ void ViewSlot::update(const std::function<void()>& body) {
     _view->hide();
     _failure = new CopyableFrameworkError(shortText, report, this);
     layout()->addWidget(_failure);
+    _failure->show();
 }
 
 } // namespace quirewell

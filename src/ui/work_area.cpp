@@ -55,11 +55,11 @@ void WorkArea::arrange() {
     if (sideBySide()) {
         const int half = (inner.width() - spacing) / 2;
         _outline->setGeometry(inner.left(), inner.top(), half, inner.height());
-        _viewport->setGeometry(inner.right() + 1 - half, inner.top(), half, inner.height());
+        _viewport->setGeometry(inner.left() + half + spacing, inner.top(), half, inner.height());
     } else {
         const int half = (inner.height() - spacing) / 2;
         _outline->setGeometry(inner.left(), inner.top(), inner.width(), half);
-        _viewport->setGeometry(inner.left(), inner.bottom() + 1 - half, inner.width(), half);
+        _viewport->setGeometry(inner.left(), inner.top() + half + spacing, inner.width(), half);
     }
 }
 

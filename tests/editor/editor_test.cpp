@@ -3,6 +3,7 @@
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 
+#include "support/qt_printers.h"
 #include "support/fake_editor_host.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"

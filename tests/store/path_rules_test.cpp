@@ -1,5 +1,7 @@
 #include "store/path_rules.h"
 
+#include "support/qt_printers.h"
+
 #include <QDir>
 
 #include <gtest/gtest.h>

@@ -1,0 +1,299 @@
+#include "ui/busy_layer.h"
+#include "ui/error_panel.h"
+#include "ui/main_window.h"
+#include "ui/message_bar.h"
+#include "ui/save_progress_card.h"
+#include "ui/top_bar.h"
+#include "ui/unsaved_changes_dialog.h"
+#include "ui/work_area.h"
+
+#include "support/qt_printers.h"
+#include "support/pdf_builder.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::PdfBuilder;
+using testing::runTask;
+using testing::Target;
+
+class Window : public ::testing::Test {
+protected:
+    Window() {
+        window.resize(1100, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    OutlineEditorPage& editor() { return window.editor(); }
+
+    void loadBook() {
+        PdfBuilder pdf;
+        pdf.addPages(3).addOutline({{"One", Target::dest(0), {}}, {"Two", Target::dest(2), {}}});
+        runTask(editor()._loadPdfFromPathOrBytes(std::nullopt, pdf.build(),
+                                                 QStringLiteral("C:/docs/Book.pdf")));
+    }
+
+    // The Files menu, opened from the keyboard.
+    QMenu* openFilesMenu() {
+        FileMenuButton* files = window.topBar()->filesButton();
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Space);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    testing::TempHome home;
+    MainWindow window;
+};
+
+TEST_F(Window, TopBarBeforeAndAfterLoading) {
+    TopBar* bar = window.topBar();
+    EXPECT_EQ(bar->documentName(), "No PDF loaded");
+    EXPECT_FALSE(bar->viewportToggle()->isEnabled());
+    EXPECT_TRUE(bar->filesButton()->isEnabled());
+    EXPECT_EQ(bar->filesButton()->text(), "Files");
+    EXPECT_EQ(bar->filesButton()->toolTip(), "Files");
+
+    loadBook();
+    EXPECT_EQ(bar->documentName(), "Book.pdf");
+    QToolButton* toggle = bar->viewportToggle();
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_EQ(toggle->toolTip(), "Show PDF viewport");
+    EXPECT_EQ(toggle->accessibleName(), "Show PDF viewport");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(editor()._showViewport);
+    EXPECT_EQ(toggle->toolTip(), "Hide PDF viewport");
+    EXPECT_FALSE(editor()._hasUnsavedChanges);
+    EXPECT_EQ(window.messageBar()->current(), "Loaded Book.pdf");
+}
+
+TEST_F(Window, ErrorPanelCopyAndDismiss) {
+    EXPECT_FALSE(window.errorPanel()->isVisible());
+    editor()._showError(QStringLiteral("Could not load PDF: the file is not a PDF"));
+    ASSERT_TRUE(window.errorPanel()->isVisible());
+    EXPECT_EQ(window.errorPanel()->message(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(window.errorPanel()->copyButton()->toolTip(), "Copy error");
+
+    QTest::mouseClick(window.errorPanel()->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Could not load PDF: the file is not a PDF");
+    EXPECT_FALSE(window.errorPanel()->isVisible());
+    EXPECT_EQ(window.messageBar()->current(), "Copied error");
+
+    editor()._showError(QStringLiteral("Second"));
+    QTest::mouseClick(window.errorPanel()->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.errorPanel()->isVisible());
+    EXPECT_FALSE(editor()._errorMessage.has_value());
+    EXPECT_EQ(window.messageBar()->waiting(), 0U);
+}
+
+TEST_F(Window, PanelsSideBySideFrom920Pixels) {
+    loadBook();
+    editor()._toggleViewport();
+    for (const int width : {919, 920}) {
+        window.resize(width, 700);
+        QApplication::processEvents();
+        WorkArea* area = window.workArea();
+        ASSERT_EQ(area->width(), width);
+        const QRect outline = area->outlinePanel()->geometry();
+        const QRect viewport = area->viewportPanel()->geometry();
+        ASSERT_TRUE(area->viewportPanel()->isVisible());
+        EXPECT_EQ(outline.topLeft(), QPoint(16, 16));
+        if (width == 920) {
+            EXPECT_EQ(viewport.left() - outline.right() - 1, 16) << "side by side";
+            EXPECT_EQ(viewport.top(), outline.top());
+            EXPECT_EQ(viewport.width(), outline.width());
+            EXPECT_LE(width - 17 - viewport.right(), 1);
+        } else {
+            EXPECT_EQ(viewport.top() - outline.bottom() - 1, 16) << "stacked";
+            EXPECT_EQ(viewport.left(), outline.left());
+            EXPECT_EQ(viewport.height(), outline.height());
+            EXPECT_EQ(viewport.width(), width - 32);
+        }
+    }
+    editor()._toggleViewport();
+    EXPECT_FALSE(window.workArea()->viewportPanel()->isVisible());
+    EXPECT_EQ(window.workArea()->outlinePanel()->width(), 920 - 32);
+}
+
+TEST_F(Window, ViewportStaysHiddenWithoutADocument) {
+    editor()._toggleViewport();
+    EXPECT_FALSE(window.workArea()->viewportPanel()->isVisible());
+}
+
+TEST_F(Window, BusyLayerSwallowsClicks) {
+    editor()._showError(QStringLiteral("Still here"));
+    QToolButton* dismiss = window.errorPanel()->dismissButton();
+    editor()._isLoading = true;
+    editor().repaint();
+    ASSERT_TRUE(window.busyLayer()->isVisible());
+    EXPECT_TRUE(window.busyLayer()->spinner()->isVisible());
+    EXPECT_FALSE(window.busyLayer()->card()->isVisible());
+    EXPECT_EQ(window.busyLayer()->geometry(), window.body()->rect());
+    EXPECT_FALSE(window.topBar()->filesButton()->isEnabled());
+
+    // A real click at the button's place on screen lands on the layer.
+    const QPoint where = dismiss->mapTo(&window, dismiss->rect().center());
+    QTest::mouseClick(window.childAt(where), Qt::LeftButton, {},
+                      window.childAt(where)->mapFrom(&window, where));
+    EXPECT_EQ(window.childAt(where), window.busyLayer());
+    EXPECT_EQ(editor()._errorMessage, "Still here");
+
+    editor()._isLoading = false;
+    editor().repaint();
+    EXPECT_FALSE(window.busyLayer()->isVisible());
+    QTest::mouseClick(window.childAt(where), Qt::LeftButton, {},
+                      window.childAt(where)->mapFrom(&window, where));
+    EXPECT_FALSE(editor()._errorMessage.has_value());
+}
+
+TEST_F(Window, SaveCardAndProgressLine) {
+    loadBook();
+    editor()._isLoading = true;
+    editor()._isSaving = true;
+    editor()._updateSaveProgress(QStringLiteral("Generating PDF"), 0.625);
+    EXPECT_FALSE(window.busyLayer()->spinner()->isVisible());
+    SaveProgressCard* card = window.busyLayer()->card();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->label(), "Generating PDF");
+    EXPECT_EQ(card->percentage(), "63%");
+    EXPECT_EQ(card->barValue(), 625);
+    QProgressBar* line = window.progressLine();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->geometry().top(), 0);
+    EXPECT_EQ(line->width(), window.body()->width());
+    EXPECT_EQ(line->value(), 625);
+    const QPoint onLine = line->mapTo(&window, QPoint(10, 1));
+    EXPECT_EQ(window.childAt(onLine), window.busyLayer()) << "the line runs beneath the layer";
+}
+
+TEST_F(Window, FilesMenuEntries) {
+    struct Entry {
+        QString text;
+        bool enabled;
+        bool checkable;
+        bool checked;
+    };
+    auto entries = [](QMenu* menu) {
+        std::vector<Entry> list;
+        for (QAction* action : menu->actions()) {
+            list.push_back({action->isSeparator() ? QStringLiteral("---") : action->text(),
+                            action->isEnabled(), action->isCheckable(), action->isChecked()});
+        }
+        return list;
+    };
+    QMenu* menu = openFilesMenu();
+    ASSERT_NE(menu, nullptr);
+    auto list = entries(menu);
+    ASSERT_EQ(list.size(), 5U);
+    const char* texts[] = {"Load PDF", "Save PDF", "---", "Replace existing outline", "PDF viewport"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(list[i].text, texts[i]);
+    }
+    EXPECT_TRUE(list[0].enabled);
+    EXPECT_FALSE(list[1].enabled);
+    EXPECT_FALSE(list[3].enabled);
+    EXPECT_TRUE(list[3].checkable);
+    EXPECT_TRUE(list[3].checked) << "the option is on even while greyed";
+    EXPECT_FALSE(list[4].enabled);
+    EXPECT_FALSE(list[4].checked);
+    EXPECT_FALSE(menu->actions()[0]->icon().isNull());
+    menu->close();
+
+    loadBook();
+    menu = openFilesMenu();
+    ASSERT_NE(menu, nullptr);
+    list = entries(menu);
+    EXPECT_TRUE(list[1].enabled && list[3].enabled && list[4].enabled);
+    // Down to "PDF viewport" and choose it with the keyboard.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    EXPECT_EQ(menu->activeAction()->text(), "PDF viewport");
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(editor()._showViewport);
+    EXPECT_FALSE(editor()._hasUnsavedChanges);
+
+    menu = openFilesMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(entries(menu)[4].checked);
+    menu->actions()[3]->trigger();
+    menu->close();
+    EXPECT_FALSE(editor()._replaceExistingOutlines);
+    EXPECT_TRUE(editor()._hasUnsavedChanges);
+
+    editor()._isLoading = true;
+    editor().repaint();
+    EXPECT_FALSE(window.topBar()->filesButton()->isEnabled());
+    EXPECT_EQ(openFilesMenu(), nullptr);
+}
+
+TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {
+    loadBook();
+    editor()._markDirty();
+    std::vector<std::optional<PendingExitAction>> seen;
+    auto answer = [&](const char* button) {
+        QTimer::singleShot(0, [&seen, button] {
+            auto* dialog = qobject_cast<UnsavedChangesDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+                if (b->text() == button || b->toolTip() == button) {
+                    b->click();
+                }
+            }
+        });
+    };
+    answer("Cancel");
+    window.close();
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isVisible());
+
+    answer("Ignore");
+    window.close();
+    QTest::qWait(50);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Window, UnsavedChangesDialogTexts) {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<UnsavedChangesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Save changes?");
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        EXPECT_TRUE(texts.contains("You have unsaved outline changes. Save the PDF before exiting, "
+                                   "or ignore and keep the recovery draft for next time."));
+        QStringList buttons;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            buttons << button->text() + (button->isDefault() ? "*" : "");
+        }
+        EXPECT_EQ(buttons, (QStringList{"Ignore", "Save*"}));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(runTask(UnsavedChangesDialog::ask(&window)), std::nullopt);
+
+    QTimer::singleShot(0, [] {
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(runTask(UnsavedChangesDialog::ask(&window)), PendingExitAction::save);
+}
+
+} // namespace
+} // namespace quirewell
