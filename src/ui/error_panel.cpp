@@ -27,6 +27,7 @@ ErrorPanel::ErrorPanel(std::function<void()> onCopy, std::function<void()> onDis
     _text->setTextFormat(Qt::PlainText);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     _text->setMinimumWidth(0);
+    _text->setContentsMargins(0, 2, 0, 0); // the first line level with the icon
     _text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto makeButton = [this, &content](Icons::Kind kind, const QString& tip,

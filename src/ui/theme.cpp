@@ -68,7 +68,7 @@ void Theme::apply(QApplication& app) {
         #appTitle { font-size: 17px; font-weight: 600; color: %3; }
         #documentName { font-size: 12px; color: %4; }
         QToolButton#filesButton, QPushButton#textButton {
-            padding: 6px 12px; border-radius: 18px; color: %3; border: 1px solid %2;
+            padding: 6px 12px; border-radius: 8px; color: %3; border: 1px solid %2;
             background: transparent; font-weight: 600; }
         QToolButton#filesButton:hover, QPushButton#textButton:hover { background: %5; }
         QToolButton#filesButton:disabled { color: %2; }
