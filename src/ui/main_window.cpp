@@ -99,6 +99,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         }
     });
 
+    // Quitting asks about unsaved changes like closing the window does.
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
     connect(_editor, &OutlineEditorPage::changed, this, &MainWindow::refresh);
     refresh();
 }

@@ -75,7 +75,7 @@ void Theme::apply(QApplication& app) {
         QToolButton#iconButton { border: none; border-radius: 18px; padding: 6px; }
         QToolButton#iconButton:hover { background: %5; }
         QPushButton#filledButton {
-            padding: 8px 20px; border-radius: 18px; color: %6; background: %3; border: none;
+            padding: 8px 20px; border-radius: 8px; color: %6; background: %3; border: none;
             font-weight: 600; }
         QPushButton#filledButton:hover { background: %7; }
         #card { background: %8; border: 1px solid %9; border-radius: 12px; }
