@@ -49,7 +49,9 @@ QCoro::Task<ReadDocument> readDocument(std::optional<QString> path,
 
 } // namespace
 
-QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() { co_return; }
+QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
+    co_return;
+}
 
 QCoro::Task<> OutlineEditorPage::_loadPdf() {
     QPointer<OutlineEditorPage> self(this);

@@ -50,9 +50,8 @@ std::optional<QString> initialFolder(const std::optional<QString>& documentPath)
 }
 
 QCoro::Task<> writeAndKeep(QString path, QByteArray bytes) {
-    return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
-        AtomicFile::write(path, bytes);
-    });
+    return runInBackground(
+        [path = std::move(path), bytes = std::move(bytes)] { AtomicFile::write(path, bytes); });
 }
 
 struct ReadBack {

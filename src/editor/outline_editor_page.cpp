@@ -8,7 +8,8 @@ namespace quirewell {
 
 OutlineEditorPage::OutlineEditorPage(EditorHost& host, QObject* parent)
     : QObject(parent), _outlineScrollController(new OutlineScrollController(this)),
-      _viewerController(new ViewerController(this)), _host(host) {}
+      _viewerController(new ViewerController(this)), _host(host) {
+}
 
 OutlineEditorPage::~OutlineEditorPage() {
     // A draft save still waiting is not written.
@@ -17,7 +18,9 @@ OutlineEditorPage::~OutlineEditorPage() {
     }
 }
 
-void OutlineEditorPage::repaint() { emit changed(); }
+void OutlineEditorPage::repaint() {
+    emit changed();
+}
 
 void OutlineEditorPage::_showSnack(const QString& message) {
     _errorMessage.reset();

@@ -74,11 +74,21 @@ void BusyLayer::paintEvent(QPaintEvent*) {
 }
 
 // Nothing under the layer may be clicked, dragged or scrolled.
-void BusyLayer::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void BusyLayer::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void BusyLayer::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
-void BusyLayer::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void BusyLayer::wheelEvent(QWheelEvent* event) { event->accept(); }
+void BusyLayer::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+void BusyLayer::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+void BusyLayer::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+void BusyLayer::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+void BusyLayer::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
 
 bool BusyLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {

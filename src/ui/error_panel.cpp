@@ -56,6 +56,8 @@ void ErrorPanel::setMessage(const QString& message) {
     _text->setAccessibleName(message);
 }
 
-QString ErrorPanel::message() const { return _text->text(); }
+QString ErrorPanel::message() const {
+    return _text->text();
+}
 
 } // namespace quirewell

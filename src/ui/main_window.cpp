@@ -78,8 +78,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _progressLine->setRange(0, 1000);
     _progressLine->setTextVisible(false);
     _progressLine->setAccessibleName(tr("Save progress"));
-    _progressLine->setStyleSheet(
-        QStringLiteral("QProgressBar { border-radius: 0; } QProgressBar::chunk { border-radius: 0; }"));
+    _progressLine->setStyleSheet(QStringLiteral(
+        "QProgressBar { border-radius: 0; } QProgressBar::chunk { border-radius: 0; }"));
     _progressLine->hide();
     _busyLayer = new BusyLayer(_body);
     _busyLayer->hide();
@@ -115,8 +115,8 @@ void MainWindow::refresh() {
         _topBar->setDocumentName(e._documentPath ? PathRules::baseName(*e._documentPath)
                                                  : tr("No PDF loaded"));
         _topBar->setViewportToggle(e._pdfBytes.has_value(), e._showViewport);
-        _topBar->filesButton()->setInputs({!e._isLoading, e._pdfBytes.has_value(),
-                                           e._showViewport, e._replaceExistingOutlines});
+        _topBar->filesButton()->setInputs(
+            {!e._isLoading, e._pdfBytes.has_value(), e._showViewport, e._replaceExistingOutlines});
     });
     _slots[1]->setVisible(e._errorMessage.has_value());
     _slots[1]->update([&] { _errorPanel->setMessage(e._errorMessage.value_or(QString())); });
@@ -126,7 +126,8 @@ void MainWindow::refresh() {
             _workArea->setOutlineText(tr("Load a PDF through Files to edit its outline."));
         } else {
             const int items = countItems(e._outline);
-            const QString count = items == 1 ? tr("1 outline item") : tr("%1 outline items").arg(items);
+            const QString count =
+                items == 1 ? tr("1 outline item") : tr("%1 outline items").arg(items);
             _workArea->setOutlineText(
                 tr("%1 in a document of %2 pages.").arg(count).arg(e._pageCount));
         }
@@ -157,15 +158,16 @@ QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen(
     co_return OpenedFile{path, QFileInfo(path).fileName(), std::move(bytes)};
 }
 
-QCoro::Task<std::optional<QString>> MainWindow::chooseFileToSave(QString title,
-                                                                 QString suggestedName,
-                                                                 std::optional<QString> folder) {
+QCoro::Task<std::optional<QString>>
+MainWindow::chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) {
     const QString start = folder ? QDir(*folder).filePath(suggestedName) : suggestedName;
     const QString path = QFileDialog::getSaveFileName(this, title, start, tr("PDF files (*.pdf)"));
     co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
-void MainWindow::showMessage(const QString& message) { _messageBar->enqueue(message); }
+void MainWindow::showMessage(const QString& message) {
+    _messageBar->enqueue(message);
+}
 
 QCoro::Task<std::optional<PendingExitAction>> MainWindow::askAboutUnsavedChanges() {
     return UnsavedChangesDialog::ask(this);

@@ -38,8 +38,8 @@ public:
     const QList<ViewSlot*>& viewSlots() const { return _slots; }
 
     QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() override;
-    QCoro::Task<std::optional<QString>>
-    chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) override;
+    QCoro::Task<std::optional<QString>> chooseFileToSave(QString title, QString suggestedName,
+                                                         std::optional<QString> folder) override;
     void showMessage(const QString& message) override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
     QCoro::Task<> copyToClipboard(QString text) override;

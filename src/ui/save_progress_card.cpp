@@ -52,8 +52,14 @@ void SaveProgressCard::setProgress(double progress, const QString& label) {
     setAccessibleName(label + u' ' + _percentage->text());
 }
 
-QString SaveProgressCard::label() const { return _label->text(); }
-QString SaveProgressCard::percentage() const { return _percentage->text(); }
-int SaveProgressCard::barValue() const { return _bar->value(); }
+QString SaveProgressCard::label() const {
+    return _label->text();
+}
+QString SaveProgressCard::percentage() const {
+    return _percentage->text();
+}
+int SaveProgressCard::barValue() const {
+    return _bar->value();
+}
 
 } // namespace quirewell

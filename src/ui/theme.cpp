@@ -21,7 +21,9 @@ QColor tone(const QColor& seed, double hueShift, double saturation, double light
     return QColor::fromHslF(float(hue), float(saturation), float(lightness));
 }
 
-QString css(const QColor& color) { return color.name(QColor::HexArgb); }
+QString css(const QColor& color) {
+    return color.name(QColor::HexArgb);
+}
 
 } // namespace
 
@@ -91,11 +93,11 @@ void Theme::apply(QApplication& app) {
         QProgressBar { border: none; background: %5; border-radius: 3px; }
         QProgressBar::chunk { background: %3; border-radius: 3px; }
     )")
-                           .arg(css(c.surface), css(c.outline.lighter(160)), css(c.primary),
-                                css(c.secondary), css(c.primaryContainer), css(c.onPrimary),
-                                css(c.primary.lighter(120)), css(c.surface),
-                                css(c.outline.lighter(170)))
-                           .arg(css(c.errorContainer), css(c.onErrorContainer)));
+                          .arg(css(c.surface), css(c.outline.lighter(160)), css(c.primary),
+                               css(c.secondary), css(c.primaryContainer), css(c.onPrimary),
+                               css(c.primary.lighter(120)), css(c.surface),
+                               css(c.outline.lighter(170)))
+                          .arg(css(c.errorContainer), css(c.onErrorContainer)));
 }
 
 } // namespace quirewell

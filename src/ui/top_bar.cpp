@@ -68,7 +68,9 @@ void TopBar::setDocumentName(const QString& name) {
     _documentName->setAccessibleName(name);
 }
 
-QString TopBar::documentName() const { return _documentName->text(); }
+QString TopBar::documentName() const {
+    return _documentName->text();
+}
 
 void TopBar::setViewportToggle(bool enabled, bool showViewport) {
     _viewportToggle->setEnabled(enabled);
@@ -77,8 +79,8 @@ void TopBar::setViewportToggle(bool enabled, bool showViewport) {
     _viewportToggle->setAccessibleName(tip);
     if (_viewportToggle->icon().isNull() || _shownIcon != showViewport) {
         _shownIcon = showViewport;
-        _viewportToggle->setIcon(Icons::icon(
-            showViewport ? Icons::Kind::eyeOff : Icons::Kind::eye, Theme::scheme().primary, 22));
+        _viewportToggle->setIcon(Icons::icon(showViewport ? Icons::Kind::eyeOff : Icons::Kind::eye,
+                                             Theme::scheme().primary, 22));
     }
 }
 

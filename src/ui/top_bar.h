@@ -15,8 +15,8 @@ namespace quirewell {
 class TopBar : public QWidget {
     Q_OBJECT
 public:
-    TopBar(std::function<void()> onToggleViewport,
-           std::function<void(FileMenuAction)> onFileMenu, QWidget* parent = nullptr);
+    TopBar(std::function<void()> onToggleViewport, std::function<void(FileMenuAction)> onFileMenu,
+           QWidget* parent = nullptr);
 
     void setDocumentName(const QString& name);
     QString documentName() const;

@@ -50,8 +50,8 @@ void ViewSlot::update(const std::function<void()>& body) {
     if (shortText.isEmpty()) {
         shortText = tr("The view failed without a message.");
     }
-    const QString report = tr("User interface error while building %1\n%2: %3")
-                               .arg(_where, kind, shortText);
+    const QString report =
+        tr("User interface error while building %1\n%2: %3").arg(_where, kind, shortText);
     delete _failure;
     _view->hide();
     _failure = new CopyableFrameworkError(shortText, report, this);

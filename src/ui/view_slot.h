@@ -10,8 +10,6 @@
 
 namespace quirewell {
 
-
-
 // Holds one part of the screen. When updating that part from the editor state throws, the part
 // is replaced, in its own place, by CopyableFrameworkError; the parts around it keep working, and
 // a later update that succeeds brings the part back.

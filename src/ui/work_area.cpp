@@ -38,12 +38,20 @@ void WorkArea::setViewportShown(bool shown) {
     arrange();
 }
 
-bool WorkArea::sideBySide() const { return width() >= sideBySideWidth; }
+bool WorkArea::sideBySide() const {
+    return width() >= sideBySideWidth;
+}
 
-void WorkArea::setOutlineText(const QString& text) { _outlineText->setText(text); }
-void WorkArea::setViewportText(const QString& text) { _viewportText->setText(text); }
+void WorkArea::setOutlineText(const QString& text) {
+    _outlineText->setText(text);
+}
+void WorkArea::setViewportText(const QString& text) {
+    _viewportText->setText(text);
+}
 
-void WorkArea::resizeEvent(QResizeEvent*) { arrange(); }
+void WorkArea::resizeEvent(QResizeEvent*) {
+    arrange();
+}
 
 void WorkArea::arrange() {
     const QRect inner = rect().adjusted(spacing, spacing, -spacing, -spacing);

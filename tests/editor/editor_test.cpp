@@ -3,10 +3,10 @@
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 
-#include "support/qt_printers.h"
 #include "support/fake_editor_host.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
@@ -96,7 +96,8 @@ TEST_F(Editor, LoadThroughTheDialog) {
     EXPECT_FALSE(editor._hasUnsavedChanges);
     EXPECT_FALSE(editor._isLoading);
     EXPECT_FALSE(editor._errorMessage.has_value());
-    EXPECT_EQ(printOutline(editor._outline), canonicalOutline("Preface @1\nChapter 1 @2\n  Section @3"));
+    EXPECT_EQ(printOutline(editor._outline),
+              canonicalOutline("Preface @1\nChapter 1 @2\n  Section @3"));
     EXPECT_EQ(printOutline(editor._baselineOutline), printOutline(editor._outline));
     EXPECT_NE(editor._outline[1]->children[0], editor._baselineOutline[1]->children[0]);
     EXPECT_EQ(host.messages, std::vector<QString>{"Loaded book.pdf"});
@@ -122,7 +123,8 @@ TEST_F(Editor, LoadResetsTheViewOfThePreviousDocument) {
 }
 
 TEST_F(Editor, LoadFromBytesWithoutPathUsesTheDisplayName) {
-    runTask(editor._loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("Mail attachment.pdf")));
+    runTask(editor._loadPdfFromPathOrBytes(std::nullopt, book(),
+                                           QStringLiteral("Mail attachment.pdf")));
     EXPECT_EQ(editor._documentPath, "Mail attachment.pdf");
     EXPECT_EQ(host.messages, std::vector<QString>{"Loaded Mail attachment.pdf"});
 }
@@ -136,7 +138,8 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
     load("book.pdf", book());
     const QByteArray loaded = *editor._pdfBytes;
     const Case cases[] = {
-        {dir.filePath("notes.txt"), QByteArray("just some notes"), "Could not load PDF: the file is not a PDF"},
+        {dir.filePath("notes.txt"), QByteArray("just some notes"),
+         "Could not load PDF: the file is not a PDF"},
         {dir.filePath("missing.pdf"), std::nullopt, "Could not load PDF: cannot read "},
         {std::nullopt, std::nullopt, "Could not load PDF: no file was given to load"},
     };
@@ -144,7 +147,8 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
         states.clear();
         runTask(editor._loadPdfFromPathOrBytes(c.path, c.bytes));
         ASSERT_TRUE(editor._errorMessage.has_value());
-        EXPECT_TRUE(editor._errorMessage->startsWith(c.error)) << editor._errorMessage->toStdString();
+        EXPECT_TRUE(editor._errorMessage->startsWith(c.error))
+            << editor._errorMessage->toStdString();
         EXPECT_EQ(editor._pdfBytes, loaded);
         EXPECT_EQ(editor._documentPath, dir.filePath("book.pdf"));
         EXPECT_EQ(editor._outline.size(), 2U);
@@ -259,9 +263,12 @@ TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
         }
     }
     std::erase(labels, QStringLiteral("Generating PDF")); // only when the write takes a while
-    EXPECT_EQ(labels, (std::vector<QString>{"Preparing PDF", "Generating outlines", "Writing file", "Saved"}));
+    EXPECT_EQ(labels, (std::vector<QString>{"Preparing PDF", "Generating outlines", "Writing file",
+                                            "Saved"}));
     const auto at = [&](const char* label) {
-        return std::find_if(states.begin(), states.end(), [&](const State& s) { return s.label == label; })->progress;
+        return std::find_if(states.begin(), states.end(),
+                            [&](const State& s) { return s.label == label; })
+            ->progress;
     };
     EXPECT_DOUBLE_EQ(at("Preparing PDF"), 0.08);
     EXPECT_DOUBLE_EQ(at("Generating outlines"), 0.12);
@@ -295,7 +302,8 @@ TEST_F(Editor, FailedSavesKeepTheDocument) {
         host.saveAnswers.push_back(c.target);
         EXPECT_FALSE(runTask(editor._savePdf()));
         ASSERT_TRUE(editor._errorMessage.has_value());
-        EXPECT_TRUE(editor._errorMessage->startsWith(c.error)) << editor._errorMessage->toStdString();
+        EXPECT_TRUE(editor._errorMessage->startsWith(c.error))
+            << editor._errorMessage->toStdString();
         EXPECT_EQ(editor._documentPath, dir.filePath("source.pdf"));
         EXPECT_TRUE(editor._hasUnsavedChanges);
         EXPECT_EQ(printOutline(editor._outline), "Mine @1\n");
@@ -315,9 +323,9 @@ TEST(SaveProgress, RisesTowardsButNeverReaches76Percent) {
     const double e = 1.0 - std::exp(-1.0);
     const Case cases[] = {
         {0, 1 << 20, 0.12},
-        {1.2, 1 << 20, 0.12 + 0.64 * e},                // small files: T = 1.2 s
-        {4.5, 10LL << 20, 0.12 + 0.64 * e},             // 0.45 s a MiB
-        {8.0, 100LL << 20, 0.12 + 0.64 * e},            // large files: T = 8 s
+        {1.2, 1 << 20, 0.12 + 0.64 * e},     // small files: T = 1.2 s
+        {4.5, 10LL << 20, 0.12 + 0.64 * e},  // 0.45 s a MiB
+        {8.0, 100LL << 20, 0.12 + 0.64 * e}, // large files: T = 8 s
         {1000, 1 << 20, 0.76},
     };
     for (const auto& c : cases) {

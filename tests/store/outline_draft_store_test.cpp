@@ -3,8 +3,8 @@
 #include "store/path_rules.h"
 
 #include "store_test_files.h"
-#include "support/qt_printers.h"
 #include "support/outline_text.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
 

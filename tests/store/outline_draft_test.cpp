@@ -3,8 +3,8 @@
 #include "store/json_file.h"
 #include "store/outline_draft_store.h"
 
-#include "support/qt_printers.h"
 #include "support/outline_text.h"
+#include "support/qt_printers.h"
 
 #include <QTimeZone>
 

@@ -7,8 +7,8 @@
 #include "ui/unsaved_changes_dialog.h"
 #include "ui/work_area.h"
 
-#include "support/qt_printers.h"
 #include "support/pdf_builder.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
@@ -199,7 +199,8 @@ TEST_F(Window, FilesMenuEntries) {
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
     ASSERT_EQ(list.size(), 5U);
-    const char* texts[] = {"Load PDF", "Save PDF", "---", "Replace existing outline", "PDF viewport"};
+    const char* texts[] = {"Load PDF", "Save PDF", "---", "Replace existing outline",
+                           "PDF viewport"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
@@ -289,9 +290,8 @@ TEST_F(Window, UnsavedChangesDialogTexts) {
     });
     EXPECT_EQ(runTask(UnsavedChangesDialog::ask(&window)), std::nullopt);
 
-    QTimer::singleShot(0, [] {
-        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
-    });
+    QTimer::singleShot(0,
+                       [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
     EXPECT_EQ(runTask(UnsavedChangesDialog::ask(&window)), PendingExitAction::save);
 }
 

@@ -46,8 +46,8 @@ TEST(ViewSlot, FailingPartIsReplacedInItsPlace) {
 
 TEST(SaveProgressCard, RoundsHalvesAwayFromZero) {
     SaveProgressCard card;
-    const std::pair<double, const char*> cases[] = {
-        {0.08, "8%"}, {0.125, "13%"}, {0.005, "1%"}, {0.7649, "76%"}, {1.0, "100%"}, {0, "0%"}};
+    const std::pair<double, const char*> cases[] = {{0.08, "8%"},    {0.125, "13%"}, {0.005, "1%"},
+                                                    {0.7649, "76%"}, {1.0, "100%"},  {0, "0%"}};
     for (const auto& [progress, text] : cases) {
         card.setProgress(progress, QStringLiteral("Generating PDF"));
         EXPECT_EQ(card.percentage(), text) << progress;
