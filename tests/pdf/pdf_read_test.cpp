@@ -196,6 +196,37 @@ TEST(PdfRead, BytesThatCannotBeReadFailWithAReadableMessage) {
     }
 }
 
+TEST(PdfRead, DamagedFilesAreRepairedOrReportedReadably) {
+    PdfBuilder builder;
+    builder.addPages(4).addOutline({mark("A", Target::dest(1), {mark("B", Target::dest(3))})});
+    const QByteArray good = builder.build();
+
+    // A wrong cross-reference offset: qpdf rebuilds the table and the outline reads as before.
+    QByteArray badXref = good;
+    const qsizetype startxref = badXref.lastIndexOf("startxref") + 10;
+    badXref.replace(startxref, badXref.indexOf('\n', startxref) - startxref, "12");
+    EXPECT_EQ(printOutline(PdfOutlineService::load(badXref).outline),
+              canonicalOutline("A @2\n  B @4"));
+
+    // Cut short anywhere, with or without garbage inside: never a crash or a bare library text.
+    for (qsizetype length = 16; length < good.size(); length += good.size() / 23) {
+        for (const bool garble : {false, true}) {
+            QByteArray bytes = good.left(length);
+            if (garble) {
+                bytes[length / 2] = '\xFF';
+                bytes[length / 3] = '<';
+            }
+            try {
+                EXPECT_LE(PdfOutlineService::load(bytes).pageCount, 4);
+            } catch (const PdfError& e) {
+                EXPECT_TRUE(std::string(e.what()).starts_with("the PDF is damaged and could not "
+                                                              "be repaired ("))
+                    << e.what();
+            }
+        }
+    }
+}
+
 QByteArray encrypted(const char* userPassword) {
     PdfBuilder builder;
     builder.addPages(2).addOutline({mark("Secret", Target::dest(1))});
