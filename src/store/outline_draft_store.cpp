@@ -95,7 +95,7 @@ public:
         if (!draft.path) {
             return;
         }
-        const QString key = PathRules::pathKey(*draft.path);
+        const QString key = OutlineDraftStore::_pathKey(*draft.path);
         const auto it = _index.find(key);
         if (it == _index.end()) {
             _index.emplace(key, _drafts.size());
@@ -236,10 +236,10 @@ QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::load() {
 }
 
 QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::loadForPath(QString path) {
-    const QString key = PathRules::pathKey(path);
+    const QString key = _pathKey(path);
     std::vector<OutlineDraft> drafts = co_await loadAll();
     for (auto& draft : drafts) {
-        if (draft.path && PathRules::pathKey(*draft.path) == key) {
+        if (draft.path && _pathKey(*draft.path) == key) {
             co_return std::move(draft);
         }
     }
@@ -254,13 +254,13 @@ QCoro::Task<> OutlineDraftStore::save(const OutlineDraft& draft) {
 }
 
 QCoro::Task<> OutlineDraftStore::remove(QString path) {
-    const QString key = PathRules::pathKey(path);
+    const QString key = _pathKey(path);
     const ReadDrafts read = co_await readDrafts();
     // Everything is encoded before the worker starts; the kept drafts are written before any
     // older file goes, so a crash in between loses nothing.
     std::vector<std::pair<QString, std::string>> kept;
     for (const auto& draft : read.drafts) {
-        if (!draft.path || PathRules::pathKey(*draft.path) != key) {
+        if (!draft.path || _pathKey(*draft.path) != key) {
             kept.emplace_back(_fileForPath(*draft.path), JsonFile::pretty(draft.toJson()));
         }
     }
@@ -313,6 +313,14 @@ QString OutlineDraftStore::_collectionFile() {
 QString OutlineDraftStore::_legacyFile() {
     return QDir(_applicationDocumentsDirectory())
         .filePath(QStringLiteral("quirewell/outline-draft.json"));
+}
+
+QString OutlineDraftStore::_pathKey(const QString& path) {
+    return PathRules::pathKey(path);
+}
+
+QString OutlineDraftStore::_pathHash(const QString& path) {
+    return PathRules::pathHash(path);
 }
 
 QString OutlineDraftStore::_fileForPath(const QString& path) {

@@ -51,6 +51,9 @@ public:
     static QString _collectionFile();
     static QString _legacyFile();
     static QString _fileForPath(const QString& path);
+    // The key under which a document's draft is found, and its hash in the file name.
+    static QString _pathKey(const QString& path);
+    static QString _pathHash(const QString& path);
 };
 
 } // namespace quirewell
