@@ -53,6 +53,25 @@ QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
     co_return;
 }
 
+void OutlineEditorPage::_takeDocument(QByteArray bytes, const QString& path, int pageCount,
+                                      OutlineList outline) {
+    _pdfBytes = std::move(bytes);
+    _documentPath = path;
+    _pageCount = pageCount;
+    _viewportPage = 1;
+    _hasUnsavedChanges = false;
+    _showDraftNotice = false;
+    _showChanges = false;
+    _expandedItems.clear();
+    _selectedItem.reset();
+    // The list objects stay; the edited outline shares no item with the baseline.
+    _outline.clear();
+    for (const auto& item : outline) {
+        _outline.push_back(item->copy());
+    }
+    _baselineOutline = std::move(outline);
+}
+
 QCoro::Task<> OutlineEditorPage::_loadPdf() {
     QPointer<OutlineEditorPage> self(this);
     const std::optional<EditorHost::OpenedFile> file = co_await _host.chooseFileToOpen();
@@ -77,25 +96,10 @@ QCoro::Task<> OutlineEditorPage::_loadPdfFromPathOrBytes(std::optional<QString> 
         if (!self) {
             co_return;
         }
-        const OutlineList loaded = OutlineItem::listFromJson(read.outline);
         const QString name = path ? *path : displayName.value_or(QString());
-        // A recovery draft for the path, when drafts come to the editor, replaces the copies.
-        OutlineList edited;
-        for (const auto& item : loaded) {
-            edited.push_back(item->copy());
-        }
-        _pdfBytes = std::move(read.bytes);
-        _documentPath = name;
-        _pageCount = read.pageCount;
-        _viewportPage = 1;
-        _hasUnsavedChanges = false;
-        _showDraftNotice = false;
-        _showChanges = false;
-        _baselineOutline = loaded;
-        _expandedItems.clear();
-        _selectedItem.reset();
-        _outline.clear();
-        _outline.insert(_outline.end(), edited.begin(), edited.end());
+        // A recovery draft for the path, when drafts come to the editor, is applied here.
+        _takeDocument(std::move(read.bytes), name, read.pageCount,
+                      OutlineItem::listFromJson(read.outline));
         repaint();
         _showSnack(QStringLiteral("Loaded ") + PathRules::baseName(name));
     } catch (const std::exception& e) {

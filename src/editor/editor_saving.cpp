@@ -159,21 +159,7 @@ QCoro::Task<bool> OutlineEditorPage::_savePdf() {
         if (!self) {
             co_return false;
         }
-        const OutlineList readItems = OutlineItem::listFromJson(read.outline);
-        _pdfBytes = written;
-        _documentPath = target;
-        _pageCount = read.pageCount;
-        _viewportPage = 1;
-        _hasUnsavedChanges = false;
-        _showDraftNotice = false;
-        _showChanges = false;
-        _baselineOutline = readItems;
-        _expandedItems.clear();
-        _selectedItem.reset();
-        _outline.clear();
-        for (const auto& item : readItems) {
-            _outline.push_back(item->copy());
-        }
+        _takeDocument(written, target, read.pageCount, OutlineItem::listFromJson(read.outline));
         repaint();
         _showSnack(QStringLiteral("Saved ") + PathRules::baseName(target));
         saved = true;

@@ -114,6 +114,9 @@ private:
     // Writes the current document's draft before another is opened. Drafts in the editor come
     // with their own change: nothing is pending until then.
     QCoro::Task<> _persistCurrentDraftIfNeeded();
+    // Makes a document just read (or just written) the loaded one: the given outline becomes
+    // the baseline, copies of it the edited outline, and the view starts afresh.
+    void _takeDocument(QByteArray bytes, const QString& path, int pageCount, OutlineList outline);
 
     EditorHost& _host;
 };

@@ -1,11 +1,19 @@
-#include <QCoreApplication>
 #include <QTemporaryDir>
+
+#ifdef QUIREWELL_TEST_GUI
+#include "ui/theme.h"
+
+#include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-// Each suite runs with a HOME of its own, so nothing it does can reach the user's documents.
+// Each suite runs with a HOME of its own, so nothing it does can reach the user's documents, and
+// on the offscreen platform, so widget suites need no display.
 int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid()) {
@@ -16,7 +24,12 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (path + "/.config").constData(), 1);
     setenv("XDG_DATA_HOME", (path + "/.local/share").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#ifdef QUIREWELL_TEST_GUI
+    QApplication app(argc, argv);
+    quirewell::Theme::apply(app);
+#else
     QCoreApplication app(argc, argv);
+#endif
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
