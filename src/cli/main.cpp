@@ -1,9 +1,9 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
 #include "pdf/pdf_outline_service.h"
-#include "store/atomic_file.h"
+#include "store/json_file.h"
+#include "store/whole_file.h"
 
-#include <QFile>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -45,11 +45,7 @@ QString pathOf(const std::string& argument) {
 }
 
 QByteArray readFile(const std::string& path) {
-    QFile file(pathOf(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path + ": " + file.errorString().toStdString());
-    }
-    return file.readAll();
+    return WholeFile::read(pathOf(path));
 }
 
 int show(const std::vector<std::string>& args) {
@@ -71,15 +67,7 @@ int show(const std::vector<std::string>& args) {
 }
 
 OutlineList readOutline(const std::string& path) {
-    Json json;
-    try {
-        json = Json::parse(readFile(path).toStdString());
-    } catch (const Json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        std::string detail = e.what();
-        detail.erase(0, detail.find("] ") == std::string::npos ? 0 : detail.find("] ") + 2);
-        throw std::runtime_error(path + " is not valid JSON (" + detail + ")");
-    }
+    Json json = JsonFile::read(pathOf(path));
     const Json* outline = &json;
     if (json.is_object() && json.contains("outline")) {
         outline = &json["outline"];
@@ -124,7 +112,7 @@ int apply(const std::vector<std::string>& args) {
     } catch (const std::exception& e) {
         throw std::runtime_error(files[0] + ": " + e.what());
     }
-    AtomicFile::write(pathOf(out), written);
+    WholeFile::writeAtomically(pathOf(out), written);
     return 0;
 }
 

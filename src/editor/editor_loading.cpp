@@ -5,8 +5,7 @@
 #include "model/run_in_background.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/path_rules.h"
-
-#include <QFile>
+#include "store/whole_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,12 +30,7 @@ QCoro::Task<ReadDocument> readDocument(std::optional<QString> path,
         if (bytes) {
             read.bytes = *bytes;
         } else if (path) {
-            QFile file(*path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                throw std::runtime_error("cannot read " + path->toStdString() + ": " +
-                                         file.errorString().toStdString());
-            }
-            read.bytes = file.readAll();
+            read.bytes = WholeFile::read(*path);
         } else {
             throw std::invalid_argument("no file was given to load");
         }

@@ -4,9 +4,9 @@
 
 #include "model/run_in_background.h"
 #include "pdf/pdf_outline_service.h"
-#include "store/atomic_file.h"
 #include "store/outline_draft_store.h"
 #include "store/path_rules.h"
+#include "store/whole_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,8 +50,9 @@ std::optional<QString> initialFolder(const std::optional<QString>& documentPath)
 }
 
 QCoro::Task<> writeAndKeep(QString path, QByteArray bytes) {
-    return runInBackground(
-        [path = std::move(path), bytes = std::move(bytes)] { AtomicFile::write(path, bytes); });
+    return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
+        WholeFile::writeAtomically(path, bytes);
+    });
 }
 
 struct ReadBack {

@@ -1,9 +1,8 @@
 #include "store/json_file.h"
 
-#include "store/atomic_file.h"
+#include "store/whole_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
@@ -13,12 +12,7 @@
 namespace quirewell {
 
 Json JsonFile::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = WholeFile::read(path);
     try {
         return Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::parse_error& e) {
@@ -37,7 +31,7 @@ void JsonFile::write(const QString& path, const std::string& text) {
     if (!QDir().mkpath(folder)) {
         throw std::runtime_error("cannot create the folder " + folder.toStdString());
     }
-    AtomicFile::write(path, QByteArrayView(text.data(), qsizetype(text.size())));
+    WholeFile::writeAtomically(path, QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 } // namespace quirewell

@@ -3,6 +3,7 @@
 #include "editor/outline_editor_page.h"
 #include "model/run_in_background.h"
 #include "store/path_rules.h"
+#include "store/whole_file.h"
 #include "ui/busy_layer.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
@@ -13,7 +14,6 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -36,11 +36,11 @@ int countItems(const OutlineList& items) {
 
 QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
     return runInBackground([path = std::move(path)]() -> std::optional<QByteArray> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        try {
+            return WholeFile::read(path);
+        } catch (const std::exception&) {
             return std::nullopt; // the load flow reads it again and reports why it cannot
         }
-        return file.readAll();
     });
 }
 

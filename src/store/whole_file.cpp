@@ -1,5 +1,6 @@
-#include "store/atomic_file.h"
+#include "store/whole_file.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -7,7 +8,16 @@
 
 namespace quirewell {
 
-void AtomicFile::write(const QString& path, QByteArrayView bytes) {
+QByteArray WholeFile::read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    }
+    return file.readAll();
+}
+
+void WholeFile::writeAtomically(const QString& path, QByteArrayView bytes) {
     auto fail = [&path](const std::string& reason) {
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + reason);
     };
