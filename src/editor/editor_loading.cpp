@@ -2,46 +2,10 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
-#include "model/run_in_background.h"
-#include "pdf/pdf_outline_service.h"
+#include "editor/document_reader.h"
 #include "store/path_rules.h"
-#include "store/whole_file.h"
-
-#include <nlohmann/json.hpp>
-
-#include <stdexcept>
 
 namespace quirewell {
-
-namespace {
-
-// A document as read off the interface thread; the outline crosses as JSON, the items are made
-// on the interface thread.
-struct ReadDocument {
-    QByteArray bytes;
-    int pageCount = 0;
-    Json outline;
-};
-
-QCoro::Task<ReadDocument> readDocument(std::optional<QString> path,
-                                       std::optional<QByteArray> bytes) {
-    return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
-        ReadDocument read;
-        if (bytes) {
-            read.bytes = *bytes;
-        } else if (path) {
-            read.bytes = WholeFile::read(*path);
-        } else {
-            throw std::invalid_argument("no file was given to load");
-        }
-        const LoadedPdf loaded = PdfOutlineService::load(read.bytes);
-        read.pageCount = loaded.pageCount;
-        read.outline = OutlineItem::listToJson(loaded.outline);
-        return read;
-    });
-}
-
-} // namespace
 
 QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
     co_return;
@@ -86,7 +50,7 @@ QCoro::Task<> OutlineEditorPage::_loadPdfFromPathOrBytes(std::optional<QString> 
     _isLoading = true;
     repaint();
     try {
-        ReadDocument read = co_await readDocument(path, std::move(bytes));
+        DocumentReader::Document read = co_await DocumentReader::read(path, std::move(bytes));
         if (!self) {
             co_return;
         }

@@ -1,4 +1,5 @@
 // Saving the edited outline into a new PDF, with the animated progress card.
+#include "editor/document_reader.h"
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
@@ -38,32 +39,16 @@ std::optional<QString> initialFolder(const std::optional<QString>& documentPath)
     if (!documentPath) {
         return std::nullopt;
     }
-    const QString base = PathRules::baseName(*documentPath);
-    QString folder = documentPath->left(documentPath->size() - base.size());
-    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) {
-        folder.chop(1);
-    }
-    if (folder.isEmpty() || folder == u"." || !QFileInfo(folder).isDir()) {
+    const QString folder = PathRules::dirName(*documentPath);
+    if (folder == u"." || !QFileInfo(folder).isDir()) {
         return std::nullopt;
     }
     return folder;
 }
 
-QCoro::Task<> writeAndKeep(QString path, QByteArray bytes) {
+QCoro::Task<> writeInBackground(QString path, QByteArray bytes) {
     return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
         WholeFile::writeAtomically(path, bytes);
-    });
-}
-
-struct ReadBack {
-    int pageCount = 0;
-    Json outline;
-};
-
-QCoro::Task<ReadBack> readBack(QByteArray bytes) {
-    return runInBackground([bytes = std::move(bytes)] {
-        const LoadedPdf loaded = PdfOutlineService::load(bytes);
-        return ReadBack{loaded.pageCount, OutlineItem::listToJson(loaded.outline)};
     });
 }
 
@@ -141,13 +126,13 @@ QCoro::Task<bool> OutlineEditorPage::_savePdf() {
         delete animator;
         _updateSaveProgress(QStringLiteral("Writing file"), std::max(_saveProgress, 0.82));
         co_await _host.nextFrame();
-        co_await writeAndKeep(target, written);
+        co_await writeInBackground(target, written);
         if (!self) {
             co_return false;
         }
         _updateSaveProgress(QStringLiteral("Saved"), 1.0);
         co_await QCoro::sleepFor(std::chrono::milliseconds(350));
-        const ReadBack read = co_await readBack(written);
+        const DocumentReader::Document read = co_await DocumentReader::read(std::nullopt, written);
         if (!self) {
             co_return false;
         }
@@ -160,7 +145,7 @@ QCoro::Task<bool> OutlineEditorPage::_savePdf() {
         if (!self) {
             co_return false;
         }
-        _takeDocument(written, target, read.pageCount, OutlineItem::listFromJson(read.outline));
+        _takeDocument(read.bytes, target, read.pageCount, OutlineItem::listFromJson(read.outline));
         repaint();
         _showSnack(QStringLiteral("Saved ") + PathRules::baseName(target));
         saved = true;

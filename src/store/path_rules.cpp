@@ -43,6 +43,19 @@ qsizetype rootLength(const QString& path, PathStyle style) {
     return !path.isEmpty() && isSeparator(path[0], style) ? 1 : 0;
 }
 
+// Where the last segment starts and ends, trailing separators left out.
+std::pair<qsizetype, qsizetype> lastSegment(const QString& path, PathStyle style) {
+    qsizetype end = path.size();
+    while (end > 0 && isSeparator(path[end - 1], style)) {
+        --end;
+    }
+    qsizetype start = end;
+    while (start > 0 && !isSeparator(path[start - 1], style)) {
+        --start;
+    }
+    return {start, end};
+}
+
 bool isAbsolute(const QString& path, PathStyle style) {
     if (style == PathStyle::posix) {
         return path.startsWith(u'/');
@@ -113,15 +126,21 @@ bool PathRules::equal(const QString& a, const QString& b, PathStyle style) {
 }
 
 QString PathRules::baseName(const QString& path, PathStyle style) {
-    qsizetype end = path.size();
-    while (end > 0 && isSeparator(path[end - 1], style)) {
+    const auto [start, end] = lastSegment(path, style);
+    return path.mid(start, end - start);
+}
+
+QString PathRules::dirName(const QString& path, PathStyle style) {
+    const qsizetype start = lastSegment(path, style).first;
+    if (start == 0) {
+        return QStringLiteral(".");
+    }
+    const qsizetype root = rootLength(path, style);
+    qsizetype end = start;
+    while (end > root && isSeparator(path[end - 1], style)) {
         --end;
     }
-    qsizetype start = end;
-    while (start > 0 && !isSeparator(path[start - 1], style)) {
-        --start;
-    }
-    return path.mid(start, end - start);
+    return path.left(std::max(end, root));
 }
 
 QString PathRules::pathKey(const QString& path, PathStyle style) {

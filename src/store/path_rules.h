@@ -34,6 +34,10 @@ public:
     // The last segment as written (case kept), ignoring trailing separators.
     static QString baseName(const QString& path, PathStyle style = activeStyle());
 
+    // Everything before the last segment, without trailing separators but keeping a root;
+    // "." when the path has no directory part.
+    static QString dirName(const QString& path, PathStyle style = activeStyle());
+
     // The key that identifies a document's draft: the normalised path, lower-cased on Windows.
     static QString pathKey(const QString& path, PathStyle style = activeStyle());
     // FNV-1a (32 bits) over the UTF-16 code units of the key, as 8 lower-case hex digits.

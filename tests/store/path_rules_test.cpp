@@ -80,6 +80,22 @@ TEST(PathRules, BaseName) {
     EXPECT_EQ(PathRules::baseName("report.pdf", PathStyle::posix), "report.pdf");
 }
 
+TEST(PathRules, DirName) {
+    const std::tuple<PathStyle, const char*, const char*> cases[] = {
+        {PathStyle::windows, "C:\\docs\\report.final.pdf", "C:\\docs"},
+        {PathStyle::windows, "C:/docs//sub/", "C:/docs"},
+        {PathStyle::windows, "C:\\report.pdf", "C:\\"},
+        {PathStyle::windows, "report.pdf", "."},
+        {PathStyle::posix, "/home/ann/a.pdf", "/home/ann"},
+        {PathStyle::posix, "/a.pdf", "/"},
+        {PathStyle::posix, "docs/a.pdf", "docs"},
+        {PathStyle::posix, "a.pdf", "."},
+    };
+    for (const auto& [style, path, dir] : cases) {
+        EXPECT_EQ(PathRules::dirName(QString::fromUtf8(path), style).toStdString(), dir) << path;
+    }
+}
+
 TEST(PathRules, KeyAndHash) {
     EXPECT_EQ(PathRules::keyHash("abc"), "1a47e90b");
     EXPECT_EQ(PathRules::keyHash(""), "811c9dc5");

@@ -1,0 +1,29 @@
+#include "editor/document_reader.h"
+
+#include "model/run_in_background.h"
+#include "pdf/pdf_outline_service.h"
+#include "store/whole_file.h"
+
+#include <stdexcept>
+
+namespace quirewell {
+
+QCoro::Task<DocumentReader::Document> DocumentReader::read(std::optional<QString> path,
+                                                           std::optional<QByteArray> bytes) {
+    return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
+        Document read;
+        if (bytes) {
+            read.bytes = *bytes;
+        } else if (path) {
+            read.bytes = WholeFile::read(*path);
+        } else {
+            throw std::invalid_argument("no file was given to load");
+        }
+        const LoadedPdf loaded = PdfOutlineService::load(read.bytes);
+        read.pageCount = loaded.pageCount;
+        read.outline = OutlineItem::listToJson(loaded.outline);
+        return read;
+    });
+}
+
+} // namespace quirewell

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace quirewell {
+
+// Reads a PDF off the interface thread for the editor. The outline comes back as JSON, so the
+// items are made on the interface thread.
+class DocumentReader {
+public:
+    struct Document {
+        QByteArray bytes;
+        int pageCount = 0;
+        Json outline;
+    };
+
+    // The given bytes, or else the file at path; throws when neither is given.
+    static QCoro::Task<Document> read(std::optional<QString> path, std::optional<QByteArray> bytes);
+};
+
+} // namespace quirewell
