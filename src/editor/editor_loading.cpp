@@ -30,18 +30,18 @@ void OutlineEditorPage::_takeDocument(QByteArray bytes, const QString& path, int
     _baselineOutline = std::move(outline);
 }
 
-QCoro::Task<> OutlineEditorPage::_loadPdf() {
+QCoro::Task<> OutlineEditorPage::loadPdf() {
     QPointer<OutlineEditorPage> self(this);
     const std::optional<EditorHost::OpenedFile> file = co_await _host.chooseFileToOpen();
     if (!self || !file) {
         co_return;
     }
-    co_await _loadPdfFromPathOrBytes(file->path, file->bytes, file->name);
+    co_await loadPdfFromPathOrBytes(file->path, file->bytes, file->name);
 }
 
-QCoro::Task<> OutlineEditorPage::_loadPdfFromPathOrBytes(std::optional<QString> path,
-                                                         std::optional<QByteArray> bytes,
-                                                         std::optional<QString> displayName) {
+QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> path,
+                                                        std::optional<QByteArray> bytes,
+                                                        std::optional<QString> displayName) {
     QPointer<OutlineEditorPage> self(this);
     co_await _persistCurrentDraftIfNeeded();
     if (!self) {
@@ -62,7 +62,7 @@ QCoro::Task<> OutlineEditorPage::_loadPdfFromPathOrBytes(std::optional<QString> 
         _showSnack(QStringLiteral("Loaded ") + PathRules::baseName(name));
     } catch (const std::exception& e) {
         if (self) {
-            _showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));
+            showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));
         }
     }
     if (self) {

@@ -65,7 +65,7 @@ void OutlineEditorPage::_updateSaveProgress(const QString& label, double value) 
     repaint();
 }
 
-QTimer* OutlineEditorPage::_startSaveProgressAnimator(qint64 byteCount) {
+QTimer* OutlineEditorPage::startSaveProgressAnimator(qint64 byteCount) {
     auto* started = new QElapsedTimer;
     started->start();
     _updateSaveProgress(QStringLiteral("Generating outlines"), 0.12);
@@ -82,14 +82,14 @@ QTimer* OutlineEditorPage::_startSaveProgressAnimator(qint64 byteCount) {
     return timer;
 }
 
-QCoro::Task<bool> OutlineEditorPage::_savePdf() {
+QCoro::Task<bool> OutlineEditorPage::savePdf() {
     if (!_pdfBytes) {
-        _showError(QStringLiteral("Load a PDF first."));
+        showError(QStringLiteral("Load a PDF first."));
         co_return false;
     }
     const OutlineList items = OutlineItem::trimmedList(_outline);
     if (items.empty()) {
-        _showError(QStringLiteral("Add at least one outline item before saving."));
+        showError(QStringLiteral("Add at least one outline item before saving."));
         co_return false;
     }
     QPointer<OutlineEditorPage> self(this);
@@ -113,7 +113,7 @@ QCoro::Task<bool> OutlineEditorPage::_savePdf() {
             co_return false;
         }
         const QByteArray source = *_pdfBytes;
-        animator = _startSaveProgressAnimator(source.size());
+        animator = startSaveProgressAnimator(source.size());
         const QByteArray written =
             co_await PdfOutlineService::writeOutlines(source, items, _replaceExistingOutlines);
         if (!self) {
@@ -151,7 +151,7 @@ QCoro::Task<bool> OutlineEditorPage::_savePdf() {
         saved = true;
     } catch (const std::exception& e) {
         if (self) {
-            _showError(QStringLiteral("Could not save PDF: ") + QString::fromUtf8(e.what()));
+            showError(QStringLiteral("Could not save PDF: ") + QString::fromUtf8(e.what()));
         }
     }
     delete animator;

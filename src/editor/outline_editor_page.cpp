@@ -7,8 +7,8 @@
 namespace quirewell {
 
 OutlineEditorPage::OutlineEditorPage(EditorHost& host, QObject* parent)
-    : QObject(parent), _outlineScrollController(new OutlineScrollController(this)),
-      _viewerController(new ViewerController(this)), _host(host) {
+    : QObject(parent), _host(host), _outlineScrollController(new OutlineScrollController(this)),
+      _viewerController(new ViewerController(this)) {
 }
 
 OutlineEditorPage::~OutlineEditorPage() {
@@ -28,22 +28,22 @@ void OutlineEditorPage::_showSnack(const QString& message) {
     _host.showMessage(message);
 }
 
-void OutlineEditorPage::_showError(const QString& message) {
+void OutlineEditorPage::showError(const QString& message) {
     _errorMessage = message;
     repaint();
 }
 
-void OutlineEditorPage::_markDirty() {
+void OutlineEditorPage::markDirty() {
     _hasUnsavedChanges = true;
     repaint();
 }
 
-void OutlineEditorPage::_dismissError() {
+void OutlineEditorPage::dismissError() {
     _errorMessage.reset();
     repaint();
 }
 
-QCoro::Task<> OutlineEditorPage::_copyError() {
+QCoro::Task<> OutlineEditorPage::copyError() {
     QPointer<OutlineEditorPage> self(this);
     co_await _host.copyToClipboard(_errorMessage.value_or(QString()));
     if (self) {
@@ -51,35 +51,46 @@ QCoro::Task<> OutlineEditorPage::_copyError() {
     }
 }
 
-void OutlineEditorPage::_toggleViewport() {
+void OutlineEditorPage::toggleViewport() {
     _showViewport = !_showViewport;
     repaint();
 }
 
-QCoro::Task<> OutlineEditorPage::_handleFileMenuSelection(std::optional<FileMenuAction> action) {
+void OutlineEditorPage::setViewportPage(int page) {
+    // Every report repaints, also when the page is the same.
+    _viewportPage = page;
+    repaint();
+}
+
+void OutlineEditorPage::toggleShowChanges() {
+    _showChanges = !_showChanges;
+    repaint();
+}
+
+QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuAction> action) {
     if (!action) {
         co_return;
     }
     switch (*action) {
     case FileMenuAction::load:
-        co_await _loadPdf();
+        co_await loadPdf();
         break;
     case FileMenuAction::save:
-        co_await _savePdf();
+        co_await savePdf();
         break;
     case FileMenuAction::toggleReplaceExisting:
         _replaceExistingOutlines = !_replaceExistingOutlines;
         repaint();
         // The option travels with the recovery draft, so switching it is an unsaved change.
-        _markDirty();
+        markDirty();
         break;
     case FileMenuAction::toggleViewport:
-        _toggleViewport();
+        toggleViewport();
         break;
     }
 }
 
-QCoro::Task<bool> OutlineEditorPage::_confirmExit() {
+QCoro::Task<bool> OutlineEditorPage::confirmExit() {
     if (!_hasUnsavedChanges) {
         co_return true;
     }
@@ -90,7 +101,7 @@ QCoro::Task<bool> OutlineEditorPage::_confirmExit() {
     }
     switch (*choice) {
     case PendingExitAction::save:
-        co_return co_await _savePdf();
+        co_return co_await savePdf();
     case PendingExitAction::ignore:
         // The recovery draft stays for the next start.
         co_return true;

@@ -43,14 +43,88 @@ signals:
 };
 
 // The editor state of the one page: the loaded document, the outline being edited and every
-// view flag, with the operations that change them. Views read the fields, call operations, and
-// rebuild themselves on changed(); the editor knows no widgets. The fields keep the names
-// that every part of the program uses for them; only the editor's operations write them.
+// view flag, with the operations that change them. Views read the state through the accessors,
+// call operations, and rebuild themselves on changed(); the editor knows no widgets. Only the
+// editor's operations write its fields.
 class OutlineEditorPage : public QObject {
     Q_OBJECT
 public:
     explicit OutlineEditorPage(EditorHost& host, QObject* parent = nullptr);
     ~OutlineEditorPage() override;
+
+    const OutlineList& outline() const { return _outline; }
+    const OutlineList& baselineOutline() const { return _baselineOutline; }
+    const std::unordered_set<OutlineItemPtr>& expandedItems() const { return _expandedItems; }
+    OutlineScrollController* outlineScrollController() const { return _outlineScrollController; }
+    ViewerController* viewerController() const { return _viewerController; }
+    const std::optional<QByteArray>& pdfBytes() const { return _pdfBytes; }
+    const std::optional<QString>& documentPath() const { return _documentPath; }
+    int pageCount() const { return _pageCount; }
+    int viewportPage() const { return _viewportPage; }
+    bool isLoading() const { return _isLoading; }
+    bool isSaving() const { return _isSaving; }
+    double saveProgress() const { return _saveProgress; }
+    const QString& saveProgressLabel() const { return _saveProgressLabel; }
+    bool replaceExistingOutlines() const { return _replaceExistingOutlines; }
+    bool showViewport() const { return _showViewport; }
+    bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
+    bool showDraftNotice() const { return _showDraftNotice; }
+    bool showChanges() const { return _showChanges; }
+    bool selectionMenuOpen() const { return _selectionMenuOpen; }
+    const std::optional<QString>& selectedPdfText() const { return _selectedPdfText; }
+    const OutlineItemPtr& selectedItem() const { return _selectedItem; }
+    const std::optional<QString>& errorMessage() const { return _errorMessage; }
+
+    // Has the views rebuilt from the fields just set.
+    void repaint();
+
+    void showError(const QString& message);
+    void markDirty();
+    void dismissError();
+    QCoro::Task<> copyError();
+    void toggleViewport();
+    // The viewer shows another page; the viewport's header follows it.
+    void setViewportPage(int page);
+    // The changes toggle: shows or hides how the outline differs from the file's.
+    void toggleShowChanges();
+
+    // Selecting the selected item again clears the selection.
+    void selectOutlineItem(const OutlineItemPtr& item);
+    void toggleExpanded(const OutlineItemPtr& item);
+
+    QCoro::Task<> loadPdf();
+    // Never fails: errors end in the error panel.
+    QCoro::Task<> loadPdfFromPathOrBytes(std::optional<QString> path,
+                                         std::optional<QByteArray> bytes = std::nullopt,
+                                         std::optional<QString> displayName = std::nullopt);
+
+    // True when the new file was written and has become the loaded document.
+    QCoro::Task<bool> savePdf();
+    // The periodic timer that animates the save card while the background write runs; the
+    // caller stops it. Owned by the editor.
+    QTimer* startSaveProgressAnimator(qint64 byteCount);
+    // The animated value t seconds into writing a source of byteCount bytes.
+    static double saveProgressAt(double seconds, qint64 byteCount);
+
+    // Whether the application may exit, after asking about unsaved changes.
+    QCoro::Task<bool> confirmExit();
+
+    QCoro::Task<> handleFileMenuSelection(std::optional<FileMenuAction> action);
+
+signals:
+    void changed();
+
+private:
+    void _showSnack(const QString& message);
+    void _updateSaveProgress(const QString& label, double value);
+    // Writes the current document's draft before another is opened. Drafts in the editor come
+    // with their own change: nothing is pending until then.
+    QCoro::Task<> _persistCurrentDraftIfNeeded();
+    // Makes a document just read (or just written) the loaded one: the given outline becomes
+    // the baseline, copies of it the edited outline, and the view starts afresh.
+    void _takeDocument(QByteArray bytes, const QString& path, int pageCount, OutlineList outline);
+
+    EditorHost& _host;
 
     OutlineList _outline;
     OutlineList _baselineOutline;
@@ -76,49 +150,6 @@ public:
     OutlineItemPtr _selectedItem;
     std::optional<QString> _errorMessage;
     QTimer* _draftSaveTimer = nullptr;
-
-    // Has the views rebuilt from the fields just set.
-    void repaint();
-
-    void _showSnack(const QString& message);
-    void _showError(const QString& message);
-    void _markDirty();
-    void _dismissError();
-    QCoro::Task<> _copyError();
-    void _toggleViewport();
-
-    QCoro::Task<> _loadPdf();
-    // Never fails: errors end in the error panel.
-    QCoro::Task<> _loadPdfFromPathOrBytes(std::optional<QString> path,
-                                          std::optional<QByteArray> bytes = std::nullopt,
-                                          std::optional<QString> displayName = std::nullopt);
-
-    // True when the new file was written and has become the loaded document.
-    QCoro::Task<bool> _savePdf();
-    // The periodic timer that animates the save card while the background write runs; the
-    // caller stops it. Owned by the editor.
-    QTimer* _startSaveProgressAnimator(qint64 byteCount);
-    void _updateSaveProgress(const QString& label, double value);
-    // The animated value t seconds into writing a source of byteCount bytes.
-    static double saveProgressAt(double seconds, qint64 byteCount);
-
-    // Whether the application may exit, after asking about unsaved changes.
-    QCoro::Task<bool> _confirmExit();
-
-    QCoro::Task<> _handleFileMenuSelection(std::optional<FileMenuAction> action);
-
-signals:
-    void changed();
-
-private:
-    // Writes the current document's draft before another is opened. Drafts in the editor come
-    // with their own change: nothing is pending until then.
-    QCoro::Task<> _persistCurrentDraftIfNeeded();
-    // Makes a document just read (or just written) the loaded one: the given outline becomes
-    // the baseline, copies of it the edited outline, and the view starts afresh.
-    void _takeDocument(QByteArray bytes, const QString& path, int pageCount, OutlineList outline);
-
-    EditorHost& _host;
 };
 
 } // namespace quirewell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -11,6 +12,13 @@
 #include <variant>
 
 namespace quirewell {
+
+// The pool our slow work runs on. Not Qt's global pool: Qt paints large areas with that one,
+// and a long PDF write must not hold up the window's painting.
+inline QThreadPool& backgroundPool() {
+    static QThreadPool pool;
+    return pool;
+}
 
 namespace background {
 
@@ -33,9 +41,9 @@ inline QCoro::Task<> awaitDone(QFuture<std::exception_ptr> future) {
 
 } // namespace background
 
-// Runs `work` on the thread pool and resumes the awaiting coroutine with its result, or rethrows
-// its exception with its own type (QFuture alone would wrap it in QUnhandledException). The work
-// must own everything it touches: hand it values, never outline items.
+// Runs `work` on the background pool and resumes the awaiting coroutine with its result, or
+// rethrows its exception with its own type (QFuture alone would wrap it in QUnhandledException).
+// The work must own everything it touches: hand it values, never outline items.
 template <typename F> auto runInBackground(F work) -> QCoro::Task<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
     using background::Outcome;
@@ -43,8 +51,8 @@ template <typename F> auto runInBackground(F work) -> QCoro::Task<std::invoke_re
     // inside one. Call this from plain functions too, never with a capturing lambda made in a
     // coroutine.
     if constexpr (std::is_void_v<R>) {
-        return background::awaitDone(
-            QtConcurrent::run([work = std::move(work)]() mutable -> std::exception_ptr {
+        return background::awaitDone(QtConcurrent::run(
+            &backgroundPool(), [work = std::move(work)]() mutable -> std::exception_ptr {
                 try {
                     work();
                     return nullptr;
@@ -54,7 +62,7 @@ template <typename F> auto runInBackground(F work) -> QCoro::Task<std::invoke_re
             }));
     } else {
         return background::awaitOutcome<R>(
-            QtConcurrent::run([work = std::move(work)]() mutable -> Outcome<R> {
+            QtConcurrent::run(&backgroundPool(), [work = std::move(work)]() mutable -> Outcome<R> {
                 try {
                     return work();
                 } catch (...) {

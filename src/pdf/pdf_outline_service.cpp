@@ -238,7 +238,7 @@ void PdfOutlineService::_removeInvalidTrailerReferences(QPDF& pdf) {
     }
 }
 
-QByteArray PdfOutlineService::_writeOutlinesInBackground(OutlineWriteMessage message) {
+QByteArray PdfOutlineService::writeOutlinesInBackground(OutlineWriteMessage message) {
     if (!message.outline.is_array()) {
         throw TypeError("the outline to write must be a list of items");
     }
@@ -252,7 +252,7 @@ QCoro::Task<QByteArray> PdfOutlineService::writeOutlines(QByteArray bytes, const
     return runInBackground(
         [message = OutlineWriteMessage{std::move(bytes), replaceExisting,
                                        OutlineItem::listToJson(items)}]() mutable {
-            return _writeOutlinesInBackground(std::move(message));
+            return writeOutlinesInBackground(std::move(message));
         });
 }
 

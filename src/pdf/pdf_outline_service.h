@@ -37,8 +37,9 @@ public:
                                                  bool replaceExisting);
 
     // The worker's side of writeOutlines: rebuilds the items from the message and writes.
-    static QByteArray _writeOutlinesInBackground(OutlineWriteMessage message);
+    static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);
 
+private:
     // Drops trailer entries that refer to objects which do not exist or cannot be read.
     static void _removeInvalidTrailerReferences(QPDF& pdf);
 };

@@ -50,8 +50,8 @@ struct Paths {
 };
 
 Paths currentPaths() {
-    return {OutlineDraftStore::_draftsDirectory(), OutlineDraftStore::_collectionFile(),
-            OutlineDraftStore::_legacyFile()};
+    return {OutlineDraftStore::draftsDirectory(), OutlineDraftStore::collectionFile(),
+            OutlineDraftStore::legacyFile()};
 }
 
 // A file that is missing gives nothing; one that cannot be read or parsed sets broken.
@@ -95,7 +95,7 @@ public:
         if (!draft.path) {
             return;
         }
-        const QString key = OutlineDraftStore::_pathKey(*draft.path);
+        const QString key = OutlineDraftStore::pathKey(*draft.path);
         const auto it = _index.find(key);
         if (it == _index.end()) {
             _index.emplace(key, _drafts.size());
@@ -236,10 +236,10 @@ QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::load() {
 }
 
 QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::loadForPath(QString path) {
-    const QString key = _pathKey(path);
+    const QString key = pathKey(path);
     std::vector<OutlineDraft> drafts = co_await loadAll();
     for (auto& draft : drafts) {
-        if (draft.path && _pathKey(*draft.path) == key) {
+        if (draft.path && pathKey(*draft.path) == key) {
             co_return std::move(draft);
         }
     }
@@ -250,36 +250,36 @@ QCoro::Task<> OutlineDraftStore::save(const OutlineDraft& draft) {
     if (!draft.path) {
         return []() -> QCoro::Task<> { co_return; }();
     }
-    return writeFiles({{_fileForPath(*draft.path), JsonFile::pretty(draft.toJson())}});
+    return writeFiles({{fileForPath(*draft.path), JsonFile::pretty(draft.toJson())}});
 }
 
 QCoro::Task<> OutlineDraftStore::remove(QString path) {
-    const QString key = _pathKey(path);
+    const QString key = pathKey(path);
     const ReadDrafts read = co_await readDrafts();
     // Everything is encoded before the worker starts; the kept drafts are written before any
     // older file goes, so a crash in between loses nothing.
     std::vector<std::pair<QString, std::string>> kept;
     for (const auto& draft : read.drafts) {
-        if (!draft.path || _pathKey(*draft.path) != key) {
-            kept.emplace_back(_fileForPath(*draft.path), JsonFile::pretty(draft.toJson()));
+        if (!draft.path || pathKey(*draft.path) != key) {
+            kept.emplace_back(fileForPath(*draft.path), JsonFile::pretty(draft.toJson()));
         }
     }
-    QStringList doomed{_fileForPath(path)};
+    QStringList doomed{fileForPath(path)};
     if (!read.collectionBroken) {
-        doomed << _collectionFile();
+        doomed << collectionFile();
     }
     if (!read.legacyBroken) {
-        doomed << _legacyFile();
+        doomed << legacyFile();
     }
     co_await writeFiles(std::move(kept), std::move(doomed));
 }
 
-QString OutlineDraftStore::_applicationDocumentsDirectory() {
+QString OutlineDraftStore::applicationDocumentsDirectory() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? _fallbackDocumentsDirectory() : documents;
+    return documents.isEmpty() ? fallbackDocumentsDirectory() : documents;
 }
 
-QString OutlineDraftStore::_fallbackDocumentsDirectory() {
+QString OutlineDraftStore::fallbackDocumentsDirectory() {
     const QString appData = qEnvironmentVariable("APPDATA");
     if (!appData.isEmpty()) {
         return QDir(appData).filePath(QStringLiteral("Quirewell"));
@@ -301,30 +301,30 @@ QString OutlineDraftStore::_fallbackDocumentsDirectory() {
     return fresh.path();
 }
 
-QString OutlineDraftStore::_draftsDirectory() {
-    return QDir(_applicationDocumentsDirectory()).filePath(QStringLiteral("quirewell/drafts"));
+QString OutlineDraftStore::draftsDirectory() {
+    return QDir(applicationDocumentsDirectory()).filePath(QStringLiteral("quirewell/drafts"));
 }
 
-QString OutlineDraftStore::_collectionFile() {
-    return QDir(_applicationDocumentsDirectory())
+QString OutlineDraftStore::collectionFile() {
+    return QDir(applicationDocumentsDirectory())
         .filePath(QStringLiteral("quirewell/outline-drafts.json"));
 }
 
-QString OutlineDraftStore::_legacyFile() {
-    return QDir(_applicationDocumentsDirectory())
+QString OutlineDraftStore::legacyFile() {
+    return QDir(applicationDocumentsDirectory())
         .filePath(QStringLiteral("quirewell/outline-draft.json"));
 }
 
-QString OutlineDraftStore::_pathKey(const QString& path) {
+QString OutlineDraftStore::pathKey(const QString& path) {
     return PathRules::pathKey(path);
 }
 
-QString OutlineDraftStore::_pathHash(const QString& path) {
+QString OutlineDraftStore::pathHash(const QString& path) {
     return PathRules::pathHash(path);
 }
 
-QString OutlineDraftStore::_fileForPath(const QString& path) {
-    return QDir(_draftsDirectory()).filePath(PathRules::draftFileName(path));
+QString OutlineDraftStore::fileForPath(const QString& path) {
+    return QDir(draftsDirectory()).filePath(PathRules::draftFileName(path));
 }
 
 } // namespace quirewell

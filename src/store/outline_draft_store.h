@@ -45,15 +45,15 @@ public:
 
     // The user's documents folder, or a fallback from APPDATA, LOCALAPPDATA, USERPROFILE or a
     // new temporary folder when the platform knows none.
-    static QString _applicationDocumentsDirectory();
-    static QString _fallbackDocumentsDirectory();
-    static QString _draftsDirectory();
-    static QString _collectionFile();
-    static QString _legacyFile();
-    static QString _fileForPath(const QString& path);
+    static QString applicationDocumentsDirectory();
+    static QString fallbackDocumentsDirectory();
+    static QString draftsDirectory();
+    static QString collectionFile();
+    static QString legacyFile();
+    static QString fileForPath(const QString& path);
     // The key under which a document's draft is found, and its hash in the file name.
-    static QString _pathKey(const QString& path);
-    static QString _pathHash(const QString& path);
+    static QString pathKey(const QString& path);
+    static QString pathHash(const QString& path);
 };
 
 } // namespace quirewell

@@ -64,7 +64,7 @@ RecentDocument RecentDocument::fromJson(const Json& map) {
 }
 
 QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {
-    const std::optional<Json> json = co_await readFile(_file());
+    const std::optional<Json> json = co_await readFile(file());
     std::vector<RecentDocument> documents;
     if (!json || !json->is_object()) {
         co_return documents;
@@ -109,8 +109,8 @@ QCoro::Task<> RecentDocumentsStore::remove(QString path) {
     co_await _save(withoutDocument(std::move(loaded), path));
 }
 
-QString RecentDocumentsStore::_file() {
-    return QDir(OutlineDraftStore::_applicationDocumentsDirectory())
+QString RecentDocumentsStore::file() {
+    return QDir(OutlineDraftStore::applicationDocumentsDirectory())
         .filePath(QStringLiteral("quirewell/recent-documents.json"));
 }
 
@@ -123,7 +123,7 @@ QCoro::Task<> RecentDocumentsStore::_save(const std::vector<RecentDocument>& doc
     json["schema"] = kSchema;
     json["schemaVersion"] = 1;
     json["documents"] = std::move(list);
-    return writeFile(_file(), JsonFile::pretty(json));
+    return writeFile(file(), JsonFile::pretty(json));
 }
 
 } // namespace quirewell

@@ -34,7 +34,10 @@ public:
     static QCoro::Task<std::vector<RecentDocument>> record(QString path, int pageCount);
     static QCoro::Task<> remove(QString path);
 
-    static QString _file();
+    // Where the list is stored.
+    static QString file();
+
+private:
     static QCoro::Task<> _save(const std::vector<RecentDocument>& documents);
 };
 

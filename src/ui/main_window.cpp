@@ -54,7 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _topBar = new TopBar([this] { _editor->_toggleViewport(); },
+    _topBar = new TopBar([this] { _editor->toggleViewport(); },
                          [this](FileMenuAction action) { select(action); });
     auto* topSlot = new ViewSlot(tr("the top bar"), _topBar);
     column->addWidget(topSlot);
@@ -64,8 +64,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto* bodyColumn = new QVBoxLayout(_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
-    _errorPanel = new ErrorPanel([this] { auto copying = _editor->_copyError(); },
-                                 [this] { _editor->_dismissError(); });
+    _errorPanel = new ErrorPanel([this] { auto copying = _editor->copyError(); },
+                                 [this] { _editor->dismissError(); });
     auto* errorSlot = new ViewSlot(tr("the error panel"), _errorPanel);
     _workArea = new WorkArea;
     auto* workSlot = new ViewSlot(tr("the work area"), _workArea);
@@ -112,40 +112,40 @@ MainWindow::~MainWindow() = default;
 void MainWindow::refresh() {
     const OutlineEditorPage& e = *_editor;
     _slots[0]->update([&] {
-        _topBar->setDocumentName(e._documentPath ? PathRules::baseName(*e._documentPath)
-                                                 : tr("No PDF loaded"));
-        _topBar->setViewportToggle(e._pdfBytes.has_value(), e._showViewport);
-        _topBar->filesButton()->setInputs(
-            {!e._isLoading, e._pdfBytes.has_value(), e._showViewport, e._replaceExistingOutlines});
+        _topBar->setDocumentName(e.documentPath() ? PathRules::baseName(*e.documentPath())
+                                                  : tr("No PDF loaded"));
+        _topBar->setViewportToggle(e.pdfBytes().has_value(), e.showViewport());
+        _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(),
+                                           e.showViewport(), e.replaceExistingOutlines()});
     });
-    _slots[1]->setVisible(e._errorMessage.has_value());
-    _slots[1]->update([&] { _errorPanel->setMessage(e._errorMessage.value_or(QString())); });
+    _slots[1]->setVisible(e.errorMessage().has_value());
+    _slots[1]->update([&] { _errorPanel->setMessage(e.errorMessage().value_or(QString())); });
     _slots[2]->update([&] {
-        _workArea->setViewportShown(e._showViewport && e._pdfBytes.has_value());
-        if (!e._pdfBytes) {
+        _workArea->setViewportShown(e.showViewport() && e.pdfBytes().has_value());
+        if (!e.pdfBytes()) {
             _workArea->setOutlineText(tr("Load a PDF through Files to edit its outline."));
         } else {
-            const int items = countItems(e._outline);
+            const int items = countItems(e.outline());
             const QString count =
                 items == 1 ? tr("1 outline item") : tr("%1 outline items").arg(items);
             _workArea->setOutlineText(
-                tr("%1 in a document of %2 pages.").arg(count).arg(e._pageCount));
+                tr("%1 in a document of %2 pages.").arg(count).arg(e.pageCount()));
         }
-        _workArea->setViewportText(tr("Page %1 of %2").arg(e._viewportPage).arg(e._pageCount));
+        _workArea->setViewportText(tr("Page %1 of %2").arg(e.viewportPage()).arg(e.pageCount()));
     });
 
-    _progressLine->setVisible(e._isSaving);
+    _progressLine->setVisible(e.isSaving());
     _progressLine->setGeometry(0, 0, _body->width(), 3);
-    _progressLine->setValue(int(e._saveProgress * 1000));
+    _progressLine->setValue(int(e.saveProgress() * 1000));
     _progressLine->raise();
-    _busyLayer->setSaving(e._isSaving, e._saveProgress, e._saveProgressLabel);
-    _busyLayer->setVisible(e._isLoading);
+    _busyLayer->setSaving(e.isSaving(), e.saveProgress(), e.saveProgressLabel());
+    _busyLayer->setVisible(e.isLoading());
     _busyLayer->raise();
 }
 
 void MainWindow::select(FileMenuAction action) {
     // Runs on by itself; the editor reports its own failures.
-    auto running = _editor->_handleFileMenuSelection(action);
+    auto running = _editor->handleFileMenuSelection(action);
 }
 
 QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen() {
@@ -185,7 +185,7 @@ QCoro::Task<> MainWindow::nextFrame() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (_closeApproved || !_editor->_hasUnsavedChanges) {
+    if (_closeApproved || !_editor->hasUnsavedChanges()) {
         event->accept();
         return;
     }
@@ -198,7 +198,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 QCoro::Task<> MainWindow::askToClose() {
     QPointer<MainWindow> self(this);
     _askingToClose = true;
-    const bool mayExit = co_await _editor->_confirmExit();
+    const bool mayExit = co_await _editor->confirmExit();
     if (!self) {
         co_return;
     }

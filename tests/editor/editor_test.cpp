@@ -23,7 +23,6 @@ namespace quirewell {
 namespace {
 
 using testing::canonicalOutline;
-using testing::parseOutline;
 using testing::PdfBuilder;
 using testing::printOutline;
 using testing::runTask;
@@ -42,8 +41,8 @@ class Editor : public ::testing::Test {
 protected:
     Editor() {
         QObject::connect(&editor, &OutlineEditorPage::changed, [this] {
-            states.push_back({editor._isLoading, editor._isSaving, editor._saveProgress,
-                              editor._saveProgressLabel});
+            states.push_back({editor.isLoading(), editor.isSaving(), editor.saveProgress(),
+                              editor.saveProgressLabel()});
         });
     }
 
@@ -55,8 +54,8 @@ protected:
     }
 
     void load(const QString& name, const QByteArray& bytes) {
-        runTask(editor._loadPdfFromPathOrBytes(file(name, bytes)));
-        ASSERT_FALSE(editor._errorMessage.has_value()) << editor._errorMessage->toStdString();
+        runTask(editor.loadPdfFromPathOrBytes(file(name, bytes)));
+        ASSERT_FALSE(editor.errorMessage().has_value()) << editor.errorMessage()->toStdString();
     }
 
     struct State {
@@ -74,32 +73,32 @@ protected:
 };
 
 TEST_F(Editor, StartsEmpty) {
-    EXPECT_FALSE(editor._pdfBytes.has_value());
-    EXPECT_FALSE(editor._documentPath.has_value());
-    EXPECT_TRUE(editor._outline.empty());
-    EXPECT_TRUE(editor._replaceExistingOutlines);
-    EXPECT_FALSE(editor._showViewport);
-    EXPECT_EQ(editor._saveProgressLabel, "Preparing PDF");
+    EXPECT_FALSE(editor.pdfBytes().has_value());
+    EXPECT_FALSE(editor.documentPath().has_value());
+    EXPECT_TRUE(editor.outline().empty());
+    EXPECT_TRUE(editor.replaceExistingOutlines());
+    EXPECT_FALSE(editor.showViewport());
+    EXPECT_EQ(editor.saveProgressLabel(), "Preparing PDF");
 }
 
 TEST_F(Editor, LoadThroughTheDialog) {
-    editor._showError("an old error");
+    editor.showError("an old error");
     states.clear();
     const QByteArray bytes = book();
     host.openAnswers.push_back(EditorHost::OpenedFile{dir.filePath("book.pdf"), "book.pdf", bytes});
-    runTask(editor._handleFileMenuSelection(FileMenuAction::load));
+    runTask(editor.handleFileMenuSelection(FileMenuAction::load));
 
-    EXPECT_EQ(editor._pdfBytes, bytes);
-    EXPECT_EQ(editor._documentPath, dir.filePath("book.pdf"));
-    EXPECT_EQ(editor._pageCount, 5);
-    EXPECT_EQ(editor._viewportPage, 1);
-    EXPECT_FALSE(editor._hasUnsavedChanges);
-    EXPECT_FALSE(editor._isLoading);
-    EXPECT_FALSE(editor._errorMessage.has_value());
-    EXPECT_EQ(printOutline(editor._outline),
+    EXPECT_EQ(editor.pdfBytes(), bytes);
+    EXPECT_EQ(editor.documentPath(), dir.filePath("book.pdf"));
+    EXPECT_EQ(editor.pageCount(), 5);
+    EXPECT_EQ(editor.viewportPage(), 1);
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_FALSE(editor.isLoading());
+    EXPECT_FALSE(editor.errorMessage().has_value());
+    EXPECT_EQ(printOutline(editor.outline()),
               canonicalOutline("Preface @1\nChapter 1 @2\n  Section @3"));
-    EXPECT_EQ(printOutline(editor._baselineOutline), printOutline(editor._outline));
-    EXPECT_NE(editor._outline[1]->children[0], editor._baselineOutline[1]->children[0]);
+    EXPECT_EQ(printOutline(editor.baselineOutline()), printOutline(editor.outline()));
+    EXPECT_NE(editor.outline()[1]->children[0], editor.baselineOutline()[1]->children[0]);
     EXPECT_EQ(host.messages, std::vector<QString>{"Loaded book.pdf"});
     ASSERT_GE(states.size(), 2U);
     EXPECT_TRUE(states.front().loading);
@@ -108,24 +107,27 @@ TEST_F(Editor, LoadThroughTheDialog) {
 
 TEST_F(Editor, LoadResetsTheViewOfThePreviousDocument) {
     load("first.pdf", book());
-    editor._selectedItem = editor._outline[0];
-    editor._expandedItems.insert(editor._outline[1]);
-    editor._viewportPage = 4;
-    editor._showChanges = true;
-    editor._replaceExistingOutlines = false;
+    editor.selectOutlineItem(editor.outline()[0]);
+    editor.toggleExpanded(editor.outline()[1]);
+    editor.setViewportPage(4);
+    editor.toggleShowChanges();
+    runTask(editor.handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
+    ASSERT_TRUE(editor.selectedItem() && editor.expandedItems().size() == 1 &&
+                editor.viewportPage() == 4 && editor.showChanges() &&
+                !editor.replaceExistingOutlines());
     load("second.pdf", PdfBuilder().addPages(2).build());
-    EXPECT_FALSE(editor._selectedItem);
-    EXPECT_TRUE(editor._expandedItems.empty());
-    EXPECT_EQ(editor._viewportPage, 1);
-    EXPECT_FALSE(editor._showChanges);
-    EXPECT_FALSE(editor._replaceExistingOutlines) << "kept across documents";
-    EXPECT_TRUE(editor._outline.empty());
+    EXPECT_FALSE(editor.selectedItem());
+    EXPECT_TRUE(editor.expandedItems().empty());
+    EXPECT_EQ(editor.viewportPage(), 1);
+    EXPECT_FALSE(editor.showChanges());
+    EXPECT_FALSE(editor.replaceExistingOutlines()) << "kept across documents";
+    EXPECT_TRUE(editor.outline().empty());
 }
 
 TEST_F(Editor, LoadFromBytesWithoutPathUsesTheDisplayName) {
-    runTask(editor._loadPdfFromPathOrBytes(std::nullopt, book(),
-                                           QStringLiteral("Mail attachment.pdf")));
-    EXPECT_EQ(editor._documentPath, "Mail attachment.pdf");
+    runTask(
+        editor.loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("Mail attachment.pdf")));
+    EXPECT_EQ(editor.documentPath(), "Mail attachment.pdf");
     EXPECT_EQ(host.messages, std::vector<QString>{"Loaded Mail attachment.pdf"});
 }
 
@@ -136,7 +138,7 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
         const char* error;
     };
     load("book.pdf", book());
-    const QByteArray loaded = *editor._pdfBytes;
+    const QByteArray loaded = *editor.pdfBytes();
     const Case cases[] = {
         {dir.filePath("notes.txt"), QByteArray("just some notes"),
          "Could not load PDF: the file is not a PDF"},
@@ -145,14 +147,14 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
     };
     for (const auto& c : cases) {
         states.clear();
-        runTask(editor._loadPdfFromPathOrBytes(c.path, c.bytes));
-        ASSERT_TRUE(editor._errorMessage.has_value());
-        EXPECT_TRUE(editor._errorMessage->startsWith(c.error))
-            << editor._errorMessage->toStdString();
-        EXPECT_EQ(editor._pdfBytes, loaded);
-        EXPECT_EQ(editor._documentPath, dir.filePath("book.pdf"));
-        EXPECT_EQ(editor._outline.size(), 2U);
-        EXPECT_FALSE(editor._isLoading);
+        runTask(editor.loadPdfFromPathOrBytes(c.path, c.bytes));
+        ASSERT_TRUE(editor.errorMessage().has_value());
+        EXPECT_TRUE(editor.errorMessage()->startsWith(c.error))
+            << editor.errorMessage()->toStdString();
+        EXPECT_EQ(editor.pdfBytes(), loaded);
+        EXPECT_EQ(editor.documentPath(), dir.filePath("book.pdf"));
+        EXPECT_EQ(editor.outline().size(), 2U);
+        EXPECT_FALSE(editor.isLoading());
         EXPECT_TRUE(states.front().loading);
     }
     EXPECT_EQ(host.messages.size(), 1U);
@@ -160,60 +162,60 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
 
 TEST_F(Editor, CancelledOpenDialogChangesNothing) {
     host.openAnswers.push_back(std::nullopt);
-    runTask(editor._loadPdf());
+    runTask(editor.loadPdf());
     EXPECT_EQ(host.openRequests, 1);
     EXPECT_TRUE(states.empty());
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_FALSE(editor._pdfBytes.has_value());
+    EXPECT_FALSE(editor.pdfBytes().has_value());
 }
 
 TEST_F(Editor, ErrorsAndMessages) {
-    editor._showError("first");
-    editor._showError("second");
-    EXPECT_EQ(editor._errorMessage, "second");
-    runTask(editor._copyError());
+    editor.showError("first");
+    editor.showError("second");
+    EXPECT_EQ(editor.errorMessage(), "second");
+    runTask(editor.copyError());
     EXPECT_EQ(host.clipboard, "second");
-    EXPECT_FALSE(editor._errorMessage.has_value());
+    EXPECT_FALSE(editor.errorMessage().has_value());
     EXPECT_EQ(host.messages, std::vector<QString>{"Copied error"});
-    editor._showError("third");
-    editor._dismissError();
-    EXPECT_FALSE(editor._errorMessage.has_value());
+    editor.showError("third");
+    editor.dismissError();
+    EXPECT_FALSE(editor.errorMessage().has_value());
     EXPECT_EQ(host.messages.size(), 1U);
 }
 
 TEST_F(Editor, SaveRefusals) {
-    EXPECT_FALSE(runTask(editor._savePdf()));
-    EXPECT_EQ(editor._errorMessage, "Load a PDF first.");
+    EXPECT_FALSE(runTask(editor.savePdf()));
+    EXPECT_EQ(editor.errorMessage(), "Load a PDF first.");
 
-    load("book.pdf", book());
-    editor._outline = parseOutline("\"  \"\n  Hidden child @2\n\"\"");
-    EXPECT_FALSE(runTask(editor._savePdf()));
-    EXPECT_EQ(editor._errorMessage, "Add at least one outline item before saving.");
+    load("blank.pdf",
+         PdfBuilder().addPages(2).addOutline("\"  \"\n  Hidden child @2\n\"\"").build());
+    EXPECT_FALSE(runTask(editor.savePdf()));
+    EXPECT_EQ(editor.errorMessage(), "Add at least one outline item before saving.");
     EXPECT_TRUE(host.saveRequests.empty());
 }
 
 TEST_F(Editor, CancelledSaveDialogChangesNothing) {
     load("report.final.pdf", book());
-    editor._markDirty();
+    editor.markDirty();
     states.clear();
     host.saveAnswers.push_back(std::nullopt);
-    EXPECT_FALSE(runTask(editor._savePdf()));
+    EXPECT_FALSE(runTask(editor.savePdf()));
     ASSERT_EQ(host.saveRequests.size(), 1U);
     EXPECT_EQ(host.saveRequests[0].title, "Save outlined PDF");
     EXPECT_EQ(host.saveRequests[0].suggestedName, "report.final-outlined.pdf");
     EXPECT_EQ(host.saveRequests[0].folder, dir.path());
-    EXPECT_TRUE(editor._hasUnsavedChanges);
+    EXPECT_TRUE(editor.hasUnsavedChanges());
     EXPECT_TRUE(states.empty());
-    EXPECT_FALSE(editor._errorMessage.has_value());
+    EXPECT_FALSE(editor.errorMessage().has_value());
 }
 
 TEST_F(Editor, SuggestionsWithoutAFolderOnDisk) {
-    runTask(editor._loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("attachment")));
+    runTask(editor.loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("attachment")));
     host.saveAnswers.push_back(std::nullopt);
-    runTask(editor._savePdf());
-    runTask(editor._loadPdfFromPathOrBytes(dir.filePath("gone/book.pdf"), book()));
+    runTask(editor.savePdf());
+    runTask(editor.loadPdfFromPathOrBytes(dir.filePath("gone/book.pdf"), book()));
     host.saveAnswers.push_back(std::nullopt);
-    runTask(editor._savePdf());
+    runTask(editor.savePdf());
     ASSERT_EQ(host.saveRequests.size(), 2U);
     EXPECT_EQ(host.saveRequests[0].suggestedName, "attachment-outlined.pdf");
     EXPECT_EQ(host.saveRequests[0].folder, std::nullopt);
@@ -222,33 +224,35 @@ TEST_F(Editor, SuggestionsWithoutAFolderOnDisk) {
 }
 
 TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
-    load("book.pdf", book());
+    load("book.pdf", PdfBuilder()
+                         .addPages(5)
+                         .addOutline("\"  Intro  \" @5\n  \" \"\n  Part @2\n\"\"\nEnd")
+                         .build());
     OutlineDraft draft;
-    draft.path = editor._documentPath;
+    draft.path = editor.documentPath();
     draft.savedAt = QDateTime::currentDateTime();
     runTask(OutlineDraftStore::save(draft));
-    editor._outline = parseOutline("\"  Intro  \" @9\n  \" \"\n  Part @2\n\"\"\nEnd");
-    editor._markDirty();
-    editor._showChanges = true;
+    editor.markDirty();
+    editor.toggleShowChanges();
     states.clear();
 
     host.saveAnswers.push_back(dir.filePath("result"));
-    EXPECT_TRUE(runTask(editor._savePdf()));
+    EXPECT_TRUE(runTask(editor.savePdf()));
 
     const QString target = dir.filePath("result.pdf");
     ASSERT_TRUE(QFile::exists(target));
-    EXPECT_EQ(editor._documentPath, target);
-    EXPECT_EQ(printOutline(editor._outline), canonicalOutline("Intro @5\n  Part @2\nEnd @1"));
-    EXPECT_EQ(printOutline(editor._baselineOutline), printOutline(editor._outline));
-    EXPECT_FALSE(editor._hasUnsavedChanges);
-    EXPECT_FALSE(editor._showChanges);
-    EXPECT_FALSE(editor._isLoading);
-    EXPECT_FALSE(editor._isSaving);
-    EXPECT_EQ(editor._saveProgress, 0);
+    EXPECT_EQ(editor.documentPath(), target);
+    EXPECT_EQ(printOutline(editor.outline()), canonicalOutline("Intro @5\n  Part @2\nEnd @1"));
+    EXPECT_EQ(printOutline(editor.baselineOutline()), printOutline(editor.outline()));
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_FALSE(editor.showChanges());
+    EXPECT_FALSE(editor.isLoading());
+    EXPECT_FALSE(editor.isSaving());
+    EXPECT_EQ(editor.saveProgress(), 0);
     EXPECT_EQ(host.messages.back(), "Saved result.pdf");
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(editor._pdfBytes, saved.readAll());
+    EXPECT_EQ(editor.pdfBytes(), saved.readAll());
     EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath(dir.filePath("book.pdf"))).has_value());
 
     // The card's phases, in order.
@@ -280,8 +284,8 @@ TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
 TEST_F(Editor, UpperCaseExtensionIsKept) {
     load("book.pdf", book());
     host.saveAnswers.push_back(dir.filePath("Final.PDF"));
-    EXPECT_TRUE(runTask(editor._savePdf()));
-    EXPECT_EQ(editor._documentPath, dir.filePath("Final.PDF"));
+    EXPECT_TRUE(runTask(editor.savePdf()));
+    EXPECT_EQ(editor.documentPath(), dir.filePath("Final.PDF"));
 }
 
 TEST_F(Editor, FailedSavesKeepTheDocument) {
@@ -291,25 +295,25 @@ TEST_F(Editor, FailedSavesKeepTheDocument) {
         const char* error;
     };
     const Case cases[] = {
-        {book(), dir.filePath("no/such/folder/out.pdf"), "Could not save PDF: cannot write "},
-        {PdfBuilder().build(), dir.filePath("out.pdf"),
+        {PdfBuilder().addPages(5).addOutline("Mine @1").build(),
+         dir.filePath("no/such/folder/out.pdf"), "Could not save PDF: cannot write "},
+        {PdfBuilder().addOutline("Mine").build(), dir.filePath("out.pdf"),
          "Could not save PDF: the PDF has no pages for its bookmarks to point to"},
     };
     for (const auto& c : cases) {
         load("source.pdf", c.pdf);
-        editor._outline = parseOutline("Mine @1");
-        editor._markDirty();
+        editor.markDirty();
         host.saveAnswers.push_back(c.target);
-        EXPECT_FALSE(runTask(editor._savePdf()));
-        ASSERT_TRUE(editor._errorMessage.has_value());
-        EXPECT_TRUE(editor._errorMessage->startsWith(c.error))
-            << editor._errorMessage->toStdString();
-        EXPECT_EQ(editor._documentPath, dir.filePath("source.pdf"));
-        EXPECT_TRUE(editor._hasUnsavedChanges);
-        EXPECT_EQ(printOutline(editor._outline), "Mine @1\n");
-        EXPECT_FALSE(editor._isLoading);
-        EXPECT_FALSE(editor._isSaving);
-        EXPECT_EQ(editor._saveProgress, 0);
+        EXPECT_FALSE(runTask(editor.savePdf()));
+        ASSERT_TRUE(editor.errorMessage().has_value());
+        EXPECT_TRUE(editor.errorMessage()->startsWith(c.error))
+            << editor.errorMessage()->toStdString();
+        EXPECT_EQ(editor.documentPath(), dir.filePath("source.pdf"));
+        EXPECT_TRUE(editor.hasUnsavedChanges());
+        EXPECT_EQ(printOutline(editor.outline()), "Mine @1\n");
+        EXPECT_FALSE(editor.isLoading());
+        EXPECT_FALSE(editor.isSaving());
+        EXPECT_EQ(editor.saveProgress(), 0);
         EXPECT_FALSE(QFile::exists(c.target));
     }
 }
@@ -334,9 +338,9 @@ TEST(SaveProgress, RisesTowardsButNeverReaches76Percent) {
 }
 
 TEST_F(Editor, AnimatorMovesOnlyUpwards) {
-    QTimer* animator = editor._startSaveProgressAnimator(1 << 20);
-    EXPECT_EQ(editor._saveProgressLabel, "Generating outlines");
-    EXPECT_DOUBLE_EQ(editor._saveProgress, 0.12);
+    QTimer* animator = editor.startSaveProgressAnimator(1 << 20);
+    EXPECT_EQ(editor.saveProgressLabel(), "Generating outlines");
+    EXPECT_DOUBLE_EQ(editor.saveProgress(), 0.12);
     QEventLoop loop;
     QTimer::singleShot(600, &loop, &QEventLoop::quit);
     loop.exec();
@@ -356,11 +360,11 @@ TEST_F(Editor, AnimatorMovesOnlyUpwards) {
 }
 
 TEST_F(Editor, ExitGuard) {
-    EXPECT_TRUE(runTask(editor._confirmExit()));
+    EXPECT_TRUE(runTask(editor.confirmExit()));
     EXPECT_EQ(host.exitQuestions, 0);
 
     load("book.pdf", book());
-    editor._markDirty();
+    editor.markDirty();
     struct Case {
         std::optional<PendingExitAction> choice;
         std::optional<QString> saveTarget; // for save: the save dialog's answer
@@ -378,26 +382,26 @@ TEST_F(Editor, ExitGuard) {
         if (c.choice == PendingExitAction::save) {
             host.saveAnswers.push_back(c.saveTarget);
         }
-        EXPECT_EQ(runTask(editor._confirmExit()), c.exits);
+        EXPECT_EQ(runTask(editor.confirmExit()), c.exits);
     }
     EXPECT_EQ(host.exitQuestions, 5);
-    EXPECT_FALSE(editor._hasUnsavedChanges) << "the last choice saved";
+    EXPECT_FALSE(editor.hasUnsavedChanges()) << "the last choice saved";
 }
 
 TEST_F(Editor, MenuOptions) {
     load("book.pdf", book());
-    runTask(editor._handleFileMenuSelection(FileMenuAction::toggleViewport));
-    EXPECT_TRUE(editor._showViewport);
-    EXPECT_FALSE(editor._hasUnsavedChanges);
-    runTask(editor._handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
-    EXPECT_FALSE(editor._replaceExistingOutlines);
-    EXPECT_TRUE(editor._hasUnsavedChanges);
-    runTask(editor._handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
-    EXPECT_TRUE(editor._replaceExistingOutlines);
-    EXPECT_TRUE(editor._hasUnsavedChanges);
-    runTask(editor._handleFileMenuSelection(std::nullopt));
+    runTask(editor.handleFileMenuSelection(FileMenuAction::toggleViewport));
+    EXPECT_TRUE(editor.showViewport());
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    runTask(editor.handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
+    EXPECT_FALSE(editor.replaceExistingOutlines());
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    runTask(editor.handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
+    EXPECT_TRUE(editor.replaceExistingOutlines());
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    runTask(editor.handleFileMenuSelection(std::nullopt));
     host.saveAnswers.push_back(std::nullopt);
-    runTask(editor._handleFileMenuSelection(FileMenuAction::save));
+    runTask(editor.handleFileMenuSelection(FileMenuAction::save));
     EXPECT_EQ(host.saveRequests.size(), 1U);
 }
 

@@ -243,18 +243,18 @@ TEST(PdfWriteInBackground, MessageIsReadLikeAnyOutsideInput) {
         return OutlineWriteMessage{input, true, std::move(outline)};
     };
 
-    const QByteArray out = PdfOutlineService::_writeOutlinesInBackground(
+    const QByteArray out = PdfOutlineService::writeOutlinesInBackground(
         message(Json::parse(R"([1, "x", {"title": "Kept", "page": 3}, null])")));
     EXPECT_EQ(printOutline(PdfOutlineService::load(out).outline), "Kept @3\n");
 
     EXPECT_THROW(
-        PdfOutlineService::_writeOutlinesInBackground(message(Json::parse(R"({"title": "A"})"))),
+        PdfOutlineService::writeOutlinesInBackground(message(Json::parse(R"({"title": "A"})"))),
         TypeError);
     EXPECT_THROW(
-        PdfOutlineService::_writeOutlinesInBackground(message(Json::parse(R"([{"page": "2"}])"))),
+        PdfOutlineService::writeOutlinesInBackground(message(Json::parse(R"([{"page": "2"}])"))),
         TypeError);
     try {
-        PdfOutlineService::_writeOutlinesInBackground({QByteArray(), true, Json::array()});
+        PdfOutlineService::writeOutlinesInBackground({QByteArray(), true, Json::array()});
         FAIL() << "a message without bytes was written";
     } catch (const PdfError& e) {
         EXPECT_STREQ(e.what(), "the file is empty");

@@ -61,7 +61,7 @@ TEST_F(DraftStore, NothingStoredGivesNothing) {
     EXPECT_TRUE(runTask(OutlineDraftStore::loadAll()).empty());
     EXPECT_FALSE(runTask(OutlineDraftStore::load()).has_value());
     EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf")).has_value());
-    EXPECT_EQ(OutlineDraftStore::_applicationDocumentsDirectory(), home.path() + "/Documents");
+    EXPECT_EQ(OutlineDraftStore::applicationDocumentsDirectory(), home.path() + "/Documents");
 }
 
 TEST_F(DraftStore, FoundAcrossPathSpellingsWithWindowsRules) {
@@ -220,7 +220,7 @@ TEST_F(DraftStore, InterruptedWriteLeavesThePreviousDraftWhole) {
     OutlineDraft draft =
         OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "first"));
     runTask(OutlineDraftStore::save(draft));
-    const QString file = OutlineDraftStore::_fileForPath("/docs/a.pdf");
+    const QString file = OutlineDraftStore::fileForPath("/docs/a.pdf");
     const QByteArray before = readText(file);
 
     for (int i = 0; i < 2000; ++i) {
@@ -259,12 +259,12 @@ TEST(DraftStoreFolders, FallbackFromTheEnvironment) {
     for (const auto& c : cases) {
         const char* values[] = {c.appData, c.localAppData, c.userProfile};
         set(values);
-        EXPECT_EQ(OutlineDraftStore::_fallbackDocumentsDirectory().toStdString(), c.expected);
+        EXPECT_EQ(OutlineDraftStore::fallbackDocumentsDirectory().toStdString(), c.expected);
     }
     const char* none[] = {nullptr, "", nullptr};
     set(none);
-    const QString first = OutlineDraftStore::_fallbackDocumentsDirectory();
-    const QString second = OutlineDraftStore::_fallbackDocumentsDirectory();
+    const QString first = OutlineDraftStore::fallbackDocumentsDirectory();
+    const QString second = OutlineDraftStore::fallbackDocumentsDirectory();
     EXPECT_TRUE(first.startsWith(QDir::tempPath())) << first.toStdString();
     EXPECT_TRUE(QDir(first).exists());
     EXPECT_NE(first, second);

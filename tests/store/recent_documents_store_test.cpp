@@ -37,7 +37,7 @@ TEST_F(RecentStore, FirstRecordCreatesTheFile) {
     EXPECT_TRUE(runTask(RecentDocumentsStore::load()).empty());
     const auto list = runTask(RecentDocumentsStore::record("/docs/a.pdf", 12));
     ASSERT_EQ(list.size(), 1U);
-    EXPECT_EQ(RecentDocumentsStore::_file(), file());
+    EXPECT_EQ(RecentDocumentsStore::file(), file());
 
     const Json json = JsonFile::read(file());
     EXPECT_EQ(json.dump(),

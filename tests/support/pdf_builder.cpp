@@ -1,5 +1,7 @@
 #include "pdf_builder.h"
 
+#include "outline_text.h"
+
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
@@ -154,6 +156,29 @@ PdfBuilder& PdfBuilder::addOutline(const std::vector<Bookmark>& bookmarks) {
     }
     defineNames();
     return *this;
+}
+
+namespace {
+
+std::vector<Bookmark> bookmarksOf(const OutlineList& items) {
+    std::vector<Bookmark> bookmarks;
+    for (const auto& item : items) {
+        const QString& title = item->title;
+        bool ascii = true;
+        for (const QChar c : title) {
+            ascii = ascii && c.unicode() < 0x80;
+        }
+        bookmarks.push_back({ascii ? title.toStdString() : utf16Title(title.toStdU16String()),
+                             item->page ? Target::dest(*item->page - 1) : Target::none(),
+                             bookmarksOf(item->children)});
+    }
+    return bookmarks;
+}
+
+} // namespace
+
+PdfBuilder& PdfBuilder::addOutline(std::string_view tree) {
+    return addOutline(bookmarksOf(parseOutline(tree)));
 }
 
 void PdfBuilder::defineNames() {

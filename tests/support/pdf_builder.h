@@ -75,6 +75,9 @@ public:
     // Boxes on the root of the page tree, inherited by pages without their own.
     PdfBuilder& setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop);
     PdfBuilder& addOutline(const std::vector<Bookmark>& bookmarks);
+    // An outline written as indented text (outline_text.h); an item without a page gets no
+    // destination, which reads back as page 1.
+    PdfBuilder& addOutline(std::string_view tree);
 
     QPDF& qpdf() { return *_pdf; }
     QPDFObjectHandle page(int index) const;

@@ -11,13 +11,16 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
+#include "support/thread_pool_gate.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -44,8 +47,8 @@ protected:
     void loadBook() {
         PdfBuilder pdf;
         pdf.addPages(3).addOutline({{"One", Target::dest(0), {}}, {"Two", Target::dest(2), {}}});
-        runTask(editor()._loadPdfFromPathOrBytes(std::nullopt, pdf.build(),
-                                                 QStringLiteral("C:/docs/Book.pdf")));
+        runTask(editor().loadPdfFromPathOrBytes(std::nullopt, pdf.build(),
+                                                QStringLiteral("C:/docs/Book.pdf")));
     }
 
     // The Files menu, opened from the keyboard.
@@ -75,15 +78,15 @@ TEST_F(Window, TopBarBeforeAndAfterLoading) {
     EXPECT_EQ(toggle->toolTip(), "Show PDF viewport");
     EXPECT_EQ(toggle->accessibleName(), "Show PDF viewport");
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_TRUE(editor()._showViewport);
+    EXPECT_TRUE(editor().showViewport());
     EXPECT_EQ(toggle->toolTip(), "Hide PDF viewport");
-    EXPECT_FALSE(editor()._hasUnsavedChanges);
+    EXPECT_FALSE(editor().hasUnsavedChanges());
     EXPECT_EQ(window.messageBar()->current(), "Loaded Book.pdf");
 }
 
 TEST_F(Window, ErrorPanelCopyAndDismiss) {
     EXPECT_FALSE(window.errorPanel()->isVisible());
-    editor()._showError(QStringLiteral("Could not load PDF: the file is not a PDF"));
+    editor().showError(QStringLiteral("Could not load PDF: the file is not a PDF"));
     ASSERT_TRUE(window.errorPanel()->isVisible());
     EXPECT_EQ(window.errorPanel()->message(), "Could not load PDF: the file is not a PDF");
     EXPECT_EQ(window.errorPanel()->copyButton()->toolTip(), "Copy error");
@@ -93,16 +96,16 @@ TEST_F(Window, ErrorPanelCopyAndDismiss) {
     EXPECT_FALSE(window.errorPanel()->isVisible());
     EXPECT_EQ(window.messageBar()->current(), "Copied error");
 
-    editor()._showError(QStringLiteral("Second"));
+    editor().showError(QStringLiteral("Second"));
     QTest::mouseClick(window.errorPanel()->dismissButton(), Qt::LeftButton);
     EXPECT_FALSE(window.errorPanel()->isVisible());
-    EXPECT_FALSE(editor()._errorMessage.has_value());
+    EXPECT_FALSE(editor().errorMessage().has_value());
     EXPECT_EQ(window.messageBar()->waiting(), 0U);
 }
 
 TEST_F(Window, PanelsSideBySideFrom920Pixels) {
     loadBook();
-    editor()._toggleViewport();
+    editor().toggleViewport();
     for (const int width : {919, 920}) {
         window.resize(width, 700);
         QApplication::processEvents();
@@ -124,21 +127,24 @@ TEST_F(Window, PanelsSideBySideFrom920Pixels) {
             EXPECT_EQ(viewport.width(), width - 32);
         }
     }
-    editor()._toggleViewport();
+    editor().toggleViewport();
     EXPECT_FALSE(window.workArea()->viewportPanel()->isVisible());
     EXPECT_EQ(window.workArea()->outlinePanel()->width(), 920 - 32);
 }
 
 TEST_F(Window, ViewportStaysHiddenWithoutADocument) {
-    editor()._toggleViewport();
+    editor().toggleViewport();
     EXPECT_FALSE(window.workArea()->viewportPanel()->isVisible());
 }
 
 TEST_F(Window, BusyLayerSwallowsClicks) {
-    editor()._showError(QStringLiteral("Still here"));
+    editor().showError(QStringLiteral("Still here"));
     QToolButton* dismiss = window.errorPanel()->dismissButton();
-    editor()._isLoading = true;
-    editor().repaint();
+    const QPoint where = dismiss->mapTo(&window, dismiss->rect().center());
+    testing::ThreadPoolGate gate;
+    auto loading = editor().loadPdfFromPathOrBytes(std::nullopt, QByteArray("not a PDF"),
+                                                   QStringLiteral("notes.pdf"));
+    ASSERT_TRUE(editor().isLoading());
     ASSERT_TRUE(window.busyLayer()->isVisible());
     EXPECT_TRUE(window.busyLayer()->spinner()->isVisible());
     EXPECT_FALSE(window.busyLayer()->card()->isVisible());
@@ -146,38 +152,53 @@ TEST_F(Window, BusyLayerSwallowsClicks) {
     EXPECT_FALSE(window.topBar()->filesButton()->isEnabled());
 
     // A real click at the button's place on screen lands on the layer.
-    const QPoint where = dismiss->mapTo(&window, dismiss->rect().center());
     QTest::mouseClick(window.childAt(where), Qt::LeftButton, {},
                       window.childAt(where)->mapFrom(&window, where));
     EXPECT_EQ(window.childAt(where), window.busyLayer());
-    EXPECT_EQ(editor()._errorMessage, "Still here");
+    EXPECT_EQ(editor().errorMessage(), "Still here");
 
-    editor()._isLoading = false;
-    editor().repaint();
+    gate.open();
+    runTask(std::move(loading));
     EXPECT_FALSE(window.busyLayer()->isVisible());
+    EXPECT_EQ(editor().errorMessage(), "Could not load PDF: the file is not a PDF");
     QTest::mouseClick(window.childAt(where), Qt::LeftButton, {},
                       window.childAt(where)->mapFrom(&window, where));
-    EXPECT_FALSE(editor()._errorMessage.has_value());
+    EXPECT_FALSE(editor().errorMessage().has_value());
 }
 
 TEST_F(Window, SaveCardAndProgressLine) {
     loadBook();
-    editor()._isLoading = true;
-    editor()._isSaving = true;
-    editor()._updateSaveProgress(QStringLiteral("Generating PDF"), 0.625);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("saved.pdf");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    testing::ThreadPoolGate gate;
+    // Runs until the background write, which waits at the gate.
+    auto saving = editor().savePdf();
+    ASSERT_TRUE(editor().isSaving());
     EXPECT_FALSE(window.busyLayer()->spinner()->isVisible());
     SaveProgressCard* card = window.busyLayer()->card();
     ASSERT_TRUE(card->isVisible());
-    EXPECT_EQ(card->label(), "Generating PDF");
-    EXPECT_EQ(card->percentage(), "63%");
-    EXPECT_EQ(card->barValue(), 625);
+    EXPECT_EQ(card->label(), "Generating outlines");
+    EXPECT_EQ(card->percentage(), "12%");
+    EXPECT_EQ(card->barValue(), 120);
     QProgressBar* line = window.progressLine();
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->geometry().top(), 0);
     EXPECT_EQ(line->width(), window.body()->width());
-    EXPECT_EQ(line->value(), 625);
+    EXPECT_EQ(line->value(), 120);
     const QPoint onLine = line->mapTo(&window, QPoint(10, 1));
     EXPECT_EQ(window.childAt(onLine), window.busyLayer()) << "the line runs beneath the layer";
+
+    gate.open();
+    EXPECT_TRUE(runTask(std::move(saving)));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(editor().documentPath(), target);
 }
 
 TEST_F(Window, FilesMenuEntries) {
@@ -225,26 +246,30 @@ TEST_F(Window, FilesMenuEntries) {
     }
     EXPECT_EQ(menu->activeAction()->text(), "PDF viewport");
     QTest::keyClick(menu, Qt::Key_Return);
-    EXPECT_TRUE(editor()._showViewport);
-    EXPECT_FALSE(editor()._hasUnsavedChanges);
+    EXPECT_TRUE(editor().showViewport());
+    EXPECT_FALSE(editor().hasUnsavedChanges());
 
     menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(entries(menu)[4].checked);
     menu->actions()[3]->trigger();
     menu->close();
-    EXPECT_FALSE(editor()._replaceExistingOutlines);
-    EXPECT_TRUE(editor()._hasUnsavedChanges);
+    EXPECT_FALSE(editor().replaceExistingOutlines());
+    EXPECT_TRUE(editor().hasUnsavedChanges());
 
-    editor()._isLoading = true;
-    editor().repaint();
+    testing::ThreadPoolGate gate;
+    auto loading = editor().loadPdfFromPathOrBytes(std::nullopt, QByteArray("not a PDF"),
+                                                   QStringLiteral("notes.pdf"));
     EXPECT_FALSE(window.topBar()->filesButton()->isEnabled());
     EXPECT_EQ(openFilesMenu(), nullptr);
+    gate.open();
+    runTask(std::move(loading));
+    EXPECT_TRUE(window.topBar()->filesButton()->isEnabled());
 }
 
 TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {
     loadBook();
-    editor()._markDirty();
+    editor().markDirty();
     std::vector<std::optional<PendingExitAction>> seen;
     auto answer = [&](const char* button) {
         QTimer::singleShot(0, [&seen, button] {
