@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/add_outline_item_request.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -35,6 +37,10 @@ public:
     virtual QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() = 0;
     // Puts plain text on the clipboard; done once the clipboard holds it.
     virtual QCoro::Task<> copyToClipboard(QString text) = 0;
+    // The add-item dialog over the outline and page count given. None when it closes without
+    // a request.
+    virtual QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount) = 0;
     // Resumes once the window has drawn what the last repaint showed.
     virtual QCoro::Task<> nextFrame() = 0;
 };

@@ -1,5 +1,11 @@
 // Operations on the edited outline and the view state that goes with it.
+#include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
+
+#include "model/page_number.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace quirewell {
 
@@ -13,6 +19,313 @@ void OutlineEditorPage::toggleExpanded(const OutlineItemPtr& item) {
         _expandedItems.insert(item);
     }
     repaint();
+}
+
+void OutlineEditorPage::updateTitle(const OutlineItemPtr& item, const QString& title) {
+    item->title = title;
+    markDirty();
+}
+
+void OutlineEditorPage::updatePage(const OutlineItemPtr& item, std::optional<int> page) {
+    item->page = page ? std::optional<int>(PageNumber::clamp(*page, _pageCount)) : std::nullopt;
+    markDirty();
+}
+
+OutlineList* OutlineEditorPage::_editableList(const OutlineList& siblings, std::size_t index) {
+    if (index >= siblings.size() || !containsItem(_outline, siblings[index])) {
+        return nullptr;
+    }
+    // The list belongs to the edited outline: the outline itself or an item's children.
+    return const_cast<OutlineList*>(&siblings);
+}
+
+void OutlineEditorPage::removeItem(const OutlineList& siblings, std::size_t index) {
+    OutlineList* list = _editableList(siblings, index);
+    if (list == nullptr) {
+        return;
+    }
+    const OutlineItemPtr removed = (*list)[index];
+    list->erase(list->begin() + std::ptrdiff_t(index));
+    if (_selectedItem &&
+        (_selectedItem == removed || containsItem(removed->children, _selectedItem))) {
+        _selectedItem.reset();
+    }
+    markDirty();
+}
+
+void OutlineEditorPage::addChild(const OutlineList& siblings, std::size_t index) {
+    if (_editableList(siblings, index) == nullptr) {
+        return;
+    }
+    const OutlineItemPtr parent = siblings[index];
+    const OutlineItemPtr child = OutlineItem::create(QString(), parent->highestKnownPage());
+    rowKeyFor(child);
+    _expandedItems.insert(parent);
+    parent->children.push_back(child);
+    markDirty();
+    _expandPathToItem(child);
+    auto scrolling = _scrollOutlineItemIntoView(child);
+}
+
+void OutlineEditorPage::moveDraggedItem(const DraggedOutlineItem& dragged,
+                                        const OutlineItemPtr& target,
+                                        OutlineDropPlacement placement) {
+    const OutlineItemPtr& item = dragged.item;
+    if (!item || !target || target == item || containsItem(item->children, target)) {
+        return;
+    }
+    try {
+        if (_removeOutlineItem(_outline, item)) {
+            const auto location = _findLocation(_outline, target);
+            if (placement == OutlineDropPlacement::under && location) {
+                _expandedItems.insert(target);
+                target->children.push_back(item);
+            } else if (location && placement != OutlineDropPlacement::under) {
+                OutlineList& list = *location->siblings;
+                const std::size_t at = std::min(
+                    location->index + (placement == OutlineDropPlacement::after ? 1 : 0),
+                    list.size());
+                list.insert(list.begin() + std::ptrdiff_t(at), item);
+            } else {
+                // A target no longer in the outline must not take the item out of it with it.
+                _outline.push_back(item);
+            }
+            _hasUnsavedChanges = true;
+            repaint();
+        }
+        // Drafts arrive with their own change: the draft save is scheduled here then.
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("Could not reorder outline item: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+OutlineItemPtr OutlineEditorPage::_removeOutlineItem(OutlineList& items,
+                                                     const OutlineItemPtr& item) {
+    const std::optional<SiblingLocation> location = _findLocation(items, item);
+    if (!location) {
+        return nullptr;
+    }
+    OutlineList& list = *location->siblings;
+    list.erase(list.begin() + std::ptrdiff_t(location->index));
+    return item;
+}
+
+bool OutlineEditorPage::containsItem(const OutlineList& items, const OutlineItemPtr& item) {
+    // Iterative, so no outline is deep enough to exhaust the stack.
+    std::vector<const OutlineList*> pending{&items};
+    while (!pending.empty()) {
+        const OutlineList* list = pending.back();
+        pending.pop_back();
+        for (const auto& candidate : *list) {
+            if (candidate == item) {
+                return true;
+            }
+            if (!candidate->children.empty()) {
+                pending.push_back(&candidate->children);
+            }
+        }
+    }
+    return false;
+}
+
+std::optional<SiblingLocation> OutlineEditorPage::_findLocation(OutlineList& items,
+                                                                const OutlineItemPtr& item) {
+    // Display order: each item before its children, its subtree before its next sibling.
+    struct Frame {
+        OutlineList* list;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&items, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t index = frame.next++;
+        OutlineItem& candidate = *(*frame.list)[index];
+        if ((*frame.list)[index] == item) {
+            return SiblingLocation{frame.list, index};
+        }
+        if (!candidate.children.empty()) {
+            stack.push_back({&candidate.children, 0});
+        }
+    }
+    return std::nullopt;
+}
+
+void OutlineEditorPage::placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
+                                     const OutlineItemPtr& target, int page) {
+    switch (placement) {
+    case AddItemPlacement::bottom:
+        _outline.push_back(item);
+        return;
+    case AddItemPlacement::top:
+        _outline.insert(_outline.begin(), item);
+        return;
+    case AddItemPlacement::before:
+    case AddItemPlacement::after:
+        if (target) {
+            if (const auto location = _findLocation(_outline, target)) {
+                OutlineList& list = *location->siblings;
+                const std::size_t at =
+                    location->index + (placement == AddItemPlacement::after ? 1 : 0);
+                list.insert(list.begin() + std::ptrdiff_t(at), item);
+                return;
+            }
+        }
+        break;
+    case AddItemPlacement::under:
+        if (target) {
+            _expandedItems.insert(target);
+            target->children.push_back(item);
+            return;
+        }
+        break;
+    }
+    _insertItemByPage(item, page);
+}
+
+void OutlineEditorPage::_insertItemByPage(const OutlineItemPtr& item, int page) {
+    if (!_insertItemBeforeGreaterPage(_outline, item, page)) {
+        _outline.push_back(item);
+    }
+}
+
+bool OutlineEditorPage::_insertItemBeforeGreaterPage(OutlineList& items,
+                                                     const OutlineItemPtr& item, int page) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const OutlineItemPtr& candidate = items[i];
+        if (candidate->page && *candidate->page > page) {
+            items.insert(items.begin() + std::ptrdiff_t(i), item);
+            return true;
+        }
+        if (_insertItemBeforeGreaterPage(candidate->children, item, page)) {
+            _expandedItems.insert(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<> OutlineEditorPage::openAddItemDialog() {
+    if (!_pdfBytes) {
+        showError(QStringLiteral("Load a PDF before adding outline items."));
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    const std::optional<AddOutlineItemRequest> request =
+        co_await _host.askForNewOutlineItem(_outline, _pageCount);
+    if (self && request) {
+        _addItemFromRequest(*request);
+    }
+}
+
+void OutlineEditorPage::_addItemFromRequest(const AddOutlineItemRequest& request) {
+    const OutlineItemPtr item = OutlineItem::create(request.title, request.page);
+    rowKeyFor(item);
+    // Without a usable target the item goes to the end, whatever its page.
+    std::optional<SiblingLocation> location;
+    if (request.target && (request.placement == AddItemPlacement::before ||
+                           request.placement == AddItemPlacement::after)) {
+        location = _findLocation(_outline, request.target);
+    }
+    if (request.placement == AddItemPlacement::top) {
+        _outline.insert(_outline.begin(), item);
+    } else if (request.placement == AddItemPlacement::under && request.target) {
+        _expandedItems.insert(request.target);
+        request.target->children.push_back(item);
+    } else if (location) {
+        OutlineList& list = *location->siblings;
+        const std::size_t at =
+            location->index + (request.placement == AddItemPlacement::after ? 1 : 0);
+        list.insert(list.begin() + std::ptrdiff_t(at), item);
+    } else {
+        _outline.push_back(item);
+    }
+    markDirty();
+    _expandPathToItem(item);
+    auto scrolling = _scrollOutlineItemIntoView(item);
+}
+
+RowKey OutlineEditorPage::rowKeyFor(const OutlineItemPtr& item) {
+    const auto [entry, added] = _rowKeys.try_emplace(item, _nextRowKey);
+    if (added) {
+        ++_nextRowKey;
+    }
+    return entry->second;
+}
+
+int OutlineEditorPage::flatOutlineIndex(const OutlineItemPtr& item) const {
+    int passed = 0;
+    struct Frame {
+        const OutlineList* list;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&_outline, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const OutlineItemPtr& candidate = (*frame.list)[frame.next++];
+        if (candidate == item) {
+            return passed;
+        }
+        ++passed;
+        if (!candidate->children.empty() && _expandedItems.contains(candidate)) {
+            stack.push_back({&candidate->children, 0});
+        }
+    }
+    return -1;
+}
+
+void OutlineEditorPage::_expandPathToItem(const OutlineItemPtr& item) {
+    _expandPathToItemIn(_outline, item);
+    repaint();
+}
+
+bool OutlineEditorPage::_expandPathToItemIn(const OutlineList& items,
+                                            const OutlineItemPtr& item) {
+    for (const auto& candidate : items) {
+        if (candidate == item) {
+            return true;
+        }
+        if (_expandPathToItemIn(candidate->children, item)) {
+            _expandedItems.insert(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<> OutlineEditorPage::_scrollOutlineItemIntoView(OutlineItemPtr item) {
+    QPointer<OutlineEditorPage> self(this);
+    co_await _host.nextFrame();
+    if (!self) {
+        co_return;
+    }
+    const int index = flatOutlineIndex(item);
+    if (OutlineScrollTarget* list = _outlineScrollController->target(); list && index >= 0) {
+        // Rows far away have no view yet: first scroll to where the row should be.
+        const double offset = index * list->rowExtent() - 0.4 * list->viewportHeight();
+        list->animateScrollTo(std::clamp(offset, 0.0, list->maxScrollOffset()), 180);
+    }
+    for (int retries = 10;; --retries) {
+        const auto key = _rowKeys.find(item);
+        OutlineScrollTarget* list = _outlineScrollController->target();
+        if (key != _rowKeys.end() && list && list->centreRow(key->second, 220)) {
+            co_return;
+        }
+        if (retries == 0) {
+            co_return;
+        }
+        co_await _host.nextFrame();
+        if (!self) {
+            co_return;
+        }
+    }
 }
 
 } // namespace quirewell

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/add_outline_item_request.h"
+#include "editor/dragged_outline_item.h"
+#include "editor/outline_scroll_controller.h"
 #include "model/outline_item.h"
 
 #include <QByteArray>
@@ -22,12 +25,11 @@ class EditorHost;
 // The fixed entries of the Files menu.
 enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport };
 
-// Where the outline list is scrolled to; the outline panel follows it.
-class OutlineScrollController : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    double offset = 0;
+// Where an item stands: the list that holds it (the outline itself, or its parent's children)
+// and its position there. Used at once, never stored.
+struct SiblingLocation {
+    OutlineList* siblings = nullptr;
+    std::size_t index = 0;
 };
 
 // Lets the editor steer the PDF viewer: the viewport panel connects to these signals.
@@ -88,9 +90,35 @@ public:
     // The changes toggle: shows or hides how the outline differs from the file's.
     void toggleShowChanges();
 
+    // Tree operations. Lists passed in are lists of the edited outline (the outline itself or an
+    // item's children), as the outline panel shows them; a list and index that no longer name
+    // an item of the outline change nothing.
+
     // Selecting the selected item again clears the selection.
     void selectOutlineItem(const OutlineItemPtr& item);
     void toggleExpanded(const OutlineItemPtr& item);
+    // The title as typed, untrimmed and possibly empty.
+    void updateTitle(const OutlineItemPtr& item, const QString& title);
+    // A page is clamped to the document; none removes the item's page.
+    void updatePage(const OutlineItemPtr& item, std::optional<int> page);
+    void removeItem(const OutlineList& siblings, std::size_t index);
+    // Appends an empty child on the highest page of the parent's subtree and brings it into view.
+    void addChild(const OutlineList& siblings, std::size_t index);
+    // A drop of the outline list; refused when the target is the item or lies inside it.
+    void moveDraggedItem(const DraggedOutlineItem& dragged, const OutlineItemPtr& target,
+                         OutlineDropPlacement placement);
+    // Inserts a new item inside the caller's repaint; without a usable target, by its page.
+    void placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
+                      const OutlineItemPtr& target, int page);
+    // The dialog that makes a new item with a title, a page and a place in the tree.
+    QCoro::Task<> openAddItemDialog();
+
+    // The key of the item's row in the outline list, made on the first request.
+    RowKey rowKeyFor(const OutlineItemPtr& item);
+    // The item's position among the rows the outline list shows; -1 when it shows none.
+    int flatOutlineIndex(const OutlineItemPtr& item) const;
+    // Whether the item is one of the list's items or lies anywhere below them.
+    static bool containsItem(const OutlineList& items, const OutlineItemPtr& item);
 
     QCoro::Task<> loadPdf();
     // Never fails: errors end in the error panel.
@@ -124,6 +152,20 @@ private:
     // the baseline, copies of it the edited outline, and the view starts afresh.
     void _takeDocument(QByteArray bytes, const QString& path, int pageCount, OutlineList outline);
 
+    // The list of the edited outline that is `siblings`, when its item at index lies in it.
+    OutlineList* _editableList(const OutlineList& siblings, std::size_t index);
+    static OutlineItemPtr _removeOutlineItem(OutlineList& items, const OutlineItemPtr& item);
+    static std::optional<SiblingLocation> _findLocation(OutlineList& items,
+                                                        const OutlineItemPtr& item);
+    void _insertItemByPage(const OutlineItemPtr& item, int page);
+    bool _insertItemBeforeGreaterPage(OutlineList& items, const OutlineItemPtr& item, int page);
+    void _addItemFromRequest(const AddOutlineItemRequest& request);
+    void _expandPathToItem(const OutlineItemPtr& item);
+    bool _expandPathToItemIn(const OutlineList& items, const OutlineItemPtr& item);
+    // Scrolls by an estimate once the current frame is drawn, then centres the row as soon as
+    // it has a view, trying once a frame.
+    QCoro::Task<> _scrollOutlineItemIntoView(OutlineItemPtr item);
+
     EditorHost& _host;
 
     OutlineList _outline;
@@ -131,7 +173,8 @@ private:
     std::unordered_set<OutlineItemPtr> _expandedItems;
     OutlineScrollController* _outlineScrollController;
     ViewerController* _viewerController;
-    std::unordered_map<OutlineItemPtr, QString> _rowKeys;
+    std::unordered_map<OutlineItemPtr, RowKey> _rowKeys;
+    RowKey _nextRowKey = 1;
     std::optional<QByteArray> _pdfBytes;
     std::optional<QString> _documentPath;
     int _pageCount = 0;

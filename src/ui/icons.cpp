@@ -60,6 +60,58 @@ void draw(QPainter& p, Icons::Kind kind) {
         }
         break;
     }
+    case Icons::Kind::plus:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case Icons::Kind::check:
+        p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 7)}));
+        break;
+    case Icons::Kind::chevronDown:
+        p.drawPolyline(QPolygonF({QPointF(7, 9.5), QPointF(12, 14.5), QPointF(17, 9.5)}));
+        break;
+    case Icons::Kind::chevronRight:
+        p.drawPolyline(QPolygonF({QPointF(9.5, 7), QPointF(14.5, 12), QPointF(9.5, 17)}));
+        break;
+    case Icons::Kind::move:
+        // A four-way arrow.
+        p.drawLine(QPointF(12, 3.5), QPointF(12, 20.5));
+        p.drawLine(QPointF(3.5, 12), QPointF(20.5, 12));
+        p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(12, 3.5), QPointF(14.5, 6)}));
+        p.drawPolyline(QPolygonF({QPointF(9.5, 18), QPointF(12, 20.5), QPointF(14.5, 18)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 9.5), QPointF(3.5, 12), QPointF(6, 14.5)}));
+        p.drawPolyline(QPolygonF({QPointF(18, 9.5), QPointF(20.5, 12), QPointF(18, 14.5)}));
+        break;
+    case Icons::Kind::target:
+        // A location target: a ring with a centre dot and four ticks.
+        p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+        p.drawEllipse(QPointF(12, 12), 1.6, 1.6);
+        p.drawLine(QPointF(12, 2.5), QPointF(12, 5.5));
+        p.drawLine(QPointF(12, 18.5), QPointF(12, 21.5));
+        p.drawLine(QPointF(2.5, 12), QPointF(5.5, 12));
+        p.drawLine(QPointF(18.5, 12), QPointF(21.5, 12));
+        break;
+    case Icons::Kind::addChild: {
+        // An arrow leading down and to the right.
+        QPainterPath path;
+        path.moveTo(6, 4.5);
+        path.lineTo(6, 12);
+        path.quadTo(6, 15.5, 9.5, 15.5);
+        path.lineTo(19, 15.5);
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF({QPointF(15, 11.5), QPointF(19, 15.5), QPointF(15, 19.5)}));
+        break;
+    }
+    case Icons::Kind::remove:
+        // An outlined dustbin.
+        p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+        p.drawPolyline(QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4),
+                                  QPointF(14.5, 6.5)}));
+        p.drawPolyline(QPolygonF({QPointF(6.5, 6.5), QPointF(7.5, 20), QPointF(16.5, 20),
+                                  QPointF(17.5, 6.5)}));
+        p.drawLine(QPointF(10.2, 10), QPointF(10.4, 16.5));
+        p.drawLine(QPointF(13.8, 10), QPointF(13.6, 16.5));
+        break;
     case Icons::Kind::folderOpen: {
         QPainterPath folder;
         folder.moveTo(3.5, 18.5);

@@ -5,10 +5,11 @@
 #include "store/path_rules.h"
 #include "store/whole_file.h"
 #include "ui/busy_layer.h"
+#include "ui/dialogs/add_outline_item_dialog.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
 #include "ui/top_bar.h"
-#include "ui/unsaved_changes_dialog.h"
+#include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/view_slot.h"
 #include "ui/work_area.h"
 
@@ -21,6 +22,10 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 
 namespace quirewell {
 
@@ -178,10 +183,16 @@ QCoro::Task<> MainWindow::copyToClipboard(QString text) {
     co_return;
 }
 
+QCoro::Task<std::optional<AddOutlineItemRequest>>
+MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount) {
+    return AddOutlineItemDialog::ask(this, items, pageCount);
+}
+
 QCoro::Task<> MainWindow::nextFrame() {
-    // Paints now, so what the last repaint showed is on screen before slow work starts.
+    // Paints now, so what the last repaint showed is on screen, then lets one frame's time
+    // pass, so that animations move on before the caller looks again.
     repaint();
-    co_return;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(16));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

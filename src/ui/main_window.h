@@ -43,6 +43,8 @@ public:
     void showMessage(const QString& message) override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
     QCoro::Task<> copyToClipboard(QString text) override;
+    QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount) override;
     QCoro::Task<> nextFrame() override;
 
 protected:

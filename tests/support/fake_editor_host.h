@@ -20,10 +20,16 @@ public:
     std::deque<std::optional<OpenedFile>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<PendingExitAction>> exitAnswers;
+    std::deque<std::optional<AddOutlineItemRequest>> addAnswers;
 
     int openRequests = 0;
     std::vector<SaveRequest> saveRequests;
     int exitQuestions = 0;
+    struct AddDialog {
+        const OutlineList* items;
+        int pageCount;
+    };
+    std::vector<AddDialog> addDialogs;
     std::vector<QString> messages;
     QString clipboard;
     int frames = 0;
@@ -45,6 +51,11 @@ public:
     QCoro::Task<> copyToClipboard(QString text) override {
         clipboard = text;
         co_return;
+    }
+    QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount) override {
+        addDialogs.push_back({&items, pageCount});
+        co_return next(addAnswers, "add outline item");
     }
     QCoro::Task<> nextFrame() override {
         ++frames;

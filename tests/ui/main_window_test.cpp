@@ -4,7 +4,7 @@
 #include "ui/message_bar.h"
 #include "ui/save_progress_card.h"
 #include "ui/top_bar.h"
-#include "ui/unsaved_changes_dialog.h"
+#include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/work_area.h"
 
 #include "support/pdf_builder.h"
@@ -177,20 +177,20 @@ TEST_F(Window, SaveCardAndProgressLine) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     testing::ThreadPoolGate gate;
-    // Runs until the background write, which waits at the gate.
+    // Runs until it waits for the window to draw the busy layer; the write waits at the gate.
     auto saving = editor().savePdf();
     ASSERT_TRUE(editor().isSaving());
     EXPECT_FALSE(window.busyLayer()->spinner()->isVisible());
     SaveProgressCard* card = window.busyLayer()->card();
     ASSERT_TRUE(card->isVisible());
-    EXPECT_EQ(card->label(), "Generating outlines");
-    EXPECT_EQ(card->percentage(), "12%");
-    EXPECT_EQ(card->barValue(), 120);
+    EXPECT_EQ(card->label(), "Preparing PDF");
+    EXPECT_EQ(card->percentage(), "8%");
+    EXPECT_EQ(card->barValue(), 80);
     QProgressBar* line = window.progressLine();
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->geometry().top(), 0);
     EXPECT_EQ(line->width(), window.body()->width());
-    EXPECT_EQ(line->value(), 120);
+    EXPECT_EQ(line->value(), 80);
     const QPoint onLine = line->mapTo(&window, QPoint(10, 1));
     EXPECT_EQ(window.childAt(onLine), window.busyLayer()) << "the line runs beneath the layer";
 

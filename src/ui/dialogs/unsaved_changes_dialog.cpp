@@ -1,4 +1,4 @@
-#include "ui/unsaved_changes_dialog.h"
+#include "ui/dialogs/unsaved_changes_dialog.h"
 
 #include "ui/icons.h"
 #include "ui/theme.h"
