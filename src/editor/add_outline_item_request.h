@@ -14,10 +14,10 @@ enum class AddItemPlacement { bottom, top, after, before, under };
 
 // What the add dialog answers.
 struct AddOutlineItemRequest {
-    QString title;          // trimmed; may be empty
+    QString title;           // trimmed; may be empty
     std::optional<int> page; // clamped to the document; none when the field held no integer
     AddItemPlacement placement = AddItemPlacement::bottom;
-    OutlineItemPtr target;  // the chosen item itself, or none
+    OutlineItemPtr target; // the chosen item itself, or none
 };
 
 } // namespace quirewell

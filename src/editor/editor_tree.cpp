@@ -82,9 +82,9 @@ void OutlineEditorPage::moveDraggedItem(const DraggedOutlineItem& dragged,
                 target->children.push_back(item);
             } else if (location && placement != OutlineDropPlacement::under) {
                 OutlineList& list = *location->siblings;
-                const std::size_t at = std::min(
-                    location->index + (placement == OutlineDropPlacement::after ? 1 : 0),
-                    list.size());
+                const std::size_t at =
+                    std::min(location->index + (placement == OutlineDropPlacement::after ? 1 : 0),
+                             list.size());
                 list.insert(list.begin() + std::ptrdiff_t(at), item);
             } else {
                 // A target no longer in the outline must not take the item out of it with it.
@@ -192,8 +192,8 @@ void OutlineEditorPage::_insertItemByPage(const OutlineItemPtr& item, int page) 
     }
 }
 
-bool OutlineEditorPage::_insertItemBeforeGreaterPage(OutlineList& items,
-                                                     const OutlineItemPtr& item, int page) {
+bool OutlineEditorPage::_insertItemBeforeGreaterPage(OutlineList& items, const OutlineItemPtr& item,
+                                                     int page) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const OutlineItemPtr& candidate = items[i];
         if (candidate->page && *candidate->page > page) {
@@ -286,8 +286,7 @@ void OutlineEditorPage::_expandPathToItem(const OutlineItemPtr& item) {
     repaint();
 }
 
-bool OutlineEditorPage::_expandPathToItemIn(const OutlineList& items,
-                                            const OutlineItemPtr& item) {
+bool OutlineEditorPage::_expandPathToItemIn(const OutlineList& items, const OutlineItemPtr& item) {
     for (const auto& candidate : items) {
         if (candidate == item) {
             return true;
