@@ -6,10 +6,11 @@
 #include "store/whole_file.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_panel.h"
 #include "ui/top_bar.h"
-#include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/view_slot.h"
 #include "ui/work_area.h"
 
@@ -30,14 +31,6 @@
 namespace quirewell {
 
 namespace {
-
-int countItems(const OutlineList& items) {
-    int count = 0;
-    for (const auto& item : items) {
-        count += 1 + countItems(item->children);
-    }
-    return count;
-}
 
 QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
     return runInBackground([path = std::move(path)]() -> std::optional<QByteArray> {
@@ -72,7 +65,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _errorPanel = new ErrorPanel([this] { auto copying = _editor->copyError(); },
                                  [this] { _editor->dismissError(); });
     auto* errorSlot = new ViewSlot(tr("the error panel"), _errorPanel);
-    _workArea = new WorkArea;
+    _outlinePanel = new OutlinePanel(outlineActions());
+    _outlinePanel->setScrollController(_editor->outlineScrollController());
+    _workArea = new WorkArea(_outlinePanel);
     auto* workSlot = new ViewSlot(tr("the work area"), _workArea);
     bodyColumn->addWidget(errorSlot);
     bodyColumn->addWidget(workSlot, 1);
@@ -127,15 +122,8 @@ void MainWindow::refresh() {
     _slots[1]->update([&] { _errorPanel->setMessage(e.errorMessage().value_or(QString())); });
     _slots[2]->update([&] {
         _workArea->setViewportShown(e.showViewport() && e.pdfBytes().has_value());
-        if (!e.pdfBytes()) {
-            _workArea->setOutlineText(tr("Load a PDF through Files to edit its outline."));
-        } else {
-            const int items = countItems(e.outline());
-            const QString count =
-                items == 1 ? tr("1 outline item") : tr("%1 outline items").arg(items);
-            _workArea->setOutlineText(
-                tr("%1 in a document of %2 pages.").arg(count).arg(e.pageCount()));
-        }
+        _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
+                                  e.selectedItem(), nullptr});
         _workArea->setViewportText(tr("Page %1 of %2").arg(e.viewportPage()).arg(e.pageCount()));
     });
 
@@ -146,6 +134,24 @@ void MainWindow::refresh() {
     _busyLayer->setSaving(e.isSaving(), e.saveProgress(), e.saveProgressLabel());
     _busyLayer->setVisible(e.isLoading());
     _busyLayer->raise();
+}
+
+OutlinePanelActions MainWindow::outlineActions() {
+    OutlineEditorPage* e = _editor;
+    return {
+        [e](const OutlineItemPtr& item) { e->selectOutlineItem(item); },
+        [e] { auto opening = e->openAddItemDialog(); },
+        [e](const OutlineList& siblings, std::size_t index) { e->addChild(siblings, index); },
+        [e](const OutlineItemPtr& item) { e->toggleExpanded(item); },
+        [e](const OutlineList& siblings, std::size_t index) { e->removeItem(siblings, index); },
+        [e](const DraggedOutlineItem& dragged, const OutlineItemPtr& target,
+            OutlineDropPlacement placement) { e->moveDraggedItem(dragged, target, placement); },
+        // The viewport brings the page into view once it exists.
+        [](const OutlineItemPtr&) {},
+        [e](const OutlineItemPtr& item, const QString& title) { e->updateTitle(item, title); },
+        [e](const OutlineItemPtr& item, std::optional<int> page) { e->updatePage(item, page); },
+        [e](const OutlineItemPtr& item) { return e->rowKeyFor(item); },
+    };
 }
 
 void MainWindow::select(FileMenuAction action) {

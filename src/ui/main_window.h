@@ -2,6 +2,7 @@
 
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
+#include "ui/outline/outline_panel_actions.h"
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class BusyLayer;
 class ErrorPanel;
 class MessageBar;
 class OutlineEditorPage;
+class OutlinePanel;
 class TopBar;
 class ViewSlot;
 class WorkArea;
@@ -30,6 +32,7 @@ public:
     TopBar* topBar() const { return _topBar; }
     ErrorPanel* errorPanel() const { return _errorPanel; }
     WorkArea* workArea() const { return _workArea; }
+    OutlinePanel* outlinePanel() const { return _outlinePanel; }
     BusyLayer* busyLayer() const { return _busyLayer; }
     QProgressBar* progressLine() const { return _progressLine; }
     MessageBar* messageBar() const { return _messageBar; }
@@ -43,8 +46,8 @@ public:
     void showMessage(const QString& message) override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
     QCoro::Task<> copyToClipboard(QString text) override;
-    QCoro::Task<std::optional<AddOutlineItemRequest>>
-    askForNewOutlineItem(const OutlineList& items, int pageCount) override;
+    QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
+                                                                           int pageCount) override;
     QCoro::Task<> nextFrame() override;
 
 protected:
@@ -52,6 +55,7 @@ protected:
 
 private:
     void refresh();
+    OutlinePanelActions outlineActions();
     void select(FileMenuAction action);
     QCoro::Task<> askToClose();
 
@@ -59,6 +63,7 @@ private:
     TopBar* _topBar;
     QWidget* _body;
     ErrorPanel* _errorPanel;
+    OutlinePanel* _outlinePanel;
     WorkArea* _workArea;
     QProgressBar* _progressLine;
     BusyLayer* _busyLayer;

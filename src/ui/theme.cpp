@@ -73,7 +73,7 @@ void Theme::apply(QApplication& app) {
             padding: 6px 12px; border-radius: 8px; color: %3; border: 1px solid %2;
             background: transparent; font-weight: 600; }
         QToolButton#filesButton:hover, QPushButton#textButton:hover { background: %5; }
-        QToolButton#filesButton:disabled { color: %2; }
+        QToolButton#filesButton:disabled, QPushButton#textButton:disabled { color: #9AA3A1; }
         QToolButton#iconButton { border: none; border-radius: 18px; padding: 6px; }
         QToolButton#iconButton:hover { background: %5; }
         QPushButton#filledButton {
@@ -83,6 +83,14 @@ void Theme::apply(QApplication& app) {
         #card { background: %8; border: 1px solid %9; border-radius: 12px; }
         #cardTitle { font-size: 15px; font-weight: 600; color: %3; }
         #cardHint { color: %4; }
+        #panelTitle { font-size: 20px; font-weight: 600; color: %3; }
+        #divider { background: %9; }
+        QToolButton#rowButton { border: none; border-radius: 16px; padding: 5px; }
+        QToolButton#rowButton:hover { background: %5; }
+        QToolButton#rowButton:focus { background: %5; }
+        QLineEdit { border: 1px solid #C4CBC9; border-radius: 6px; padding: 3px 7px;
+            background: white; selection-background-color: %3; }
+        QLineEdit:focus { border: 2px solid %3; padding: 2px 6px; }
         #errorPanel { background: %10; }
         #errorText { color: %11; }
         QMenu { background: %8; border: 1px solid %9; border-radius: 8px; padding: 6px 0; }

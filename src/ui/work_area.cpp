@@ -27,8 +27,9 @@ QWidget* card(const QString& title, QLabel*& text, QWidget* parent) {
 
 } // namespace
 
-WorkArea::WorkArea(QWidget* parent) : QWidget(parent) {
-    _outline = card(tr("Outline"), _outlineText, this);
+WorkArea::WorkArea(QWidget* outlinePanel, QWidget* parent) : QWidget(parent) {
+    _outline = outlinePanel;
+    _outline->setParent(this);
     _viewport = card(tr("PDF viewport"), _viewportText, this);
     _viewport->hide();
 }
@@ -42,9 +43,6 @@ bool WorkArea::sideBySide() const {
     return width() >= sideBySideWidth;
 }
 
-void WorkArea::setOutlineText(const QString& text) {
-    _outlineText->setText(text);
-}
 void WorkArea::setViewportText(const QString& text) {
     _viewportText->setText(text);
 }

@@ -14,14 +14,14 @@ public:
     static constexpr int sideBySideWidth = 920;
     static constexpr int spacing = 16;
 
-    explicit WorkArea(QWidget* parent = nullptr);
+    // Takes the outline panel as its child.
+    explicit WorkArea(QWidget* outlinePanel, QWidget* parent = nullptr);
 
     void setViewportShown(bool shown);
     bool sideBySide() const;
     QWidget* outlinePanel() const { return _outline; }
     QWidget* viewportPanel() const { return _viewport; }
-    // Until the panels of their own arrive: what each card says.
-    void setOutlineText(const QString& text);
+    // Until the viewport panel arrives: what its card says.
     void setViewportText(const QString& text);
 
 protected:
@@ -32,7 +32,6 @@ private:
 
     QWidget* _outline;
     QWidget* _viewport;
-    QLabel* _outlineText;
     QLabel* _viewportText;
     bool _viewportShown = false;
 };

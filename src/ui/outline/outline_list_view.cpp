@@ -1,0 +1,629 @@
+#include "ui/outline/outline_list_view.h"
+
+#include "editor/outline_editor_page.h"
+#include "model/draft_change_set.h"
+#include "ui/outline/drag_feedback.h"
+#include "ui/outline/outline_row.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quirewell {
+
+namespace {
+
+constexpr int rowIndentPerLevel = OutlineRow::indentPerLevel;
+// Deep outlines indent no further than leaves a row this wide.
+constexpr int minRowWidth = 320;
+constexpr double zoneGrowth =
+    OutlineListView::zoneHoverHeight - OutlineListView::zoneHeight + OutlineListView::zoneHoverGap;
+// A drag this close to the list's top or bottom edge scrolls it.
+constexpr int autoScrollBand = 48;
+constexpr double autoScrollMaxStep = 22;
+
+} // namespace
+
+OutlineListView::OutlineListView(const OutlinePanelActions& actions, QWidget* parent)
+    : QAbstractScrollArea(parent), _actions(actions),
+      _scrollAnimation(new QVariantAnimation(this)) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(tr("Outline items"));
+    _removedHeight = std::max(fontMetrics().height(), 20) + 12 + removedGap;
+
+    _scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        verticalScrollBar()->setValue(int(std::lround(v.toDouble())));
+    });
+    _autoScrollTimer.setInterval(16);
+    connect(&_autoScrollTimer, &QTimer::timeout, this, &OutlineListView::_autoScroll);
+    _zoneTimer.setInterval(16);
+    connect(&_zoneTimer, &QTimer::timeout, this, &OutlineListView::_animateZones);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { _focusChanged(now); });
+}
+
+OutlineListView::~OutlineListView() {
+    if (_scrollController) {
+        _scrollController->detach(this);
+    }
+    delete _feedback;
+}
+
+void OutlineListView::setScrollController(OutlineScrollController* controller) {
+    if (_scrollController) {
+        _scrollController->detach(this);
+    }
+    _scrollController = controller;
+    if (controller) {
+        controller->attach(this);
+    }
+}
+
+void OutlineListView::setInputs(const Inputs& inputs) {
+    _inputs = inputs;
+    std::vector<Entry> previous = std::move(_entries);
+    _entries.clear();
+    _entries.reserve(previous.size());
+    if (_inputs.items && !_inputs.items->empty()) {
+        _buildEntries(*_inputs.items, 0);
+    }
+    _layoutEntries();
+    const bool same = std::equal(previous.begin(), previous.end(), _entries.begin(), _entries.end(),
+                                 [](const Entry& a, const Entry& b) {
+                                     return a.kind == b.kind && a.item == b.item &&
+                                            a.depth == b.depth && a.placement == b.placement &&
+                                            a.removed == b.removed && a.top == b.top;
+                                 });
+    if (!same) {
+        // Positions changed: growth kept by index would land on other zones.
+        _zones.clear();
+        _updateScrollRange();
+        viewport()->update();
+    }
+    _layoutRows();
+    if (_drag && !same) {
+        _setTarget(_targetAt(_drag->pointer));
+    }
+}
+
+void OutlineListView::_buildEntries(const OutlineList& items, int depth) {
+    const auto removedRows = [&](const OutlineItemPtr& after) {
+        if (_inputs.changes == nullptr) {
+            return;
+        }
+        for (const DraftNodeChange& change : _inputs.changes->removedAfter(after)) {
+            _entries.push_back({Entry::Kind::removed, {}, depth, {}, nullptr, 0, &change, 0});
+        }
+    };
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const OutlineItemPtr& item = items[k];
+        removedRows(k == 0 ? nullptr : items[k - 1]);
+        _entries.push_back(
+            {Entry::Kind::zone, OutlineDropPlacement::before, depth, item, nullptr, 0, nullptr, 0});
+        _entries.push_back({Entry::Kind::row, {}, depth, item, &items, k, nullptr, 0});
+        if (!item->children.empty() && _inputs.expandedItems &&
+            _inputs.expandedItems->contains(item)) {
+            _buildEntries(item->children, depth + 1);
+        }
+    }
+    removedRows(items.back());
+    _entries.push_back({Entry::Kind::zone, OutlineDropPlacement::after, depth, items.back(),
+                        nullptr, 0, nullptr, 0});
+}
+
+void OutlineListView::_layoutEntries() {
+    double y = margin;
+    for (Entry& entry : _entries) {
+        entry.top = y;
+        switch (entry.kind) {
+        case Entry::Kind::row:
+            y += OutlineRow::rowHeight + rowGap;
+            break;
+        case Entry::Kind::zone:
+            y += zoneHeight;
+            break;
+        case Entry::Kind::removed:
+            y += _removedHeight;
+            break;
+        }
+    }
+    _entriesHeight = y - margin;
+}
+
+double OutlineListView::_entryTop(std::size_t index) const {
+    double top = _entries[index].top;
+    for (const auto& [zone, growth] : _zones) {
+        if (zone < index) {
+            top += growth.grown * zoneGrowth;
+        }
+    }
+    return top;
+}
+
+double OutlineListView::_entryHeight(std::size_t index) const {
+    const Entry& entry = _entries[index];
+    switch (entry.kind) {
+    case Entry::Kind::row:
+        return OutlineRow::rowHeight + rowGap;
+    case Entry::Kind::zone: {
+        const auto growth = _zones.find(index);
+        return zoneHeight + (growth == _zones.end() ? 0.0 : growth->second.grown * zoneGrowth);
+    }
+    case Entry::Kind::removed:
+        return _removedHeight;
+    }
+    return 0;
+}
+
+double OutlineListView::_contentHeight() const {
+    double growth = 0;
+    for (const auto& [zone, g] : _zones) {
+        growth += g.grown * zoneGrowth;
+    }
+    return 2 * margin + _entriesHeight + growth;
+}
+
+std::size_t OutlineListView::_firstEntryEndingBelow(double y) const {
+    // Entry tops grow with the index, so a binary search finds the spot.
+    std::size_t low = 0;
+    std::size_t high = _entries.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (_entryTop(mid) + _entryHeight(mid) <= y) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+int OutlineListView::_indent(int depth, int perLevel) const {
+    const int room = std::max(0, viewport()->width() - 2 * margin - minRowWidth);
+    return std::min(depth * perLevel, room);
+}
+
+void OutlineListView::_updateScrollRange() {
+    const int height = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(_contentHeight())) - height));
+    bar->setPageStep(height);
+    bar->setSingleStep(int(rowExtent()));
+}
+
+QRect OutlineListView::entryRect(std::size_t index) const {
+    const Entry& entry = _entries.at(index);
+    const int perLevel = entry.kind == Entry::Kind::zone ? zoneIndentPerLevel : rowIndentPerLevel;
+    const int x = margin + _indent(entry.depth, perLevel);
+    double height = _entryHeight(index);
+    if (entry.kind == Entry::Kind::row) {
+        height = OutlineRow::rowHeight;
+    } else if (entry.kind == Entry::Kind::removed) {
+        height = _removedHeight - removedGap;
+    } else if (const auto growth = _zones.find(index); growth != _zones.end()) {
+        height = zoneHeight + growth->second.grown * (zoneHoverHeight - zoneHeight);
+    }
+    const int top = int(std::lround(_entryTop(index))) - verticalScrollBar()->value();
+    return {x, top, std::max(0, viewport()->width() - margin - x), int(std::lround(height))};
+}
+
+OutlineRow* OutlineListView::rowFor(const OutlineItemPtr& item) const {
+    const auto row = _rows.find(item);
+    return row == _rows.end() ? nullptr : row->second;
+}
+
+DragFeedback* OutlineListView::dragFeedback() const {
+    return _feedback;
+}
+
+std::optional<std::size_t> OutlineListView::hoveredZone() const {
+    if (_drag && _drag->target && _entries[_drag->target->entry].kind == Entry::Kind::zone) {
+        return _drag->target->entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> OutlineListView::_entryOf(const OutlineItemPtr& item) const {
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].kind == Entry::Kind::row && _entries[i].item == item) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool OutlineListView::_pinned(const OutlineRow* row) const {
+    // The row being dragged holds the pointer, and a focused row holds what is being typed.
+    if (_drag && _drag->row == row) {
+        return true;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && row->isAncestorOf(focus);
+}
+
+void OutlineListView::_layoutRows() {
+    const double offset = verticalScrollBar()->value();
+    const double height = viewport()->height();
+    const double start = offset - height / 4;
+    const double end = offset + height + height / 4;
+    std::unordered_set<OutlineRow*> placed;
+    bool made = false;
+    for (std::size_t i = _firstEntryEndingBelow(start); i < _entries.size() && _entryTop(i) < end;
+         ++i) {
+        const Entry& entry = _entries[i];
+        if (entry.kind != Entry::Kind::row) {
+            continue;
+        }
+        OutlineRow* row = rowFor(entry.item);
+        if (row == nullptr) {
+            row = _makeRow(entry.item);
+            made = true;
+        }
+        _placeRow(row, i);
+        placed.insert(row);
+    }
+    for (auto it = _rows.begin(); it != _rows.end();) {
+        OutlineRow* row = it->second;
+        if (!placed.contains(row) && _pinned(row)) {
+            if (const auto entry = _entryOf(row->item())) {
+                _placeRow(row, *entry);
+                ++it;
+                continue;
+            }
+        }
+        if (placed.contains(row)) {
+            ++it;
+            continue;
+        }
+        if (_drag && _drag->row == row) {
+            _cancelDrag();
+        }
+        // Later: the row may be the one whose button is being handled right now.
+        row->hide();
+        row->deleteLater();
+        it = _rows.erase(it);
+    }
+    if (made) {
+        _chainTabOrder();
+    }
+}
+
+OutlineRow* OutlineListView::_makeRow(const OutlineItemPtr& item) {
+    auto* row = new OutlineRow(item, _actions.rowKeyFor(item), _actions, viewport());
+    OutlineDragHandle* handle = row->handle();
+    connect(handle, &OutlineDragHandle::dragStarted, this,
+            [this, row](QPoint grab, QPoint global) { _dragStarted(row, grab, global); });
+    connect(handle, &OutlineDragHandle::dragMoved, this, &OutlineListView::_dragMoved);
+    connect(handle, &OutlineDragHandle::dragEnded, this, &OutlineListView::_dragEnded);
+    _rows.emplace(item, row);
+    row->show();
+    return row;
+}
+
+void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
+    const Entry& entry = _entries[index];
+    OutlineRowState state;
+    state.siblings = entry.siblings;
+    state.index = entry.index;
+    state.depth = entry.depth;
+    state.isExpanded = _inputs.expandedItems && _inputs.expandedItems->contains(entry.item);
+    state.isSelected = entry.item == _inputs.selectedItem;
+    if (_inputs.changes) {
+        state.change = _inputs.changes->changeFor(entry.item);
+        state.descendantChanged = _inputs.changes->hasChangedDescendant(entry.item);
+    }
+    row->setState(state);
+    row->setDropHover(_drag && _drag->target && _drag->target->entry == index);
+    const QRect rect = entryRect(index);
+    if (row->geometry() != rect) {
+        row->setGeometry(rect);
+    }
+}
+
+void OutlineListView::_chainTabOrder() {
+    // Rows are made in the order they scroll into view; Tab must follow the outline's order.
+    std::vector<OutlineRow*> rows;
+    rows.reserve(_rows.size());
+    for (const auto& [item, row] : _rows) {
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const OutlineRow* a, const OutlineRow* b) { return a->y() < b->y(); });
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        setTabOrder(rows[i - 1], rows[i]);
+    }
+}
+
+void OutlineListView::_focusChanged(QWidget* now) {
+    for (QWidget* w = now; w != nullptr; w = w->parentWidget()) {
+        auto* row = qobject_cast<OutlineRow*>(w);
+        if (row == nullptr || row->parentWidget() != viewport()) {
+            continue;
+        }
+        // Bring the focused row on screen, which also makes the rows around it.
+        const int top = row->y();
+        const int bottom = top + row->height();
+        QScrollBar* bar = verticalScrollBar();
+        if (top < 0) {
+            bar->setValue(bar->value() + top - rowGap);
+        } else if (bottom > viewport()->height()) {
+            bar->setValue(bar->value() + bottom - viewport()->height() + rowGap);
+        }
+        return;
+    }
+}
+
+double OutlineListView::viewportHeight() const {
+    return viewport()->height();
+}
+
+double OutlineListView::maxScrollOffset() const {
+    return verticalScrollBar()->maximum();
+}
+
+double OutlineListView::rowExtent() const {
+    return OutlineRow::rowHeight + rowGap + zoneHeight;
+}
+
+void OutlineListView::animateScrollTo(double offset, int milliseconds) {
+    _scrollAnimation->stop();
+    _scrollAnimation->setStartValue(double(verticalScrollBar()->value()));
+    _scrollAnimation->setEndValue(std::clamp(offset, 0.0, maxScrollOffset()));
+    _scrollAnimation->setDuration(milliseconds);
+    _scrollAnimation->start();
+}
+
+bool OutlineListView::centreRow(RowKey key, int milliseconds) {
+    for (const auto& [item, row] : _rows) {
+        if (row->key() == key) {
+            const double top = row->y() + verticalScrollBar()->value();
+            animateScrollTo(top + row->height() / 2.0 - viewport()->height() / 2.0, milliseconds);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OutlineListView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    _updateScrollRange();
+    _layoutRows();
+}
+
+void OutlineListView::scrollContentsBy(int, int dy) {
+    // Moves the painted entries and the rows together, then fills in what came into view.
+    viewport()->scroll(0, dy);
+    _layoutRows();
+}
+
+bool OutlineListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::size_t i =
+            _firstEntryEndingBelow(help->pos().y() + verticalScrollBar()->value());
+        if (i < _entries.size() && _entries[i].kind == Entry::Kind::removed &&
+            entryRect(i).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), _entries[i].removed->tooltip(), viewport());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void OutlineListView::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& c = Theme::scheme();
+    const QRect exposed = event->rect();
+    const double offset = verticalScrollBar()->value();
+    for (std::size_t i = _firstEntryEndingBelow(offset + exposed.top());
+         i < _entries.size() && _entryTop(i) - offset < exposed.bottom() + 1; ++i) {
+        const Entry& entry = _entries[i];
+        if (entry.kind == Entry::Kind::zone) {
+            const auto growth = _zones.find(i);
+            if (growth == _zones.end() || growth->second.grown <= 0) {
+                continue; // an idle zone is transparent
+            }
+            const double g = growth->second.grown;
+            const QRectF box = entryRect(i);
+            QColor fill = c.primaryContainer;
+            QColor line = c.primary;
+            fill.setAlphaF(float(g));
+            line.setAlphaF(float(g));
+            p.setPen(QPen(line, 1));
+            p.setBrush(fill);
+            p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            const QRectF bar(box.left() + 10, box.center().y() - 1.5, box.width() - 20, 3);
+            p.setPen(Qt::NoPen);
+            p.setBrush(line);
+            p.drawRoundedRect(bar, 1.5, 1.5);
+        } else if (entry.kind == Entry::Kind::removed) {
+            const QRectF box = entryRect(i);
+            p.setPen(QPen(c.error, 1));
+            p.setBrush(c.errorContainer);
+            p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            const QPointF centre(box.left() + 10 + 9, box.center().y());
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(c.error, 1.6));
+            p.drawEllipse(centre, 8, 8);
+            p.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
+            p.setPen(c.onErrorContainer);
+            const QRectF text = box.adjusted(10 + 18 + 10, 0, -10, 0);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       fontMetrics().elidedText(
+                           tr("Removed: ") + DraftNodeChange::describe(entry.removed->before()),
+                           Qt::ElideRight, int(text.width())));
+        }
+    }
+}
+
+void OutlineListView::_dragStarted(OutlineRow* row, QPoint grabOffset, QPoint global) {
+    if (_drag) {
+        return;
+    }
+    _drag = Drag{row->item(), row, grabOffset, global, std::nullopt};
+    _feedback = new DragFeedback(row->item()->title, window());
+    _feedback->show();
+    _feedback->raise();
+    row->setHandleVisible(false);
+    _autoScrollTimer.start();
+    _dragMoved(global);
+}
+
+void OutlineListView::_dragMoved(QPoint global) {
+    if (!_drag) {
+        return;
+    }
+    _drag->pointer = global;
+    if (_feedback) {
+        // The pointer keeps its place within the card that it had within the handle.
+        _feedback->move(_feedback->parentWidget()->mapFromGlobal(global) - _drag->grabOffset);
+    }
+    _setTarget(_targetAt(global));
+}
+
+void OutlineListView::_dragEnded(QPoint global) {
+    if (!_drag) {
+        return;
+    }
+    _dragMoved(global);
+    const OutlineItemPtr item = _drag->item;
+    const std::optional<Target> target = _drag->target;
+    _cancelDrag();
+    if (target) {
+        // The move runs once the frame that ends the drag has been drawn.
+        viewport()->update();
+        QTimer::singleShot(0, this, [this, item, target] {
+            _actions.onMove(DraggedOutlineItem{item}, target->item, target->placement);
+        });
+    }
+}
+
+void OutlineListView::_cancelDrag() {
+    if (!_drag) {
+        return;
+    }
+    _setTarget(std::nullopt);
+    if (_drag->row) {
+        _drag->row->setHandleVisible(true);
+    }
+    _drag.reset();
+    _autoScrollTimer.stop();
+    delete _feedback;
+}
+
+std::optional<OutlineListView::Target> OutlineListView::_targetAt(QPoint global) const {
+    const QPoint at = viewport()->mapFromGlobal(global);
+    if (!_drag || !viewport()->rect().contains(at)) {
+        return std::nullopt;
+    }
+    const double y = at.y() + verticalScrollBar()->value();
+    std::size_t i = _firstEntryEndingBelow(y);
+    if (i >= _entries.size() || y < _entryTop(i)) {
+        return std::nullopt;
+    }
+    // The gap below a row belongs to the zone that follows it, which is hard enough to hit.
+    if (_entries[i].kind == Entry::Kind::row && y >= _entryTop(i) + OutlineRow::rowHeight) {
+        ++i;
+        if (i >= _entries.size() || _entries[i].kind != Entry::Kind::zone) {
+            return std::nullopt;
+        }
+    }
+    const Entry& entry = _entries[i];
+    if (entry.kind == Entry::Kind::removed) {
+        return std::nullopt;
+    }
+    // Refused: the item itself, or anything inside it.
+    const OutlineItemPtr& dragged = _drag->item;
+    if (entry.item == dragged || OutlineEditorPage::containsItem(dragged->children, entry.item)) {
+        return std::nullopt;
+    }
+    return Target{i, entry.item,
+                  entry.kind == Entry::Kind::row ? OutlineDropPlacement::under : entry.placement};
+}
+
+void OutlineListView::_setTarget(std::optional<Target> target) {
+    if (!_drag) {
+        return;
+    }
+    const std::optional<Target>& old = _drag->target;
+    if (old.has_value() == target.has_value() && (!old || old->entry == target->entry)) {
+        return;
+    }
+    const auto show = [this](const std::optional<Target>& t, bool on) {
+        if (!t) {
+            return;
+        }
+        if (_entries[t->entry].kind == Entry::Kind::row) {
+            if (OutlineRow* row = rowFor(t->item)) {
+                row->setDropHover(on);
+            }
+        } else {
+            _zones[t->entry].towards = on ? 1 : 0;
+            if (!_zoneTimer.isActive()) {
+                _zoneClock.start();
+                _zoneTimer.start();
+            }
+        }
+    };
+    show(old, false);
+    _drag->target = target;
+    show(target, true);
+}
+
+void OutlineListView::_animateZones() {
+    const double step = double(_zoneClock.restart()) / zoneAnimationMs;
+    bool moving = false;
+    for (auto it = _zones.begin(); it != _zones.end();) {
+        ZoneGrowth& g = it->second;
+        g.grown = g.towards > g.grown ? std::min(g.towards, g.grown + step)
+                                      : std::max(g.towards, g.grown - step);
+        moving = moving || g.grown != g.towards;
+        it = g.grown == 0 && g.towards == 0 ? _zones.erase(it) : std::next(it);
+    }
+    if (!moving) {
+        _zoneTimer.stop();
+    }
+    _updateScrollRange();
+    _layoutRows();
+    viewport()->update();
+}
+
+void OutlineListView::_autoScroll() {
+    if (!_drag) {
+        _autoScrollTimer.stop();
+        return;
+    }
+    const QPoint at = viewport()->mapFromGlobal(_drag->pointer);
+    const int height = viewport()->height();
+    double step = 0;
+    if (at.y() < autoScrollBand) {
+        step = -autoScrollMaxStep * std::min(1.0, double(autoScrollBand - at.y()) / autoScrollBand);
+    } else if (at.y() > height - autoScrollBand) {
+        step = autoScrollMaxStep *
+               std::min(1.0, double(at.y() - (height - autoScrollBand)) / autoScrollBand);
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + int(std::lround(step)));
+    if (bar->value() != before) {
+        _setTarget(_targetAt(_drag->pointer));
+    }
+}
+
+} // namespace quirewell

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ui/outline/outline_panel_actions.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QVariantAnimation;
+
+namespace quirewell {
+
+class DraftChangeSet;
+class DraftNodeChange;
+class DragFeedback;
+class OutlineRow;
+
+// The scrolling list of the outline panel: rows for the visible items, insertion zones between
+// them and rows for removed items. It keeps the flattened entries with their heights and makes
+// row widgets only near the visible area, keyed by item, so a big outline costs what fits on
+// screen. Zones and removed rows are painted, not widgets. Drags run inside the list, from a
+// row's handle to a row or a zone.
+class OutlineListView : public QAbstractScrollArea, public OutlineScrollTarget {
+    Q_OBJECT
+public:
+    static constexpr int margin = 10;
+    static constexpr int rowGap = 5;
+    static constexpr int zoneHeight = 5;
+    static constexpr int zoneHoverHeight = 18;
+    static constexpr int zoneHoverGap = 6;
+    static constexpr int zoneIndentPerLevel = 28;
+    static constexpr int zoneAnimationMs = 120;
+    static constexpr int removedGap = 6;
+
+    struct Inputs {
+        const OutlineList* items = nullptr;
+        const std::unordered_set<OutlineItemPtr>* expandedItems = nullptr;
+        OutlineItemPtr selectedItem;
+        const DraftChangeSet* changes = nullptr; // while changes are shown
+    };
+
+    struct Entry {
+        enum class Kind : std::uint8_t { row, zone, removed };
+        Kind kind;
+        OutlineDropPlacement placement = OutlineDropPlacement::before; // zones
+        int depth = 0;
+        OutlineItemPtr item;                      // a row's item, a zone's target
+        const OutlineList* siblings = nullptr;    // rows
+        std::size_t index = 0;                    // rows
+        const DraftNodeChange* removed = nullptr; // removed rows
+        double top = 0;                           // in the content, zones idle
+    };
+
+    explicit OutlineListView(const OutlinePanelActions& actions, QWidget* parent = nullptr);
+    ~OutlineListView() override;
+
+    void setScrollController(OutlineScrollController* controller);
+    void setInputs(const Inputs& inputs);
+
+    const std::vector<Entry>& entries() const { return _entries; }
+    // Where an entry is drawn, in the viewport's coordinates.
+    QRect entryRect(std::size_t index) const;
+    // The row widget of the item, if it has one now.
+    OutlineRow* rowFor(const OutlineItemPtr& item) const;
+    std::size_t rowWidgetCount() const { return _rows.size(); }
+    DragFeedback* dragFeedback() const;
+    // The zone an acceptable drag hovers, if any.
+    std::optional<std::size_t> hoveredZone() const;
+
+    // OutlineScrollTarget
+    double viewportHeight() const override;
+    double maxScrollOffset() const override;
+    double rowExtent() const override;
+    void animateScrollTo(double offset, int milliseconds) override;
+    bool centreRow(RowKey key, int milliseconds) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct Target {
+        std::size_t entry;
+        OutlineItemPtr item;
+        OutlineDropPlacement placement;
+    };
+    struct Drag {
+        OutlineItemPtr item;
+        QPointer<OutlineRow> row;
+        QPoint grabOffset;
+        QPoint pointer; // global
+        std::optional<Target> target;
+    };
+
+    void _buildEntries(const OutlineList& items, int depth);
+    void _layoutEntries();
+    void _updateScrollRange();
+    void _layoutRows();
+    OutlineRow* _makeRow(const OutlineItemPtr& item);
+    void _placeRow(OutlineRow* row, std::size_t entry);
+    void _chainTabOrder();
+    bool _pinned(const OutlineRow* row) const;
+    std::optional<std::size_t> _entryOf(const OutlineItemPtr& item) const;
+
+    double _entryTop(std::size_t index) const;
+    double _entryHeight(std::size_t index) const;
+    double _contentHeight() const;
+    std::size_t _firstEntryEndingBelow(double y) const;
+    int _indent(int depth, int perLevel) const;
+
+    void _dragStarted(OutlineRow* row, QPoint grabOffset, QPoint global);
+    void _dragMoved(QPoint global);
+    void _dragEnded(QPoint global);
+    void _cancelDrag();
+    std::optional<Target> _targetAt(QPoint global) const;
+    void _setTarget(std::optional<Target> target);
+    void _autoScroll();
+    void _animateZones();
+    void _focusChanged(QWidget* now);
+
+    const OutlinePanelActions& _actions;
+    Inputs _inputs;
+    QPointer<OutlineScrollController> _scrollController;
+    std::vector<Entry> _entries;
+    double _entriesHeight = 0;
+    std::unordered_map<OutlineItemPtr, OutlineRow*> _rows;
+    int _removedHeight;
+
+    std::optional<Drag> _drag;
+    QPointer<DragFeedback> _feedback;
+    QTimer _autoScrollTimer;
+    // Zones growing or shrinking: entry index -> how far grown, 0..1, and towards which end.
+    struct ZoneGrowth {
+        double grown = 0;
+        double towards = 0;
+    };
+    std::unordered_map<std::size_t, ZoneGrowth> _zones;
+    QTimer _zoneTimer;
+    QElapsedTimer _zoneClock;
+    QVariantAnimation* _scrollAnimation;
+};
+
+} // namespace quirewell

@@ -1,0 +1,275 @@
+#include "ui/outline/outline_row.h"
+
+#include "model/draft_change_set.h"
+#include "model/page_number.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+namespace quirewell {
+
+namespace {
+
+constexpr int boxWidth = 28;
+constexpr int boxHeight = 34;
+constexpr int marginX = 6;
+constexpr int marginY = 4;
+constexpr int gap = 6;
+constexpr int pageWidth = 78;
+constexpr int buttonSize = 32;
+constexpr QRgb plainBorder = 0xFFDEDED8;
+
+// Made once: every row shows the same icons, and rows are made while scrolling.
+const QIcon& icon(Icons::Kind kind) {
+    static std::unordered_map<int, QIcon> icons;
+    auto [entry, added] = icons.try_emplace(int(kind));
+    if (added) {
+        entry->second = Icons::icon(kind, Theme::scheme().secondary);
+    }
+    return entry->second;
+}
+
+QToolButton* iconButton(Icons::Kind kind, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("rowButton"));
+    button->setIcon(icon(kind));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+OutlineDragHandle::OutlineDragHandle(QWidget* parent) : QWidget(parent) {
+    setToolTip(tr("Drag to reorder"));
+    setAccessibleName(tr("Drag to reorder"));
+    setCursor(Qt::OpenHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void OutlineDragHandle::setShown(bool shown) {
+    if (_shown != shown) {
+        _shown = shown;
+        update();
+    }
+}
+
+void OutlineDragHandle::paintEvent(QPaintEvent*) {
+    if (!_shown) {
+        return;
+    }
+    QPainter p(this);
+    const QRect r((width() - 20) / 2, (height() - 20) / 2, 20, 20);
+    icon(Icons::Kind::move).paint(&p, r);
+}
+
+void OutlineDragHandle::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _pressedAt = event->position().toPoint();
+        _dragging = false;
+    }
+}
+
+void OutlineDragHandle::mouseMoveEvent(QMouseEvent* event) {
+    if (!_pressedAt || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    // No long press and no threshold: the first movement starts the drag.
+    if (!_dragging) {
+        _dragging = true;
+        emit dragStarted(*_pressedAt, global);
+    }
+    emit dragMoved(global);
+}
+
+void OutlineDragHandle::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !_pressedAt) {
+        return;
+    }
+    _pressedAt.reset();
+    if (_dragging) {
+        _dragging = false;
+        emit dragEnded(event->globalPosition().toPoint());
+    } else {
+        emit tapped();
+    }
+}
+
+OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelActions& actions,
+                       QWidget* parent)
+    : QWidget(parent), _item(std::move(item)), _key(key), _actions(actions) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    _handle = new OutlineDragHandle(this);
+    connect(_handle, &OutlineDragHandle::tapped, this, [this] { _actions.onSelect(_item); });
+
+    _expand = iconButton(Icons::Kind::chevronRight, tr("Expand"), this);
+    connect(_expand, &QToolButton::clicked, this, [this] { _actions.onToggleExpanded(_item); });
+
+    const QString serial = QString::number(_item->serial());
+    _title = new QLineEdit(_item->title, this);
+    _title->setObjectName(QStringLiteral("title-") + serial);
+    _title->setAccessibleName(tr("Title"));
+    _page = new QLineEdit(_item->page ? QString::number(*_item->page) : QString(), this);
+    _page->setObjectName(QStringLiteral("page-") + serial);
+    _page->setAccessibleName(tr("Page"));
+    _page->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Connected after the text is set: only the user's changes are reported.
+    connect(_title, &QLineEdit::textChanged, this, [this](const QString& text) {
+        _actions.onTitleChanged(_item, text);
+        _updateDescription();
+    });
+    connect(_title, &QLineEdit::returnPressed, _page,
+            [this] { _page->setFocus(Qt::TabFocusReason); });
+    connect(_page, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (PageNumber::isBlank(text)) {
+            _actions.onPageChanged(_item, std::nullopt);
+        } else if (const auto page = PageNumber::parse(text)) {
+            _actions.onPageChanged(_item, page);
+        }
+    });
+
+    _showPage = iconButton(Icons::Kind::target, tr("Show page"), this);
+    connect(_showPage, &QToolButton::clicked, this, [this] { _actions.onShowPage(_item); });
+    _addChild = iconButton(Icons::Kind::addChild, tr("Add child"), this);
+    connect(_addChild, &QToolButton::clicked, this,
+            [this] { _actions.onAddChild(*_state.siblings, _state.index); });
+    _remove = iconButton(Icons::Kind::remove, tr("Remove"), this);
+    connect(_remove, &QToolButton::clicked, this,
+            [this] { _actions.onRemove(*_state.siblings, _state.index); });
+
+    setTabOrder(_expand, _title);
+    setTabOrder(_title, _page);
+    setTabOrder(_page, _showPage);
+    setTabOrder(_showPage, _addChild);
+    setTabOrder(_addChild, _remove);
+    _expand->hide();
+}
+
+void OutlineRow::setState(const OutlineRowState& state) {
+    const bool wasExpanded = _state.isExpanded;
+    const bool hadChildren = _expand->isVisibleTo(this);
+    const bool look = _state.isSelected != state.isSelected || _state.change != state.change ||
+                      _state.descendantChanged != state.descendantChanged;
+    const bool place = _state.siblings != state.siblings || _state.index != state.index ||
+                       _state.depth != state.depth;
+    _state = state;
+    const bool hasChildren = !_item->children.empty();
+    if (hasChildren != hadChildren) {
+        _expand->setVisible(hasChildren);
+    }
+    if (hasChildren && (state.isExpanded != wasExpanded || hasChildren != hadChildren)) {
+        const QString tip = state.isExpanded ? tr("Collapse") : tr("Expand");
+        _expand->setIcon(
+            icon(state.isExpanded ? Icons::Kind::chevronDown : Icons::Kind::chevronRight));
+        _expand->setToolTip(tip);
+        _expand->setAccessibleName(tip);
+    }
+    if (place) {
+        _updateDescription();
+    }
+    if (look) {
+        update();
+    }
+}
+
+void OutlineRow::_updateDescription() {
+    // Screen readers hear which item a field belongs to.
+    const QString title =
+        OutlineItem::isBlankTitle(_item->title) ? tr("Untitled item") : _item->title;
+    const QString where = tr("%1, level %2, %3 of %4")
+                              .arg(title)
+                              .arg(_state.depth + 1)
+                              .arg(_state.index + 1)
+                              .arg(_state.siblings ? _state.siblings->size() : 1);
+    if (_title->accessibleDescription() != where) {
+        _title->setAccessibleDescription(where);
+        _page->setAccessibleDescription(where);
+    }
+}
+
+void OutlineRow::setDropHover(bool hovered) {
+    if (_dropHover != hovered) {
+        _dropHover = hovered;
+        update();
+    }
+}
+
+void OutlineRow::setHandleVisible(bool visible) {
+    // Hidden but still there, so nothing else in the row moves.
+    _handle->setShown(visible);
+}
+
+QColor OutlineRow::fillColor() const {
+    const ColorScheme& c = Theme::scheme();
+    if (_dropHover) {
+        return c.primaryContainer;
+    }
+    if (_state.change) {
+        return c.tertiaryContainer;
+    }
+    if (_state.isSelected) {
+        QColor fill = c.primaryContainer;
+        fill.setAlphaF(0.35f);
+        return fill;
+    }
+    return Qt::transparent;
+}
+
+QColor OutlineRow::borderColor() const {
+    const ColorScheme& c = Theme::scheme();
+    if (_dropHover || _state.isSelected) {
+        return c.primary;
+    }
+    return _state.change ? c.tertiary : QColor::fromRgba(plainBorder);
+}
+
+int OutlineRow::borderWidth() const {
+    return _dropHover || _state.isSelected ? 2 : 1;
+}
+
+void OutlineRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int w = borderWidth();
+    const QRectF box = QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
+    p.setPen(QPen(borderColor(), w));
+    p.setBrush(fillColor());
+    p.drawRoundedRect(box, 8, 8);
+}
+
+void OutlineRow::resizeEvent(QResizeEvent*) {
+    const int h = height();
+    const int boxTop = (h - boxHeight) / 2;
+    int x = marginX;
+    _handle->setGeometry(x, boxTop, boxWidth, boxHeight);
+    x += boxWidth;
+    _expand->setGeometry(x, boxTop, boxWidth, boxHeight);
+    x += boxWidth + 2;
+    int right = width() - marginX;
+    for (QToolButton* button : {_remove, _addChild, _showPage}) {
+        right -= buttonSize;
+        button->setGeometry(right, (h - buttonSize) / 2, buttonSize, buttonSize);
+    }
+    right -= gap;
+    const int fieldHeight = h - 2 * marginY - 4;
+    _page->setGeometry(right - pageWidth, (h - fieldHeight) / 2, pageWidth, fieldHeight);
+    right -= pageWidth + gap;
+    _title->setGeometry(x, (h - fieldHeight) / 2, std::max(40, right - x), fieldHeight);
+}
+
+void OutlineRow::mouseReleaseEvent(QMouseEvent* event) {
+    // A tap on the row itself; the fields and buttons take their own.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        _actions.onSelect(_item);
+    }
+}
+
+} // namespace quirewell

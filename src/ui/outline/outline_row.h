@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ui/outline/outline_panel_actions.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace quirewell {
+
+class DraftNodeChange;
+
+// Where the row stands and how it looks; given anew by the list at every rebuild.
+struct OutlineRowState {
+    const OutlineList* siblings = nullptr;
+    std::size_t index = 0;
+    int depth = 0;
+    bool isExpanded = false;
+    bool isSelected = false;
+    const DraftNodeChange* change = nullptr;
+    bool descendantChanged = false;
+
+    bool operator==(const OutlineRowState&) const = default;
+};
+
+// The handle a row is dragged by. It reports the drag to the list in global coordinates, with
+// the pointer's place within the handle when the drag began.
+class OutlineDragHandle : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutlineDragHandle(QWidget* parent = nullptr);
+
+    // Drawn or not; the widget stays, since it holds the pointer for the drag.
+    void setShown(bool shown);
+    bool shown() const { return _shown; }
+
+signals:
+    void dragStarted(QPoint grabOffset, QPoint globalPosition);
+    void dragMoved(QPoint globalPosition);
+    void dragEnded(QPoint globalPosition);
+    // Pressed and released without moving: a tap on the row.
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QPoint> _pressedAt;
+    bool _dragging = false;
+    bool _shown = true;
+};
+
+// One outline item in the list: drag handle, expand button, title and page fields, and the
+// buttons "Show page", "Add child" and "Remove". The fields take their text from the item when
+// the row is made; afterwards they show what the user typed.
+class OutlineRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 42;
+    static constexpr int indentPerLevel = 24;
+
+    OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelActions& actions,
+               QWidget* parent = nullptr);
+
+    const OutlineItemPtr& item() const { return _item; }
+    RowKey key() const { return _key; }
+    const OutlineRowState& state() const { return _state; }
+    void setState(const OutlineRowState& state);
+    // An acceptable drag hovers over the row.
+    void setDropHover(bool hovered);
+    bool dropHover() const { return _dropHover; }
+    void setHandleVisible(bool visible);
+
+    OutlineDragHandle* handle() const { return _handle; }
+    QToolButton* expandButton() const { return _expand; }
+    QLineEdit* titleField() const { return _title; }
+    QLineEdit* pageField() const { return _page; }
+    QToolButton* showPageButton() const { return _showPage; }
+    QToolButton* addChildButton() const { return _addChild; }
+    QToolButton* removeButton() const { return _remove; }
+    // The fill, border colour and width the row is drawn with, by its state.
+    QColor fillColor() const;
+    QColor borderColor() const;
+    int borderWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void _updateDescription();
+
+    OutlineItemPtr _item;
+    RowKey _key;
+    const OutlinePanelActions& _actions;
+    OutlineRowState _state;
+    bool _dropHover = false;
+    OutlineDragHandle* _handle;
+    QToolButton* _expand;
+    QLineEdit* _title;
+    QLineEdit* _page;
+    QToolButton* _showPage;
+    QToolButton* _addChild;
+    QToolButton* _remove;
+};
+
+} // namespace quirewell
