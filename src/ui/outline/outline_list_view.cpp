@@ -25,9 +25,11 @@ constexpr int rowIndentPerLevel = OutlineRow::indentPerLevel;
 constexpr int minRowWidth = 320;
 constexpr double zoneGrowth =
     OutlineListView::zoneHoverHeight - OutlineListView::zoneHeight + OutlineListView::zoneHoverGap;
-// A drag this close to the list's top or bottom edge scrolls it.
+// A drag this close to the list's top or bottom edge scrolls it, faster the closer it gets, and
+// faster still the further beyond the edge, so that long outlines can be crossed quickly.
 constexpr int autoScrollBand = 48;
-constexpr double autoScrollMaxStep = 22;
+constexpr double autoScrollEdgeStep = 22;
+constexpr double autoScrollMaxStep = 240;
 
 } // namespace
 
@@ -611,13 +613,18 @@ void OutlineListView::_autoScroll() {
     }
     const QPoint at = viewport()->mapFromGlobal(_drag->pointer);
     const int height = viewport()->height();
-    double step = 0;
+    // How far into the band (1 at the edge), and beyond it.
+    double depth = 0;
     if (at.y() < autoScrollBand) {
-        step = -autoScrollMaxStep * std::min(1.0, double(autoScrollBand - at.y()) / autoScrollBand);
+        depth = -double(autoScrollBand - at.y()) / autoScrollBand;
     } else if (at.y() > height - autoScrollBand) {
-        step = autoScrollMaxStep *
-               std::min(1.0, double(at.y() - (height - autoScrollBand)) / autoScrollBand);
+        depth = double(at.y() - (height - autoScrollBand)) / autoScrollBand;
     }
+    const double beyond = std::max(0.0, std::abs(depth) - 1.0) * autoScrollBand;
+    const double step = std::copysign(
+        std::min(autoScrollMaxStep,
+                 autoScrollEdgeStep * std::min(1.0, std::abs(depth)) + beyond * beyond / 20.0),
+        depth);
     QScrollBar* bar = verticalScrollBar();
     const int before = bar->value();
     bar->setValue(before + int(std::lround(step)));
