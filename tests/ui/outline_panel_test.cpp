@@ -184,6 +184,7 @@ TEST_F(Panel, TitleFieldReportsEveryChangeUntrimmed) {
     EXPECT_EQ(title->accessibleDescription(), "A, level 1, 1 of 2");
     EXPECT_EQ(title->objectName(), QStringLiteral("title-%1").arg(item("A")->serial()));
     title->setFocus();
+    title->end(false);
     QTest::keyClicks(title, "  x ");
     EXPECT_EQ(item("A  x ")->page, 1);
     EXPECT_TRUE(editor().hasUnsavedChanges());
@@ -268,10 +269,12 @@ TEST_F(Panel, ButtonsOfARow) {
     EXPECT_EQ(tree(), canonicalOutline("P @4\n  C @9\nQ @2\n  \"\" @2"));
     EXPECT_NE(list()->rowFor(item("Q")->children[0]), nullptr) << "Q expanded to show it";
 
+    const OutlineItemPtr p1 = item("P");
+    const OutlineItemPtr c1 = item("C");
     QTest::mouseClick(row("P")->removeButton(), Qt::LeftButton);
     EXPECT_EQ(tree(), canonicalOutline("Q @2\n  \"\" @2"));
-    QTest::qWait(0);
-    EXPECT_EQ(list()->rowWidgetCount(), 2U);
+    EXPECT_EQ(list()->rowFor(p1), nullptr);
+    EXPECT_EQ(list()->rowFor(c1), nullptr);
     EXPECT_TRUE(editor().hasUnsavedChanges());
 }
 
@@ -395,10 +398,20 @@ TEST_F(Panel, RowWidgetsOnlyNearTheVisibleArea) {
     const std::size_t fits = std::size_t(list()->viewport()->height() / list()->rowExtent()) + 1;
     EXPECT_LE(list()->rowWidgetCount(), 2 * fits);
     QScrollBar* bar = list()->verticalScrollBar();
-    for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2) {
         bar->setValue(value);
         QTest::qWait(0);
         EXPECT_LE(list()->rowWidgetCount(), 2 * fits);
+        // Rows reused for other items show those items, as rows made for them would.
+        for (const auto& e : list()->entries()) {
+            if (OutlineRow* r = e.kind == Kind::row ? list()->rowFor(e.item) : nullptr) {
+                ASSERT_EQ(r->titleField()->text(), e.item->title);
+                ASSERT_EQ(r->pageField()->objectName(),
+                          QStringLiteral("page-%1").arg(e.item->serial()));
+                ASSERT_EQ(r->titleField()->accessibleDescription(),
+                          e.item->title + QStringLiteral(", level 1, %1 of 2000").arg(e.index + 1));
+            }
+        }
     }
     bar->setValue(bar->maximum());
     EXPECT_NE(list()->rowFor(editor().outline().back()), nullptr);

@@ -260,46 +260,70 @@ void OutlineListView::_layoutRows() {
     const double height = viewport()->height();
     const double start = offset - height / 4;
     const double end = offset + height + height / 4;
-    std::unordered_set<OutlineRow*> placed;
-    bool made = false;
+    std::vector<std::size_t> wanted;
+    std::unordered_set<const OutlineItem*> shown;
     for (std::size_t i = _firstEntryEndingBelow(start); i < _entries.size() && _entryTop(i) < end;
          ++i) {
-        const Entry& entry = _entries[i];
-        if (entry.kind != Entry::Kind::row) {
-            continue;
+        if (_entries[i].kind == Entry::Kind::row) {
+            wanted.push_back(i);
+            shown.insert(_entries[i].item.get());
         }
-        OutlineRow* row = rowFor(entry.item);
-        if (row == nullptr) {
-            row = _makeRow(entry.item);
-            made = true;
-        }
-        _placeRow(row, i);
-        placed.insert(row);
     }
+    // Rows that left the area become spares, except those that hold the pointer or the focus.
     for (auto it = _rows.begin(); it != _rows.end();) {
         OutlineRow* row = it->second;
-        if (!placed.contains(row) && _pinned(row)) {
+        if (!shown.contains(row->item().get()) && _pinned(row)) {
             if (const auto entry = _entryOf(row->item())) {
                 _placeRow(row, *entry);
                 ++it;
                 continue;
             }
         }
-        if (placed.contains(row)) {
+        if (shown.contains(row->item().get())) {
             ++it;
             continue;
         }
         if (_drag && _drag->row == row) {
             _cancelDrag();
         }
-        // Later: the row may be the one whose button is being handled right now.
         row->hide();
-        row->deleteLater();
+        _spare.push_back(row);
         it = _rows.erase(it);
+    }
+    bool made = false;
+    for (const std::size_t i : wanted) {
+        const OutlineItemPtr& item = _entries[i].item;
+        OutlineRow* row = rowFor(item);
+        if (row == nullptr) {
+            row = _takeRow(item);
+            made = true;
+        }
+        _placeRow(row, i);
+    }
+    // Spares beyond twice what fits are let go; later, since one of them may be the row whose
+    // button is being handled right now.
+    const std::size_t fits = std::size_t(height / rowExtent()) + 1;
+    while (!_spare.empty() && _rows.size() + _spare.size() > 2 * fits) {
+        _spare.back()->deleteLater();
+        _spare.pop_back();
     }
     if (made) {
         _chainTabOrder();
     }
+}
+
+OutlineRow* OutlineListView::_takeRow(const OutlineItemPtr& item) {
+    OutlineRow* row = nullptr;
+    if (!_spare.empty()) {
+        row = _spare.back();
+        _spare.pop_back();
+        row->rebind(item, _actions.rowKeyFor(item));
+    } else {
+        row = _makeRow(item);
+    }
+    _rows.emplace(item, row);
+    row->show();
+    return row;
 }
 
 OutlineRow* OutlineListView::_makeRow(const OutlineItemPtr& item) {
@@ -309,8 +333,6 @@ OutlineRow* OutlineListView::_makeRow(const OutlineItemPtr& item) {
             [this, row](QPoint grab, QPoint global) { _dragStarted(row, grab, global); });
     connect(handle, &OutlineDragHandle::dragMoved, this, &OutlineListView::_dragMoved);
     connect(handle, &OutlineDragHandle::dragEnded, this, &OutlineListView::_dragEnded);
-    _rows.emplace(item, row);
-    row->show();
     return row;
 }
 
@@ -343,8 +365,15 @@ void OutlineListView::_chainTabOrder() {
     }
     std::sort(rows.begin(), rows.end(),
               [](const OutlineRow* a, const OutlineRow* b) { return a->y() < b->y(); });
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        setTabOrder(rows[i - 1], rows[i]);
+    // Only focusable widgets can be ordered, so the rows' own widgets are chained one by one.
+    QWidget* previous = nullptr;
+    for (const OutlineRow* row : rows) {
+        for (QWidget* widget : row->focusChain()) {
+            if (previous != nullptr) {
+                setTabOrder(previous, widget);
+            }
+            previous = widget;
+        }
     }
 }
 

@@ -67,7 +67,8 @@ public:
     QRect entryRect(std::size_t index) const;
     // The row widget of the item, if it has one now.
     OutlineRow* rowFor(const OutlineItemPtr& item) const;
-    std::size_t rowWidgetCount() const { return _rows.size(); }
+    // Row widgets alive: those shown and the spares.
+    std::size_t rowWidgetCount() const { return _rows.size() + _spare.size(); }
     DragFeedback* dragFeedback() const;
     // The zone an acceptable drag hovers, if any.
     std::optional<std::size_t> hoveredZone() const;
@@ -103,6 +104,7 @@ private:
     void _layoutEntries();
     void _updateScrollRange();
     void _layoutRows();
+    OutlineRow* _takeRow(const OutlineItemPtr& item);
     OutlineRow* _makeRow(const OutlineItemPtr& item);
     void _placeRow(OutlineRow* row, std::size_t entry);
     void _chainTabOrder();
@@ -131,6 +133,8 @@ private:
     std::vector<Entry> _entries;
     double _entriesHeight = 0;
     std::unordered_map<OutlineItemPtr, OutlineRow*> _rows;
+    // Rows out of sight, kept to show other items: making a row costs far more than reusing it.
+    std::vector<OutlineRow*> _spare;
     int _removedHeight;
 
     std::optional<Drag> _drag;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace quirewell {
@@ -113,14 +114,12 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
     _expand = iconButton(Icons::Kind::chevronRight, tr("Expand"), this);
     connect(_expand, &QToolButton::clicked, this, [this] { _actions.onToggleExpanded(_item); });
 
-    const QString serial = QString::number(_item->serial());
-    _title = new QLineEdit(_item->title, this);
-    _title->setObjectName(QStringLiteral("title-") + serial);
+    _title = new QLineEdit(this);
     _title->setAccessibleName(tr("Title"));
-    _page = new QLineEdit(_item->page ? QString::number(*_item->page) : QString(), this);
-    _page->setObjectName(QStringLiteral("page-") + serial);
+    _page = new QLineEdit(this);
     _page->setAccessibleName(tr("Page"));
     _page->setInputMethodHints(Qt::ImhDigitsOnly);
+    _showFieldsOf(_item);
     // Connected after the text is set: only the user's changes are reported.
     connect(_title, &QLineEdit::textChanged, this, [this](const QString& text) {
         _actions.onTitleChanged(_item, text);
@@ -145,12 +144,36 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
     connect(_remove, &QToolButton::clicked, this,
             [this] { _actions.onRemove(*_state.siblings, _state.index); });
 
-    setTabOrder(_expand, _title);
-    setTabOrder(_title, _page);
-    setTabOrder(_page, _showPage);
-    setTabOrder(_showPage, _addChild);
-    setTabOrder(_addChild, _remove);
     _expand->hide();
+}
+
+std::array<QWidget*, 6> OutlineRow::focusChain() const {
+    return {_expand, _title, _page, _showPage, _addChild, _remove};
+}
+
+void OutlineRow::_showFieldsOf(const OutlineItemPtr& item) {
+    const QString serial = QString::number(item->serial());
+    _title->setObjectName(QStringLiteral("title-") + serial);
+    _page->setObjectName(QStringLiteral("page-") + serial);
+    _title->setText(item->title);
+    _page->setText(item->page ? QString::number(*item->page) : QString());
+    _title->setCursorPosition(0);
+}
+
+void OutlineRow::rebind(OutlineItemPtr item, RowKey key) {
+    _item = std::move(item);
+    _key = key;
+    {
+        // A row made anew for this item, as far as anyone can tell: nothing is reported.
+        const QSignalBlocker titleBlocker(_title);
+        const QSignalBlocker pageBlocker(_page);
+        _showFieldsOf(_item);
+    }
+    _state = OutlineRowState{};
+    _expand->hide();
+    _dropHover = false;
+    _handle->setShown(true);
+    update();
 }
 
 void OutlineRow::setState(const OutlineRowState& state) {

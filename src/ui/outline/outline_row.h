@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QLineEdit;
 class QToolButton;
 
@@ -66,6 +68,8 @@ public:
     OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelActions& actions,
                QWidget* parent = nullptr);
 
+    // Shows another item, as a row made for it would (the list reuses rows while scrolling).
+    void rebind(OutlineItemPtr item, RowKey key);
     const OutlineItemPtr& item() const { return _item; }
     RowKey key() const { return _key; }
     const OutlineRowState& state() const { return _state; }
@@ -82,6 +86,8 @@ public:
     QToolButton* showPageButton() const { return _showPage; }
     QToolButton* addChildButton() const { return _addChild; }
     QToolButton* removeButton() const { return _remove; }
+    // The row's widgets that Tab reaches, in order.
+    std::array<QWidget*, 6> focusChain() const;
     // The fill, border colour and width the row is drawn with, by its state.
     QColor fillColor() const;
     QColor borderColor() const;
@@ -94,6 +100,7 @@ protected:
 
 private:
     void _updateDescription();
+    void _showFieldsOf(const OutlineItemPtr& item);
 
     OutlineItemPtr _item;
     RowKey _key;

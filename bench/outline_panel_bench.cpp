@@ -1,0 +1,169 @@
+// The outline panel of the real window (offscreen) with 10,000 items, all expanded: showing it,
+// one keystroke in a title field through to the reconciled list and the painted field, and
+// scrolling from top to bottom, with the number of row widgets alive.
+#include "ui/main_window.h"
+#include "ui/outline/outline_list_view.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
+#include "ui/theme.h"
+
+#include "support/pdf_builder.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace quirewell;
+using testing::Bookmark;
+using testing::PdfBuilder;
+using testing::Target;
+
+namespace {
+
+constexpr int kChapters = 500;
+constexpr int kSections = 19; // 500 chapters with 19 sections each: 10,000 items
+
+struct Fixture {
+    MainWindow window;
+
+    Fixture() {
+        window.resize(1200, 800);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        std::vector<Bookmark> chapters;
+        for (int c = 0; c < kChapters; ++c) {
+            Bookmark chapter{"Chapter " + std::to_string(c + 1), Target::dest(c), {}};
+            for (int s = 0; s < kSections; ++s) {
+                chapter.children.push_back(
+                    {"Section " + std::to_string(c + 1) + "." + std::to_string(s + 1),
+                     Target::dest(c),
+                     {}});
+            }
+            chapters.push_back(std::move(chapter));
+        }
+        PdfBuilder pdf;
+        pdf.addPages(kChapters).addOutline(chapters);
+        OutlineEditorPage& editor = window.editor();
+        testing::runTask(
+            editor.loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("book.pdf")));
+        const OutlineList chaptersList = editor.outline();
+        for (const auto& chapter : chaptersList) {
+            editor.toggleExpanded(chapter);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    OutlineListView* list() { return window.outlinePanel()->list(); }
+    std::size_t fits() {
+        return std::size_t(list()->viewport()->height() / list()->rowExtent()) + 1;
+    }
+};
+
+Fixture& fixture() {
+    static std::unique_ptr<Fixture> f = std::make_unique<Fixture>();
+    return *f;
+}
+
+void settle() {
+    // Paints what the change asked for and runs what was deferred.
+    QCoreApplication::processEvents();
+}
+
+void ShowOutline(benchmark::State& state) {
+    // A panel made afresh each time, so every row widget is made too.
+    Fixture& f = fixture();
+    OutlineEditorPage& editor = f.window.editor();
+    OutlinePanelActions actions;
+    actions.rowKeyFor = [&editor](const OutlineItemPtr& item) { return editor.rowKeyFor(item); };
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        OutlinePanel panel(actions);
+        panel.resize(1200, 760);
+        panel.show();
+        panel.setInputs({&editor.outline(), true, &editor.expandedItems(), nullptr, nullptr});
+        panel.repaint();
+        rows = panel.list()->rowWidgetCount();
+    }
+    state.counters["entries"] = double(f.list()->entries().size());
+    state.counters["rows"] = double(rows);
+}
+
+void Keystroke(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.list()->verticalScrollBar()->setValue(f.list()->verticalScrollBar()->maximum() / 2);
+    settle();
+    OutlineRow* row = nullptr;
+    for (const auto& e : f.list()->entries()) {
+        if (e.kind == OutlineListView::Entry::Kind::row && f.list()->rowFor(e.item) != nullptr &&
+            f.list()->rowFor(e.item)->geometry().top() > 0) {
+            row = f.list()->rowFor(e.item);
+            break;
+        }
+    }
+    QLineEdit* title = row->titleField();
+    title->setFocus();
+    settle();
+    bool type = true;
+    for (auto _ : state) {
+        // Types a letter, then takes it back, so the title keeps its length.
+        QTest::keyClick(title, type ? Qt::Key_A : Qt::Key_Backspace);
+        settle();
+        type = !type;
+    }
+    state.counters["rows"] = double(f.list()->rowWidgetCount());
+}
+
+void ScrollTopToBottom(benchmark::State& state) {
+    Fixture& f = fixture();
+    QScrollBar* bar = f.list()->verticalScrollBar();
+    std::size_t most = 0;
+    int steps = 0;
+    qint64 nanoseconds = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        // One viewport height a frame, the fastest a wheel or a drag of the scroll bar goes.
+        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            f.window.repaint();
+            most = std::max(most, f.list()->rowWidgetCount());
+            ++steps;
+        }
+        settle();
+        nanoseconds += clock.nsecsElapsed();
+    }
+    state.counters["frames"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kAvgIterations);
+    state.counters["ms_per_frame"] = double(nanoseconds) / 1e6 / steps;
+    state.counters["most_rows"] = double(most);
+    state.counters["fits"] = double(f.fits());
+}
+
+} // namespace
+
+BENCHMARK(ShowOutline)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Keystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
