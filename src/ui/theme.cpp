@@ -91,6 +91,8 @@ void Theme::apply(QApplication& app) {
         QLineEdit { border: 1px solid #C4CBC9; border-radius: 6px; padding: 3px 7px;
             background: white; selection-background-color: %3; }
         QLineEdit:focus { border: 2px solid %3; padding: 2px 6px; }
+        quirewell--OutlinedField, quirewell--OutlinedField:focus {
+            border: none; padding: 0; background: transparent; }
         #errorPanel { background: %10; }
         #errorText { color: %11; }
         QMenu { background: %8; border: 1px solid %9; border-radius: 8px; padding: 6px 0; }

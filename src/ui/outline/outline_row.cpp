@@ -3,6 +3,7 @@
 #include "model/draft_change_set.h"
 #include "model/page_number.h"
 #include "ui/icons.h"
+#include "ui/outline/outlined_field.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>
@@ -114,10 +115,8 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
     _expand = iconButton(Icons::Kind::chevronRight, tr("Expand"), this);
     connect(_expand, &QToolButton::clicked, this, [this] { _actions.onToggleExpanded(_item); });
 
-    _title = new QLineEdit(this);
-    _title->setAccessibleName(tr("Title"));
-    _page = new QLineEdit(this);
-    _page->setAccessibleName(tr("Page"));
+    _title = new OutlinedField(tr("Title"), this);
+    _page = new OutlinedField(tr("Page"), this);
     _page->setInputMethodHints(Qt::ImhDigitsOnly);
     _showFieldsOf(_item);
     // Connected after the text is set: only the user's changes are reported.
@@ -282,7 +281,7 @@ void OutlineRow::resizeEvent(QResizeEvent*) {
         button->setGeometry(right, (h - buttonSize) / 2, buttonSize, buttonSize);
     }
     right -= gap;
-    const int fieldHeight = h - 2 * marginY - 4;
+    const int fieldHeight = h - 2 * marginY;
     _page->setGeometry(right - pageWidth, (h - fieldHeight) / 2, pageWidth, fieldHeight);
     right -= pageWidth + gap;
     _title->setGeometry(x, (h - fieldHeight) / 2, std::max(40, right - x), fieldHeight);

@@ -62,7 +62,7 @@ private:
 class OutlineRow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int rowHeight = 42;
+    static constexpr int rowHeight = 46;
     static constexpr int indentPerLevel = 24;
 
     OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelActions& actions,
