@@ -80,6 +80,7 @@ void Theme::apply(QApplication& app) {
             padding: 8px 20px; border-radius: 8px; color: %6; background: %3; border: none;
             font-weight: 600; }
         QPushButton#filledButton:hover { background: %7; }
+        QPushButton#filledButton:disabled { background: #1F1C1B1F; color: #611C1B1F; }
         #card { background: %8; border: 1px solid %9; border-radius: 12px; }
         #cardTitle { font-size: 15px; font-weight: 600; color: %3; }
         #cardHint { color: %4; }

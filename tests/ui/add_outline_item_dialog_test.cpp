@@ -1,7 +1,442 @@
 #include "ui/dialogs/add_outline_item_dialog.h"
 
+#include "support/outline_text.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace quirewell {
-namespace {} // namespace
+namespace {
+
+using testing::parseOutline;
+using testing::runTask;
+
+constexpr std::array allPlacements{AddItemPlacement::bottom, AddItemPlacement::top,
+                                   AddItemPlacement::after, AddItemPlacement::before,
+                                   AddItemPlacement::under};
+
+// The dialog shown over a window, as the editor shows it.
+class AddItemDialog : public ::testing::Test {
+protected:
+    AddItemDialog() {
+        window.resize(900, 1000);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    AddOutlineItemDialog& open(const OutlineList& items, int pageCount = 12) {
+        dialog = std::make_unique<AddOutlineItemDialog>(items, pageCount, &window);
+        dialog->show();
+        dialog->activateWindow();
+        // qWaitForWindowActive can answer before the application has moved its focus there.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }));
+        return *dialog;
+    }
+
+    // Where keys go: the focused widget, or the dialog while nothing in it has the focus.
+    QWidget* focused() const {
+        QWidget* widget = QApplication::focusWidget();
+        return widget ? widget : dialog.get();
+    }
+
+    // keyClicks knows ASCII only; other characters arrive as the text of a key event.
+    static void type(QWidget* field, const QString& text) {
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(field, QString(c));
+            } else {
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
+        }
+    }
+
+    void choose(AddItemPlacement placement) {
+        QTest::mouseClick(dialog->segment(placement), Qt::LeftButton);
+    }
+
+    QModelIndex row(int number) const { return dialog->targetList()->model()->index(number, 0); }
+
+    // The target rows as the user reads them: indented by depth, title, and page when shown.
+    QStringList rows() const {
+        QStringList lines;
+        for (int r = 0; r < dialog->targetList()->model()->rowCount(); ++r) {
+            const QModelIndex index = row(r);
+            QString line = QString(index.data(AddOutlineItemDialog::depthRole).toInt() * 2, ' ') +
+                           index.data().toString();
+            if (const QVariant page = index.data(AddOutlineItemDialog::pageTextRole);
+                page.isValid()) {
+                line += " | " + page.toString();
+            }
+            lines << line;
+        }
+        return lines;
+    }
+
+    QList<int> selectedRows() const {
+        QList<int> numbers;
+        for (const QModelIndex& index : dialog->targetList()->selectionModel()->selectedRows()) {
+            numbers << index.row();
+        }
+        return numbers;
+    }
+
+    void clickRow(int number) {
+        QListView* list = dialog->targetList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(row(number)).center());
+    }
+
+    // The middle of the row's expand button, which moves right with the row's depth.
+    QPoint expandButtonAt(int number) const {
+        const QRect rect = dialog->targetList()->visualRect(row(number));
+        const int depth = row(number).data(AddOutlineItemDialog::depthRole).toInt();
+        return {rect.left() + depth * 24 + 12 + 16, rect.center().y()};
+    }
+
+    void clickExpandButton(int number) {
+        QTest::mouseClick(dialog->targetList()->viewport(), Qt::LeftButton, {},
+                          expandButtonAt(number));
+    }
+
+    QString tooltipAt(QPoint at) {
+        QWidget* viewport = dialog->targetList()->viewport();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    AddOutlineItemRequest submit() {
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog->request().has_value());
+        return dialog->request().value_or(AddOutlineItemRequest{});
+    }
+
+    QStringList visibleLabels(QWidget* inside) const {
+        QStringList texts;
+        for (QLabel* label : inside->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                texts << label->text();
+            }
+        }
+        return texts;
+    }
+
+    QList<AddItemPlacement> checkedSegments() const {
+        QList<AddItemPlacement> checked;
+        for (AddItemPlacement placement : allPlacements) {
+            QToolButton* button = dialog->segment(placement);
+            EXPECT_EQ(button->isChecked(), !button->icon().isNull())
+                << button->text().toStdString();
+            if (button->isChecked()) {
+                checked << placement;
+            }
+        }
+        return checked;
+    }
+
+    QWidget window;
+    std::unique_ptr<AddOutlineItemDialog> dialog;
+};
+
+TEST_F(AddItemDialog, OpensOnBottomWithEmptyFieldsAndAddsAtOnce) {
+    open(parseOutline("Intro @1"));
+    EXPECT_EQ(dialog->windowTitle(), "Add outline item");
+    EXPECT_TRUE(visibleLabels(dialog.get()).contains("Add outline item"));
+
+    QStringList segments;
+    int lastX = -1;
+    for (AddItemPlacement placement : allPlacements) {
+        QToolButton* button = dialog->segment(placement);
+        segments << button->text();
+        EXPECT_GT(button->x(), lastX);
+        lastX = button->x();
+    }
+    EXPECT_EQ(segments, (QStringList{"Bottom", "Top", "After", "Before", "Under"}));
+    EXPECT_EQ(checkedSegments(), QList{AddItemPlacement::bottom});
+
+    EXPECT_EQ(dialog->titleField()->text(), "");
+    EXPECT_EQ(dialog->pageField()->text(), "");
+    EXPECT_EQ(dialog->titleField()->accessibleName(), "Title");
+    EXPECT_EQ(dialog->pageField()->accessibleName(), "Page");
+    EXPECT_FALSE(dialog->targetBox()->isVisible());
+    EXPECT_EQ(dialog->cancelButton()->text(), "Cancel");
+    EXPECT_EQ(dialog->addButton()->text(), "Add");
+    EXPECT_TRUE(dialog->addButton()->isDefault());
+    EXPECT_TRUE(dialog->addButton()->isEnabled());
+
+    EXPECT_FALSE(dialog->titleField()->hasFocus());
+    EXPECT_FALSE(dialog->pageField()->hasFocus());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog->titleField()->hasFocus());
+
+    const AddOutlineItemRequest request = submit();
+    EXPECT_EQ(request.title, "");
+    EXPECT_EQ(request.page, std::nullopt);
+    EXPECT_EQ(request.placement, AddItemPlacement::bottom);
+    EXPECT_EQ(request.target, nullptr);
+}
+
+TEST_F(AddItemDialog, PlacementsWithATargetWaitForAChosenRow) {
+    const OutlineList items = parseOutline("Intro @1\n  Part A @2\nOutro @9");
+    for (AddItemPlacement placement :
+         {AddItemPlacement::after, AddItemPlacement::before, AddItemPlacement::under}) {
+        SCOPED_TRACE(int(placement));
+        open(items);
+        choose(placement);
+        EXPECT_EQ(checkedSegments(), QList{placement});
+        EXPECT_TRUE(dialog->targetBox()->isVisible());
+        EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "Outro | Page 9"}));
+        EXPECT_FALSE(dialog->addButton()->isEnabled());
+
+        clickRow(1);
+        EXPECT_TRUE(dialog->addButton()->isEnabled());
+        EXPECT_EQ(selectedRows(), QList{1});
+        // Among the placements that need one, the target stays.
+        for (AddItemPlacement other :
+             {AddItemPlacement::under, AddItemPlacement::after, AddItemPlacement::before}) {
+            choose(other);
+            EXPECT_EQ(dialog->target(), items[1]);
+            EXPECT_TRUE(dialog->addButton()->isEnabled());
+        }
+        // The ends of the top level drop it.
+        for (AddItemPlacement end : {AddItemPlacement::top, AddItemPlacement::bottom}) {
+            clickRow(0);
+            choose(end);
+            EXPECT_FALSE(dialog->targetBox()->isVisible());
+            EXPECT_TRUE(dialog->addButton()->isEnabled());
+            choose(placement);
+            EXPECT_EQ(dialog->target(), nullptr);
+            EXPECT_EQ(selectedRows(), QList<int>{});
+            EXPECT_FALSE(dialog->addButton()->isEnabled());
+        }
+
+        clickRow(1);
+        const AddOutlineItemRequest request = submit();
+        EXPECT_EQ(request.placement, placement);
+        EXPECT_EQ(request.target, items[1]);
+    }
+}
+
+TEST_F(AddItemDialog, EmptyOutlineHasNoTargets) {
+    open({});
+    choose(AddItemPlacement::under);
+    EXPECT_TRUE(dialog->targetBox()->isVisible());
+    EXPECT_FALSE(dialog->targetList()->isVisible());
+    EXPECT_EQ(visibleLabels(dialog->targetBox()), QStringList{"No outline items yet."});
+    EXPECT_FALSE(dialog->addButton()->isEnabled());
+    // Enter does not get past the disabled button either.
+    QTest::keyClick(dialog->pageField(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->request(), std::nullopt);
+}
+
+TEST_F(AddItemDialog, PageIsReadAsAnIntegerAndClampedToTheDocument) {
+    struct Case {
+        const char* typed;
+        int pageCount;
+        std::optional<int> page;
+    };
+    const Case cases[] = {
+        {"  7  ", 12, 7},        {"0", 12, 1},    {"-3", 12, 1}, {"13", 12, 12},
+        {"99999999999", 12, 12}, {"12a", 12, {}}, {"", 12, {}},  {"0x1A", 30, 26},
+        {"+5", 12, 5},           {"5", 0, 1},     {"-4", 0, 1},  {"7.5", 12, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\" of " + std::to_string(c.pageCount));
+        open({}, c.pageCount);
+        QTest::keyClicks(dialog->pageField(), c.typed);
+        EXPECT_EQ(submit().page, c.page);
+    }
+}
+
+TEST_F(AddItemDialog, TitleLosesOuterBlanksOnly) {
+    const std::pair<QString, QString> cases[] = {
+        {"  Chapter  one  ", "Chapter  one"},
+        {QString::fromUtf16(u"\u00A0Notes\u2003"), "Notes"},
+        {"   ", ""},
+    };
+    for (const auto& [typed, title] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        open({});
+        type(dialog->titleField(), typed);
+        EXPECT_EQ(submit().title, title);
+    }
+}
+
+TEST_F(AddItemDialog, PageRangeUnderThePageField) {
+    open({}, 12);
+    EXPECT_TRUE(visibleLabels(dialog.get()).contains("1-12"));
+    EXPECT_EQ(dialog->pageField()->accessibleDescription(), "1-12");
+
+    open({}, 0);
+    for (const QString& text : visibleLabels(dialog.get())) {
+        EXPECT_FALSE(text.startsWith("1-")) << text.toStdString();
+    }
+}
+
+TEST_F(AddItemDialog, TargetBoxTakesAThirdOfTheWindowUpTo260) {
+    for (const auto& [windowHeight, boxHeight] : {std::pair{500, 160}, std::pair{1000, 260}}) {
+        window.resize(900, windowHeight);
+        open(parseOutline("Intro @1"));
+        choose(AddItemPlacement::after);
+        EXPECT_EQ(dialog->targetBox()->height(), boxHeight) << windowHeight;
+    }
+}
+
+TEST_F(AddItemDialog, TargetRowsExpandInTheDialogOnly) {
+    const OutlineList items = parseOutline(R"(
+        Intro @1
+          Part A @2
+            Detail @3
+          "  " @4
+        Outro
+    )");
+    open(items);
+    choose(AddItemPlacement::under);
+    EXPECT_EQ(dialog->targetList()->accessibleName(), "Target item");
+    EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "Outro"}));
+    EXPECT_EQ(row(0).data(Qt::AccessibleTextRole).toString(), "Intro, page 1");
+    EXPECT_EQ(row(1).data(Qt::AccessibleTextRole).toString(), "Outro");
+    EXPECT_EQ(tooltipAt(expandButtonAt(0)), "Expand");
+
+    clickExpandButton(0);
+    EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "  Part A | Page 2",
+                                   "  Untitled item | Page 4", "Outro"}));
+    EXPECT_EQ(tooltipAt(expandButtonAt(0)), "Collapse");
+    EXPECT_EQ(dialog->target(), nullptr);
+    EXPECT_FALSE(dialog->addButton()->isEnabled());
+
+    clickExpandButton(1);
+    EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "  Part A | Page 2", "    Detail | Page 3",
+                                   "  Untitled item | Page 4", "Outro"}));
+
+    // Where a childless row has no button, a click chooses the row.
+    clickExpandButton(2);
+    EXPECT_EQ(dialog->target(), items[0]->children[0]->children[0]);
+    clickRow(2);
+    EXPECT_EQ(dialog->target(), items[0]->children[0]->children[0]);
+    EXPECT_EQ(selectedRows(), QList{2});
+
+    // Collapsing hides the chosen row without dropping it; the inner expansion is remembered.
+    clickExpandButton(0);
+    EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "Outro"}));
+    EXPECT_EQ(selectedRows(), QList<int>{});
+    EXPECT_TRUE(dialog->addButton()->isEnabled());
+    clickExpandButton(0);
+    EXPECT_EQ(rows().size(), 5);
+    EXPECT_EQ(selectedRows(), QList{2});
+
+    const AddOutlineItemRequest request = submit();
+    EXPECT_EQ(request.placement, AddItemPlacement::under);
+    EXPECT_EQ(request.target, items[0]->children[0]->children[0]);
+    // The outline itself is untouched.
+    EXPECT_EQ(
+        testing::printOutline(items),
+        testing::canonicalOutline("Intro @1\n  Part A @2\n    Detail @3\n  \"  \" @4\nOutro"));
+}
+
+TEST_F(AddItemDialog, WorksFromTheKeyboard) {
+    const OutlineList items = parseOutline("Intro @1\n  Part A @2\nOutro @9");
+    open(items);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QTest::keyClicks(focused(), "Notes");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->pageField()->hasFocus());
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClicks(focused(), "2");
+
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog->segment(AddItemPlacement::bottom)->hasFocus());
+    QTest::keyClick(focused(), Qt::Key_Left);
+    EXPECT_EQ(dialog->placement(), AddItemPlacement::bottom);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(focused(), Qt::Key_Right);
+    }
+    EXPECT_EQ(checkedSegments(), QList{AddItemPlacement::under});
+    EXPECT_TRUE(dialog->segment(AddItemPlacement::under)->hasFocus());
+    QTest::keyClick(focused(), Qt::Key_Left);
+    EXPECT_EQ(checkedSegments(), QList{AddItemPlacement::before});
+
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QListView* list = dialog->targetList();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "  Part A | Page 2", "Outro | Page 9"}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(dialog->target(), items[0]->children[0]);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "Outro | Page 9"}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(dialog->target(), items[1]);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Enter in the page field presses Add.
+    QTest::keyClick(dialog->pageField(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->request().has_value());
+    EXPECT_EQ(dialog->request()->title, "Notes");
+    EXPECT_EQ(dialog->request()->page, 2);
+    EXPECT_EQ(dialog->request()->placement, AddItemPlacement::before);
+    EXPECT_EQ(dialog->request()->target, items[1]);
+}
+
+TEST_F(AddItemDialog, AskAnswersTheRequestOrNone) {
+    const OutlineList items = parseOutline("Intro @1");
+    enum class Close { add, cancel, escape };
+    for (Close close : {Close::add, Close::cancel, Close::escape}) {
+        SCOPED_TRACE(int(close));
+        QTimer::singleShot(0, [close] {
+            auto* shown = qobject_cast<AddOutlineItemDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            QTest::keyClicks(shown->titleField(), "Notes");
+            QTest::mouseClick(shown->segment(AddItemPlacement::after), Qt::LeftButton);
+            QListView* list = shown->targetList();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+            switch (close) {
+            case Close::add:
+                QTest::mouseClick(shown->addButton(), Qt::LeftButton);
+                break;
+            case Close::cancel:
+                QTest::mouseClick(shown->cancelButton(), Qt::LeftButton);
+                break;
+            case Close::escape:
+                QTest::keyClick(shown, Qt::Key_Escape);
+                break;
+            }
+        });
+        const std::optional<AddOutlineItemRequest> request =
+            runTask(AddOutlineItemDialog::ask(&window, items, 12));
+        if (close != Close::add) {
+            EXPECT_EQ(request, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->title, "Notes");
+        EXPECT_EQ(request->placement, AddItemPlacement::after);
+        EXPECT_EQ(request->target, items[0]);
+    }
+}
+
+} // namespace
 } // namespace quirewell

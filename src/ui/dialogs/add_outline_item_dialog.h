@@ -6,7 +6,18 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <optional>
+#include <unordered_set>
+
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
 
 namespace quirewell {
 
@@ -14,17 +25,77 @@ namespace quirewell {
 class AddOutlineItemDialog : public QDialog {
     Q_OBJECT
 public:
+    // What the target list's rows hold besides their title (Qt::DisplayRole) and the text a
+    // screen reader speaks (Qt::AccessibleTextRole).
+    static constexpr int pageTextRole = Qt::UserRole + 1; // "Page N", or no value
+    static constexpr int depthRole = Qt::UserRole + 2;    // 0 for the top level
+    static constexpr int hasChildrenRole = Qt::UserRole + 3;
+    static constexpr int expandedRole = Qt::UserRole + 4;
+
+    // items is the outline the new item goes into; its items are listed as targets, never
+    // changed. Only the list's elements are copied, so targets are the outline's own items.
     AddOutlineItemDialog(const OutlineList& items, int pageCount, QWidget* parent = nullptr);
 
     // Shows the dialog modally over parent; none when it closes without a request.
-    static QCoro::Task<std::optional<AddOutlineItemRequest>> ask(QWidget* parent,
-                                                                 const OutlineList& items,
-                                                                 int pageCount);
+    static QCoro::Task<std::optional<AddOutlineItemRequest>>
+    ask(QWidget* parent, const OutlineList& items, int pageCount);
 
     const std::optional<AddOutlineItemRequest>& request() const { return _request; }
 
+    AddItemPlacement placement() const { return _placement; }
+    const OutlineItemPtr& target() const { return _target; }
+    // Bottom and top need no target, the others do; the text fields never stop a request.
+    bool canSubmit() const;
+
+    QLineEdit* titleField() const { return _titleField; }
+    QLineEdit* pageField() const { return _pageField; }
+    QToolButton* segment(AddItemPlacement placement) const;
+    // The bordered box around the target list; shown only for placements that need a target.
+    QFrame* targetBox() const { return _targetBox; }
+    QListView* targetList() const;
+    QPushButton* addButton() const { return _addButton; }
+    QPushButton* cancelButton() const { return _cancelButton; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    class TargetRowModel;
+    class TargetRowDelegate;
+    class TargetListView;
+
+    QWidget* _makePlacementControl();
+    // The box of target rows, with the gap above it.
+    QWidget* _makeTargetArea();
+    void _choosePlacement(AddItemPlacement placement);
+    void _chooseTarget(const OutlineItemPtr& item);
+    void _toggleTargetExpanded(const OutlineItemPtr& item);
+    void _submit();
+    // Brings the widgets in line with the placement and the target.
+    void _refresh();
+    void _showChosenTarget();
+    int _targetBoxHeight() const;
+
+    OutlineList _items;
+    int _pageCount = 0;
+    std::unordered_set<OutlineItemPtr> _expandedTargets;
+    AddItemPlacement _placement = AddItemPlacement::bottom;
+    OutlineItemPtr _target;
     std::optional<AddOutlineItemRequest> _request;
+
+    QScrollArea* _scroll = nullptr;
+    QLineEdit* _titleField = nullptr;
+    QLineEdit* _pageField = nullptr;
+    QButtonGroup* _segmentGroup = nullptr;
+    std::array<QToolButton*, 5> _segments{};
+    QWidget* _targetArea = nullptr; // the box and the gap above it
+    QFrame* _targetBox = nullptr;
+    TargetListView* _targetList = nullptr;
+    TargetRowModel* _targetRows = nullptr;
+    QLabel* _noTargets = nullptr;
+    QPushButton* _addButton = nullptr;
+    QPushButton* _cancelButton = nullptr;
 };
 
 } // namespace quirewell
