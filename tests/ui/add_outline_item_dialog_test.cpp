@@ -1,3 +1,4 @@
+#include "ui/dialogs/add_item_target_list.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
 
 #include "support/outline_text.h"
@@ -76,9 +77,9 @@ protected:
         QStringList lines;
         for (int r = 0; r < dialog->targetList()->model()->rowCount(); ++r) {
             const QModelIndex index = row(r);
-            QString line = QString(index.data(AddOutlineItemDialog::depthRole).toInt() * 2, ' ') +
+            QString line = QString(index.data(AddItemTargetList::depthRole).toInt() * 2, ' ') +
                            index.data().toString();
-            if (const QVariant page = index.data(AddOutlineItemDialog::pageTextRole);
+            if (const QVariant page = index.data(AddItemTargetList::pageTextRole);
                 page.isValid()) {
                 line += " | " + page.toString();
             }
@@ -104,7 +105,7 @@ protected:
     // The middle of the row's expand button, which moves right with the row's depth.
     QPoint expandButtonAt(int number) const {
         const QRect rect = dialog->targetList()->visualRect(row(number));
-        const int depth = row(number).data(AddOutlineItemDialog::depthRole).toInt();
+        const int depth = row(number).data(AddItemTargetList::depthRole).toInt();
         return {rect.left() + depth * 24 + 12 + 16, rect.center().y()};
     }
 

@@ -14,24 +14,18 @@ class QButtonGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 
 namespace quirewell {
 
+class AddItemTargetList;
+
 // The dialog that makes a new outline item: title, page, and where it goes in the tree.
 class AddOutlineItemDialog : public QDialog {
     Q_OBJECT
 public:
-    // What the target list's rows hold besides their title (Qt::DisplayRole) and the text a
-    // screen reader speaks (Qt::AccessibleTextRole).
-    static constexpr int pageTextRole = Qt::UserRole + 1; // "Page N", or no value
-    static constexpr int depthRole = Qt::UserRole + 2;    // 0 for the top level
-    static constexpr int hasChildrenRole = Qt::UserRole + 3;
-    static constexpr int expandedRole = Qt::UserRole + 4;
-
     // items is the outline the new item goes into; its items are listed as targets, never
     // changed. Only the list's elements are copied, so targets are the outline's own items.
     AddOutlineItemDialog(const OutlineList& items, int pageCount, QWidget* parent = nullptr);
@@ -52,7 +46,7 @@ public:
     QToolButton* segment(AddItemPlacement placement) const;
     // The bordered box around the target list; shown only for placements that need a target.
     QFrame* targetBox() const { return _targetBox; }
-    QListView* targetList() const;
+    AddItemTargetList* targetList() const { return _targetList; }
     QPushButton* addButton() const { return _addButton; }
     QPushButton* cancelButton() const { return _cancelButton; }
 
@@ -61,10 +55,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    class TargetRowModel;
-    class TargetRowDelegate;
-    class TargetListView;
-
     QWidget* _makePlacementControl();
     // The box of target rows, with the gap above it.
     QWidget* _makeTargetArea();
@@ -74,7 +64,6 @@ private:
     void _submit();
     // Brings the widgets in line with the placement and the target.
     void _refresh();
-    void _showChosenTarget();
     int _targetBoxHeight() const;
 
     OutlineList _items;
@@ -91,8 +80,7 @@ private:
     std::array<QToolButton*, 5> _segments{};
     QWidget* _targetArea = nullptr; // the box and the gap above it
     QFrame* _targetBox = nullptr;
-    TargetListView* _targetList = nullptr;
-    TargetRowModel* _targetRows = nullptr;
+    AddItemTargetList* _targetList = nullptr;
     QLabel* _noTargets = nullptr;
     QPushButton* _addButton = nullptr;
     QPushButton* _cancelButton = nullptr;
