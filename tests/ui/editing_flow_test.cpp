@@ -1,0 +1,162 @@
+// A user's whole session on a real file: open, rename, drag, add through the dialog, save, and
+// read the saved file back with quirewell-outline.
+#include "ui/dialogs/add_item_target_list.h"
+#include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/main_window.h"
+#include "ui/outline/outline_list_view.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
+
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::canonicalOutline;
+using testing::PdfBuilder;
+using testing::printOutline;
+using testing::runTask;
+
+OutlineItemPtr find(const OutlineList& items, const QString& title) {
+    for (const auto& item : items) {
+        if (item->title == title) {
+            return item;
+        }
+        if (auto found = find(item->children, title)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    const QString source = dir.filePath("manual.pdf");
+    {
+        PdfBuilder pdf;
+        pdf.addPages(20).addOutline(R"(
+            Part 1 @1
+              Chapter 1 @2
+                Section 1.1 @3
+                  Detail 1.1.1 @4
+                Section 1.2 @5
+              Chapter 2 @6
+            Part 2 @8
+              Chapter 3 @9
+            Appendix @12
+        )");
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf.build());
+    }
+    MainWindow window;
+    window.resize(1100, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    OutlineEditorPage& editor = window.editor();
+    OutlineListView* list = window.outlinePanel()->list();
+    const auto row = [&](const char* title) {
+        OutlineRow* r = list->rowFor(find(editor.outline(), QString::fromUtf8(title)));
+        EXPECT_NE(r, nullptr) << title;
+        return r;
+    };
+    runTask(editor.loadPdfFromPathOrBytes(source));
+
+    // Open the way down to the deepest item and rename it.
+    for (const char* title : {"Part 1", "Chapter 1", "Section 1.1"}) {
+        QTest::mouseClick(row(title)->expandButton(), Qt::LeftButton);
+    }
+    QLineEdit* title = row("Detail 1.1.1")->titleField();
+    QTest::mouseClick(title, Qt::LeftButton);
+    title->end(false);
+    QTest::keyClicks(title, " (revised)");
+
+    // Drag the appendix in front of chapter 2.
+    OutlineDragHandle* handle = row("Appendix")->handle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    QPoint zone;
+    for (std::size_t i = 0; i < list->entries().size(); ++i) {
+        const auto& e = list->entries()[i];
+        if (e.kind == OutlineListView::Entry::Kind::zone && e.item->title == "Chapter 2" &&
+            e.placement == OutlineDropPlacement::before) {
+            zone = handle->mapFrom(list->viewport(), list->entryRect(i).center());
+        }
+    }
+    for (int step = 1; step <= 5; ++step) {
+        QTest::mouseMove(handle,
+                         handle->rect().center() + (zone - handle->rect().center()) * step / 5);
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, zone);
+    QTest::qWait(20);
+
+    // Add a glossary under part 2 through the dialog.
+    QTest::mouseClick(window.outlinePanel()->addItemButton(), Qt::LeftButton);
+    auto* dialog = window.findChild<AddOutlineItemDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::keyClicks(dialog->titleField(), "  Glossary ");
+    QTest::keyClicks(dialog->pageField(), "10");
+    QTest::mouseClick(dialog->segment(AddItemPlacement::under), Qt::LeftButton);
+    AddItemTargetList* targets = dialog->targetList();
+    const QModelIndex part2 = targets->model()->index(1, 0);
+    ASSERT_EQ(part2.data(Qt::DisplayRole).toString(), "Part 2");
+    QTest::mouseClick(targets->viewport(), Qt::LeftButton, {},
+                      targets->visualRect(part2).adjusted(80, 0, 0, 0).center());
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    QTest::qWait(20);
+
+    const char* edited = R"(
+        Part 1 @1
+          Chapter 1 @2
+            Section 1.1 @3
+              Detail 1.1.1 (revised) @4
+            Section 1.2 @5
+          Appendix @12
+          Chapter 2 @6
+        Part 2 @8
+          Chapter 3 @9
+          Glossary @10
+    )";
+    ASSERT_EQ(printOutline(editor.outline()), canonicalOutline(edited));
+    ASSERT_NE(list->rowFor(find(editor.outline(), "Glossary")), nullptr) << "shown at once";
+
+    const QString saved = dir.filePath("manual-outlined.pdf");
+    QTimer::singleShot(0, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        files->selectFile(saved);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    ASSERT_TRUE(runTask(editor.savePdf()));
+
+    QProcess show;
+    show.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), {QStringLiteral("show"), saved});
+    ASSERT_TRUE(show.waitForFinished(30000));
+    ASSERT_EQ(show.exitCode(), 0) << show.readAllStandardError().toStdString();
+    const auto shown = nlohmann::ordered_json::parse(show.readAllStandardOutput().toStdString());
+    EXPECT_EQ(shown["pageCount"], 20);
+    EXPECT_EQ(printOutline(OutlineItem::listFromJson(shown["outline"])), canonicalOutline(edited));
+}
+
+} // namespace
+} // namespace quirewell
