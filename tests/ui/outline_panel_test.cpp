@@ -266,6 +266,7 @@ TEST_F(Panel, ButtonsOfARow) {
     ASSERT_NE(list()->rowFor(item("C")), nullptr);
 
     QTest::mouseClick(row("Q")->addChildButton(), Qt::LeftButton);
+    QTest::qWait(100); // the new row is brought into view over the next frames
     EXPECT_EQ(tree(), canonicalOutline("P @4\n  C @9\nQ @2\n  \"\" @2"));
     EXPECT_NE(list()->rowFor(item("Q")->children[0]), nullptr) << "Q expanded to show it";
 
