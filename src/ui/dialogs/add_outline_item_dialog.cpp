@@ -371,11 +371,24 @@ void AddOutlineItemDialog::_refresh() {
         // The scroll area's wish follows its content, which the dialog's layout cannot see.
         _scroll->updateGeometry();
         if (isVisible()) {
-            adjustSize();
+            _fitToContent();
         }
     }
     _targetList->showChosen(_target);
     _addButton->setEnabled(canSubmit());
+}
+
+void AddOutlineItemDialog::_fitToContent() {
+    // As tall as the content wants, within the screen (adjustSize would stop at two thirds of
+    // it), and centred again over the window below.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QSize wanted = sizeHint().boundedTo(room.size() - QSize(0, 48));
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QPoint centre = over ? over->mapToGlobal(over->rect().center()) : geometry().center();
+    QRect placed(QPoint(0, 0), QSize(width(), std::max(height(), wanted.height())));
+    placed.moveCenter(centre);
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height()));
+    setGeometry(placed);
 }
 
 int AddOutlineItemDialog::_targetBoxHeight() const {

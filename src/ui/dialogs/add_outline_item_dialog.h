@@ -65,6 +65,7 @@ private:
     // Brings the widgets in line with the placement and the target.
     void _refresh();
     int _targetBoxHeight() const;
+    void _fitToContent();
 
     OutlineList _items;
     int _pageCount = 0;
