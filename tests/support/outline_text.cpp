@@ -141,4 +141,16 @@ std::string canonicalOutline(std::string_view text) {
     return printOutline(parseOutline(text));
 }
 
+OutlineItemPtr findItem(const OutlineList& items, const QString& title) {
+    for (const auto& item : items) {
+        if (item->title == title) {
+            return item;
+        }
+        if (auto found = findItem(item->children, title)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace quirewell::testing

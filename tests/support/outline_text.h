@@ -21,6 +21,9 @@ std::string printOutline(const OutlineItemPtr& item);
 // One item's own line, without indentation, children or line break.
 std::string outlineLine(const OutlineItem& item);
 
+// The first item of that title in display order, or none.
+OutlineItemPtr findItem(const OutlineList& items, const QString& title);
+
 // The printed form of a tree written as text, so expectations need not match its layout.
 std::string canonicalOutline(std::string_view text);
 

@@ -79,8 +79,7 @@ protected:
             const QModelIndex index = row(r);
             QString line = QString(index.data(AddItemTargetList::depthRole).toInt() * 2, ' ') +
                            index.data().toString();
-            if (const QVariant page = index.data(AddItemTargetList::pageTextRole);
-                page.isValid()) {
+            if (const QVariant page = index.data(AddItemTargetList::pageTextRole); page.isValid()) {
                 line += " | " + page.toString();
             }
             lines << line;

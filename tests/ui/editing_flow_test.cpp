@@ -36,18 +36,6 @@ using testing::PdfBuilder;
 using testing::printOutline;
 using testing::runTask;
 
-OutlineItemPtr find(const OutlineList& items, const QString& title) {
-    for (const auto& item : items) {
-        if (item->title == title) {
-            return item;
-        }
-        if (auto found = find(item->children, title)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
     testing::TempHome home;
     QTemporaryDir dir;
@@ -76,7 +64,7 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
     OutlineEditorPage& editor = window.editor();
     OutlineListView* list = window.outlinePanel()->list();
     const auto row = [&](const char* title) {
-        OutlineRow* r = list->rowFor(find(editor.outline(), QString::fromUtf8(title)));
+        OutlineRow* r = list->rowFor(testing::findItem(editor.outline(), QString::fromUtf8(title)));
         EXPECT_NE(r, nullptr) << title;
         return r;
     };
@@ -138,7 +126,8 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
           Glossary @10
     )";
     ASSERT_EQ(printOutline(editor.outline()), canonicalOutline(edited));
-    ASSERT_NE(list->rowFor(find(editor.outline(), "Glossary")), nullptr) << "shown at once";
+    ASSERT_NE(list->rowFor(testing::findItem(editor.outline(), "Glossary")), nullptr)
+        << "shown at once";
 
     const QString saved = dir.filePath("manual-outlined.pdf");
     QTimer::singleShot(0, [&] {

@@ -1,10 +1,10 @@
 #include "ui/busy_layer.h"
+#include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/error_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
 #include "ui/save_progress_card.h"
 #include "ui/top_bar.h"
-#include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/work_area.h"
 
 #include "support/pdf_builder.h"

@@ -53,19 +53,7 @@ protected:
     }
 
     OutlineItemPtr item(const QString& title) {
-        std::function<OutlineItemPtr(const OutlineList&)> find =
-            [&](const OutlineList& items) -> OutlineItemPtr {
-            for (const auto& i : items) {
-                if (i->title == title) {
-                    return i;
-                }
-                if (auto found = find(i->children)) {
-                    return found;
-                }
-            }
-            return nullptr;
-        };
-        OutlineItemPtr found = find(editor().outline());
+        OutlineItemPtr found = testing::findItem(editor().outline(), title);
         EXPECT_TRUE(found) << title.toStdString();
         return found;
     }
