@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -30,6 +31,14 @@ using testing::PdfBuilder;
 using testing::printOutline;
 using testing::runTask;
 using Kind = OutlineListView::Entry::Kind;
+
+std::string numbered(int count) {
+    std::string tree;
+    for (int i = 1; i <= count; ++i) {
+        tree += "Item " + std::to_string(i) + " @1\n";
+    }
+    return tree;
+}
 
 // The real window with a real document whose outline is a tree written as text.
 class Panel : public ::testing::Test {
@@ -183,6 +192,43 @@ TEST_F(Panel, TitleFieldReportsEveryChangeUntrimmed) {
     // Enter moves on to the page field.
     QTest::keyClick(title, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), list()->rowFor(editor().outline()[0])->pageField());
+}
+
+// Records what is painted, in the window's coordinates.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    QRect painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QRect area = static_cast<QPaintEvent*>(event)->rect();
+            painted |= area.translated(widget->mapTo(widget->window(), QPoint(0, 0)));
+        }
+        return false;
+    }
+};
+
+TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
+    load(numbered(50));
+    QLineEdit* title = row("Item 3")->titleField();
+    title->setFocus();
+    title->end(false);
+    QTest::qWait(50);
+    PaintWatch watch;
+    QTest::keyClick(title, Qt::Key_X);
+    QTest::qWait(50);
+    EXPECT_EQ(item("Item 3x")->page, 1);
+    const QRect field(title->mapTo(&window, QPoint(0, 0)), title->size());
+    EXPECT_FALSE(watch.painted.isEmpty());
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    EXPECT_TRUE(field.contains(watch.painted)) << "painted " << text(watch.painted).toStdString()
+                                               << " for the field at " << text(field).toStdString();
 }
 
 TEST_F(Panel, PageFieldPassesIntegersOnly) {
@@ -358,14 +404,6 @@ TEST_F(Panel, BlankTitleDragsAsUntitledItem) {
     EXPECT_EQ(list()->dragFeedback()->text(), "Untitled item");
     EXPECT_TRUE(list()->dragFeedback()->testAttribute(Qt::WA_TransparentForMouseEvents));
     release(entryCentre(Kind::row, "B"));
-}
-
-std::string numbered(int count) {
-    std::string tree;
-    for (int i = 1; i <= count; ++i) {
-        tree += "Item " + std::to_string(i) + " @1\n";
-    }
-    return tree;
 }
 
 TEST_F(Panel, DraggingNearTheBottomEdgeScrollsTheList) {
