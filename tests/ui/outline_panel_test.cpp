@@ -397,6 +397,20 @@ TEST_F(Panel, ReleasingOutsideTheListDoesNothing) {
     EXPECT_FALSE(editor().hasUnsavedChanges());
 }
 
+TEST_F(Panel, EscapeEndsADragWithoutADrop) {
+    load("A @1\nB @2");
+    const QPoint onB = entryCentre(Kind::row, "B");
+    pressAndMove("A", onB);
+    ASSERT_TRUE(row("B")->dropHover());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(list()->dragFeedback(), nullptr);
+    EXPECT_FALSE(row("B")->dropHover());
+    EXPECT_TRUE(row("A")->handle()->shown());
+    release(onB);
+    EXPECT_EQ(tree(), canonicalOutline("A @1\nB @2"));
+    EXPECT_FALSE(editor().hasUnsavedChanges());
+}
+
 TEST_F(Panel, BlankTitleDragsAsUntitledItem) {
     load("\"  \" @1\nB @2");
     pressAndMove("  ", entryCentre(Kind::row, "B"));

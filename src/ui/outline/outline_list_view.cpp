@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -456,6 +457,15 @@ bool OutlineListView::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+bool OutlineListView::eventFilter(QObject* watched, QEvent* event) {
+    if (_drag && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        _cancelDrag();
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 void OutlineListView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
@@ -513,6 +523,7 @@ void OutlineListView::_dragStarted(OutlineRow* row, QPoint grabOffset, QPoint gl
     _feedback->raise();
     row->setHandleVisible(false);
     _autoScrollTimer.start();
+    qApp->installEventFilter(this);
     _dragMoved(global);
 }
 
@@ -555,6 +566,7 @@ void OutlineListView::_cancelDrag() {
     }
     _drag.reset();
     _autoScrollTimer.stop();
+    qApp->removeEventFilter(this);
     delete _feedback;
 }
 

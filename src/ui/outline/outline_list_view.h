@@ -85,6 +85,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    // Escape during a drag ends it without a drop, wherever the focus is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Target {
