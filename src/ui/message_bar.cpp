@@ -8,7 +8,6 @@ MessageBar::MessageBar(QWidget* parent) : QLabel(parent) {
     setObjectName(QStringLiteral("messageBar"));
     setStyleSheet(QStringLiteral("#messageBar { background: #323232; color: white; "
                                  "border-radius: 6px; padding: 12px 18px; }"));
-    setAccessibleName(tr("Message"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _timer.setSingleShot(true);
     _timer.setInterval(shownMilliseconds);
@@ -29,8 +28,9 @@ void MessageBar::showNext() {
         hide();
         return;
     }
+    // The message is the label's name, so screen readers read it out.
     setText(_queue.front());
-    setAccessibleDescription(_queue.front());
+    setAccessibleName(_queue.front());
     _queue.pop_front();
     place();
     show();

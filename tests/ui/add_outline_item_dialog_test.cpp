@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -398,6 +399,30 @@ TEST_F(AddItemDialog, WorksFromTheKeyboard) {
     EXPECT_EQ(dialog->request()->page, 2);
     EXPECT_EQ(dialog->request()->placement, AddItemPlacement::before);
     EXPECT_EQ(dialog->request()->target, items[1]);
+}
+
+TEST_F(AddItemDialog, ScreenReadersHearRadioButtonsAndTheCurrentRow) {
+    const OutlineList items = parseOutline("Intro @1\nOutro @9");
+    open(items);
+    QAccessibleInterface* under =
+        QAccessible::queryAccessibleInterface(dialog->segment(AddItemPlacement::under));
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->role(), QAccessible::RadioButton);
+    EXPECT_EQ(under->text(QAccessible::Name), "Under");
+    EXPECT_FALSE(under->state().checked);
+    under->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dialog->placement(), AddItemPlacement::under);
+    EXPECT_TRUE(under->state().checked);
+
+    // Only the list's row under the keyboard counts as current, and only while it has the focus.
+    QListView* list = dialog->targetList();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    dialog->titleField()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(list->currentIndex().isValid());
+    list->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(list->currentIndex().row(), 1);
 }
 
 TEST_F(AddItemDialog, AskAnswersTheRequestOrNone) {

@@ -11,6 +11,7 @@
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -417,6 +418,8 @@ TEST_F(Panel, BlankTitleDragsAsUntitledItem) {
     ASSERT_NE(list()->dragFeedback(), nullptr);
     EXPECT_EQ(list()->dragFeedback()->text(), "Untitled item");
     EXPECT_TRUE(list()->dragFeedback()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(list()->dragFeedback())->state().invisible)
+        << "screen readers skip it";
     release(entryCentre(Kind::row, "B"));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/theme.h"
 
 #include <QAbstractListModel>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -333,6 +334,29 @@ void AddItemTargetList::mouseReleaseEvent(QMouseEvent* event) {
         index.data(hasChildrenRole).toBool() &&
         expandSlot(visualRect(index), index.data(depthRole).toInt()).contains(at);
     (onExpandButton ? onToggle : onChoose)(_itemAt(index));
+}
+
+void AddItemTargetList::focusInEvent(QFocusEvent* event) {
+    // Screen readers announce the current row: there must be one, the chosen target's when
+    // there is a chosen target.
+    if (!currentIndex().isValid() && _rows->rowCount() > 0) {
+        QModelIndex start = _left;
+        if (!start.isValid()) {
+            const QModelIndexList chosen = selectionModel()->selectedRows();
+            start = chosen.isEmpty() ? _rows->index(0) : chosen.front();
+        }
+        setCurrentIndex(start);
+    }
+    QListView::focusInEvent(event);
+}
+
+void AddItemTargetList::focusOutEvent(QFocusEvent* event) {
+    // A current row outside the focus would still be announced as focused.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        _left = currentIndex();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    QListView::focusOutEvent(event);
 }
 
 void AddItemTargetList::keyPressEvent(QKeyEvent* event) {

@@ -45,6 +45,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     class RowModel;
@@ -55,6 +57,8 @@ private:
     const std::unordered_set<OutlineItemPtr>& _expanded;
     RowModel* _rows;
     QPersistentModelIndex _pressed;
+    // Where the keyboard was when the focus left; restored when it comes back.
+    QPersistentModelIndex _left;
 };
 
 } // namespace quirewell

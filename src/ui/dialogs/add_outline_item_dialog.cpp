@@ -5,6 +5,8 @@
 #include "ui/icons.h"
 #include "ui/theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -59,6 +61,39 @@ bool needsTarget(AddItemPlacement placement) {
 
 QString css(const QColor& color) {
     return color.name(QColor::HexArgb);
+}
+
+// The placement segments are one choice of five: screen readers should hear radio buttons, not
+// the check boxes that a checkable tool button otherwise presents.
+class SegmentAccessible : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            button()->click();
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+
+private:
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleSegment(const QString& key, QObject* object) {
+    if (key == QLatin1String("QToolButton") && object->property("placementSegment").isValid()) {
+        return new SegmentAccessible(static_cast<QToolButton*>(object));
+    }
+    return nullptr;
 }
 
 // Outlined fields, the segmented placement control and the target box.
@@ -207,6 +242,11 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
 }
 
 QWidget* AddOutlineItemDialog::_makePlacementControl() {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleSegment);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     auto* segmentRow = new QWidget;
     segmentRow->setObjectName(QStringLiteral("placementSegments"));
     segmentRow->setAccessibleName(tr("Placement"));
@@ -217,7 +257,10 @@ QWidget* AddOutlineItemDialog::_makePlacementControl() {
     _segmentGroup->setExclusive(true);
     for (std::size_t i = 0; i < placements.size(); ++i) {
         auto* button = new QToolButton;
+        // Marked first: the accessible interface may be made as soon as the button changes.
+        button->setProperty("placementSegment", true);
         button->setText(segmentLabel(placements[i]));
+        button->setAccessibleName(button->text());
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(18, 18));

@@ -367,8 +367,11 @@ void OutlineListView::_chainTabOrder() {
     std::sort(rows.begin(), rows.end(),
               [](const OutlineRow* a, const OutlineRow* b) { return a->y() < b->y(); });
     // Only focusable widgets can be ordered, so the rows' own widgets are chained one by one.
+    // Raising them in order also puts them in order among the viewport's children, which is
+    // the order screen readers present them in.
     QWidget* previous = nullptr;
-    for (const OutlineRow* row : rows) {
+    for (OutlineRow* row : rows) {
+        row->raise();
         for (QWidget* widget : row->focusChain()) {
             if (previous != nullptr) {
                 setTabOrder(previous, widget);

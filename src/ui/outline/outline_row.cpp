@@ -212,6 +212,7 @@ void OutlineRow::_updateDescription() {
                               .arg(_state.index + 1)
                               .arg(_state.siblings ? _state.siblings->size() : 1);
     if (_title->accessibleDescription() != where) {
+        setAccessibleName(where);
         _title->setAccessibleDescription(where);
         _page->setAccessibleDescription(where);
     }
