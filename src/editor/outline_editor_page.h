@@ -3,6 +3,7 @@
 #include "editor/add_outline_item_request.h"
 #include "editor/dragged_outline_item.h"
 #include "editor/outline_scroll_controller.h"
+#include "editor/viewer_controller.h"
 #include "model/outline_item.h"
 
 #include <QByteArray>
@@ -30,18 +31,6 @@ enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport };
 struct SiblingLocation {
     OutlineList* siblings = nullptr;
     std::size_t index = 0;
-};
-
-// Lets the editor steer the PDF viewer: the viewport panel connects to these signals.
-class ViewerController : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    int currentPage = 1;
-
-signals:
-    void jumpToPageRequested(int page);
-    void clearSelectionRequested();
 };
 
 // The editor state of the one page: the loaded document, the outline being edited and every

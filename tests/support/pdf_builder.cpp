@@ -51,6 +51,41 @@ PdfBuilder& PdfBuilder::addPages(int count, std::optional<Box> media, std::optio
     return *this;
 }
 
+PdfBuilder& PdfBuilder::addTextPage(const std::vector<std::string>& lines) {
+    if (!_font.isInitialized()) {
+        auto font = QPDFObjectHandle::newDictionary();
+        font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+        font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Helvetica"));
+        _font = _pdf->makeIndirectObject(font);
+    }
+    std::string content;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double y = kLetter.ury - textBaseline(int(i));
+        std::string escaped;
+        for (const char c : lines[i]) {
+            if (c == '(' || c == ')' || c == '\\') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        content += "BT /F1 " + std::string(i == 0 ? "24" : "12") + " Tf " +
+                   std::to_string(textLeft) + " " + std::to_string(y) + " Td (" + escaped +
+                   ") Tj ET\n";
+    }
+    auto page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", boxArray(kLetter));
+    auto fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", _font);
+    auto resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(_pdf.get(), content));
+    QPDFPageDocumentHelper(*_pdf).addPage(_pdf->makeIndirectObject(page), false);
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop) {
     QPDFObjectHandle tree = _pdf->getRoot().getKey("/Pages");
     if (media) {

@@ -72,6 +72,14 @@ public:
     // Pages with their own boxes; no media box leaves the page to inherit it.
     PdfBuilder& addPages(int count, std::optional<Box> media = kLetter,
                          std::optional<Box> crop = std::nullopt);
+    // A letter-size page showing lines of text in Helvetica: the first 24 pt high with its
+    // baseline 100 pt below the top, the others 12 pt high, each line 36 pt below the last,
+    // all starting 72 pt from the left.
+    PdfBuilder& addTextPage(const std::vector<std::string>& lines);
+    // Where addTextPage puts line `index`: its baseline, in points from the page's top.
+    static double textBaseline(int index) { return 100 + 36 * index; }
+    static constexpr double textLeft = 72;
+
     // Boxes on the root of the page tree, inherited by pages without their own.
     PdfBuilder& setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop);
     PdfBuilder& addOutline(const std::vector<Bookmark>& bookmarks);
@@ -93,6 +101,7 @@ private:
     void defineNames();
 
     std::unique_ptr<QPDF> _pdf;
+    QPDFObjectHandle _font;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _destsEntries;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _treeEntries;
 };
