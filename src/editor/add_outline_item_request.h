@@ -12,6 +12,10 @@ namespace quirewell {
 // relative to a target item. Listed in the order the add dialog offers them.
 enum class AddItemPlacement { bottom, top, after, before, under };
 
+// The entry of the selected-text menu that opens the second menu; the other entries are
+// placements.
+enum class PdfSelectionAction { addElsewhere };
+
 // What the add dialog answers.
 struct AddOutlineItemRequest {
     QString title;           // trimmed; may be empty

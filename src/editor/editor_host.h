@@ -3,16 +3,26 @@
 #include "editor/add_outline_item_request.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <vector>
 
 namespace quirewell {
 
 // The choices of the dialog shown when the window closes with unsaved changes.
 enum class PendingExitAction { save, ignore, cancel };
+
+// One entry of a pop-up menu the editor shows.
+struct MenuEntry {
+    QString text;
+    int value = 0;
+    bool opensMenu = false; // drawn with a chevron: choosing it opens another menu
+    bool divider = false;   // a line, not an entry
+};
 
 // Everything the editor asks of the desktop. The main window answers with real widgets; editor
 // tests answer with a script.
@@ -41,6 +51,9 @@ public:
     // a request.
     virtual QCoro::Task<std::optional<AddOutlineItemRequest>>
     askForNewOutlineItem(const OutlineList& items, int pageCount) = 0;
+    // A pop-up menu at the position, in the window's coordinates; the value of the chosen entry,
+    // none when it is dismissed.
+    virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) = 0;
     // Resumes once the window has drawn what the last repaint showed.
     virtual QCoro::Task<> nextFrame() = 0;
 };

@@ -102,6 +102,14 @@ public:
     // The dialog that makes a new item with a title, a page and a place in the tree.
     QCoro::Task<> openAddItemDialog();
 
+    // "Show page": the viewport goes to the item's page, clamped to the document.
+    void jumpViewportToOutlineItem(const OutlineItemPtr& item);
+    // The viewer's report of its selection; an empty or blank text is none.
+    void onPdfTextSelectionChanged(const QString& text);
+    // A right-click on the viewer, at the position in the window's coordinates: the menus that
+    // make an outline item from the selected text.
+    QCoro::Task<> showPdfSelectionMenu(QPoint at);
+
     // The key of the item's row in the outline list, made on the first request.
     RowKey rowKeyFor(const OutlineItemPtr& item);
     // The item's position among the rows the outline list shows; -1 when it shows none.
@@ -149,6 +157,7 @@ private:
     void _insertItemByPage(const OutlineItemPtr& item, int page);
     bool _insertItemBeforeGreaterPage(OutlineList& items, const OutlineItemPtr& item, int page);
     void _addItemFromRequest(const AddOutlineItemRequest& request);
+    void _addItemFromPdfSelection(const QString& text, int page, AddItemPlacement placement);
     void _expandPathToItem(const OutlineItemPtr& item);
     bool _expandPathToItemIn(const OutlineList& items, const OutlineItemPtr& item);
     // Scrolls by an estimate once the current frame is drawn, then centres the row as soon as

@@ -149,6 +149,25 @@ QString OutlineItem::trimTitle(const QString& title) {
     return first == 0 && last == title.size() ? title : title.mid(first, last - first);
 }
 
+QString OutlineItem::singleLineTitle(const QString& text) {
+    const QString trimmed = trimTitle(text);
+    QString line;
+    line.reserve(trimmed.size());
+    bool inRun = false;
+    for (const QChar c : trimmed) {
+        if (isTitleSpace(c.unicode()) && c.unicode() != 0x0085) {
+            if (!inRun) {
+                line += u' ';
+            }
+            inRun = true;
+        } else {
+            line += c;
+            inRun = false;
+        }
+    }
+    return line;
+}
+
 bool OutlineItem::isBlankTitle(const QString& title) {
     return std::all_of(title.begin(), title.end(),
                        [](QChar c) { return isTitleSpace(c.unicode()); });

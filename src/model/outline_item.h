@@ -59,6 +59,9 @@ public:
     // Strips the white space set that titles are trimmed by (wider than QString::trimmed).
     static QString trimTitle(const QString& title);
     static bool isBlankTitle(const QString& title);
+    // Trimmed, with every inner run of white space made one space: text selected across lines
+    // becomes a one-line title. A next-line character (U+0085) inside is kept.
+    static QString singleLineTitle(const QString& text);
 
 private:
     static OutlineItemPtr fromJsonAt(const Json& map, int depth);

@@ -12,6 +12,7 @@
 #include "ui/outline/outline_panel.h"
 #include "ui/top_bar.h"
 #include "ui/view_slot.h"
+#include "ui/viewer/selection_menu.h"
 #include "ui/work_area.h"
 
 #include <QClipboard>
@@ -146,8 +147,7 @@ OutlinePanelActions MainWindow::outlineActions() {
         [e](const OutlineList& siblings, std::size_t index) { e->removeItem(siblings, index); },
         [e](const DraggedOutlineItem& dragged, const OutlineItemPtr& target,
             OutlineDropPlacement placement) { e->moveDraggedItem(dragged, target, placement); },
-        // The viewport brings the page into view once it exists.
-        [](const OutlineItemPtr&) {},
+        [e](const OutlineItemPtr& item) { e->jumpViewportToOutlineItem(item); },
         [e](const OutlineItemPtr& item, const QString& title) { e->updateTitle(item, title); },
         [e](const OutlineItemPtr& item, std::optional<int> page) { e->updatePage(item, page); },
         [e](const OutlineItemPtr& item) { return e->rowKeyFor(item); },
@@ -192,6 +192,10 @@ QCoro::Task<> MainWindow::copyToClipboard(QString text) {
 QCoro::Task<std::optional<AddOutlineItemRequest>>
 MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount) {
     return AddOutlineItemDialog::ask(this, items, pageCount);
+}
+
+QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries) {
+    return SelectionMenu::choose(this, at, std::move(entries));
 }
 
 QCoro::Task<> MainWindow::nextFrame() {

@@ -48,6 +48,7 @@ public:
     QCoro::Task<> copyToClipboard(QString text) override;
     QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
                                                                            int pageCount) override;
+    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override;
     QCoro::Task<> nextFrame() override;
 
 protected:

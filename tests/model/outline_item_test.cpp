@@ -90,6 +90,24 @@ TEST(OutlineItem, TrimmedStripsTitlesAndDropsBlankSubtrees) {
     EXPECT_EQ(source[0]->children.size(), 4U);
 }
 
+TEST(OutlineItem, SingleLineTitleJoinsLinesWithOneSpace) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        {u"  Chapter 1\n    Getting started \t", u"Chapter 1 Getting started"},
+        {u"A\u00A0\u2003 B\r\nC", u"A B C"},
+        {u"Keep\u0085this", u"Keep\u0085this"},
+        {u"\u0085 Outer \u0085", u"Outer"},
+        {u" \n\t ", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutlineItem::singleLineTitle(QString::fromUtf16(c.text)),
+                  QString::fromUtf16(c.title));
+    }
+}
+
 TEST(OutlineItem, TrimmedKeepsTheItemItselfWhenItsTitleIsBlank) {
     const auto source = parseOutline(R"(
         "   "

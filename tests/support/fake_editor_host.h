@@ -2,6 +2,8 @@
 
 #include "editor/editor_host.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +23,8 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<PendingExitAction>> exitAnswers;
     std::deque<std::optional<AddOutlineItemRequest>> addAnswers;
+    // Each answer is the text of the entry to choose, or none to dismiss the menu.
+    std::deque<std::optional<QString>> menuAnswers;
 
     int openRequests = 0;
     std::vector<SaveRequest> saveRequests;
@@ -30,6 +34,19 @@ public:
         int pageCount;
     };
     std::vector<AddDialog> addDialogs;
+    struct Menu {
+        QPoint at;
+        std::vector<MenuEntry> entries;
+        // The texts, "---" for a divider and "text >" for an entry that opens a menu.
+        QStringList texts() const {
+            QStringList list;
+            for (const auto& e : entries) {
+                list << (e.divider ? QStringLiteral("---") : e.text + (e.opensMenu ? " >" : ""));
+            }
+            return list;
+        }
+    };
+    std::vector<Menu> menus;
     std::vector<QString> messages;
     QString clipboard;
     int frames = 0;
@@ -52,10 +69,23 @@ public:
         clipboard = text;
         co_return;
     }
-    QCoro::Task<std::optional<AddOutlineItemRequest>>
-    askForNewOutlineItem(const OutlineList& items, int pageCount) override {
+    QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
+                                                                           int pageCount) override {
         addDialogs.push_back({&items, pageCount});
         co_return next(addAnswers, "add outline item");
+    }
+    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override {
+        menus.push_back({at, entries});
+        const std::optional<QString> choice = next(menuAnswers, "menu");
+        if (!choice) {
+            co_return std::nullopt;
+        }
+        for (const auto& e : entries) {
+            if (!e.divider && e.text == *choice) {
+                co_return e.value;
+            }
+        }
+        throw std::logic_error("the menu has no entry " + choice->toStdString());
     }
     QCoro::Task<> nextFrame() override {
         ++frames;

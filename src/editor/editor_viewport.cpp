@@ -1,0 +1,123 @@
+// The PDF viewport: jumping to an item's page, and items made from the text selected there.
+#include "editor/editor_host.h"
+#include "editor/outline_editor_page.h"
+
+#include <algorithm>
+
+namespace quirewell {
+
+namespace {
+
+// Menu values: the placements as they are, and the entry that opens the second menu.
+constexpr int addElsewhereValue = 100;
+
+// Made outside the coroutine: g++ 12 cannot build braced entries inside one.
+MenuEntry placementEntry(const QString& text, AddItemPlacement placement) {
+    return {text, int(placement)};
+}
+
+MenuEntry elsewhereEntry() {
+    return {OutlineEditorPage::tr("Add elsewhere\u2026"), addElsewhereValue, true};
+}
+
+MenuEntry dividerEntry() {
+    return {{}, 0, false, true};
+}
+
+} // namespace
+
+void OutlineEditorPage::jumpViewportToOutlineItem(const OutlineItemPtr& item) {
+    if (!item->page || !_showViewport || !_pdfBytes) {
+        return;
+    }
+    const int target = std::min(std::max(*item->page, 1), std::max(_pageCount, 1));
+    // Every time, also when the viewer shows that page already: the user may have scrolled.
+    _viewerController->jumpToPage(target);
+    if (target != _viewportPage) {
+        _viewportPage = target;
+        repaint();
+    }
+}
+
+void OutlineEditorPage::onPdfTextSelectionChanged(const QString& text) {
+    if (OutlineItem::isBlankTitle(text)) {
+        _selectedPdfText.reset();
+    } else {
+        _selectedPdfText = text;
+    }
+}
+
+QCoro::Task<> OutlineEditorPage::showPdfSelectionMenu(QPoint at) {
+    // Taken before any menu opens.
+    const QString text = _selectedPdfText ? OutlineItem::trimTitle(*_selectedPdfText) : QString();
+    if (_selectionMenuOpen) {
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    _selectionMenuOpen = true;
+    const bool itemSelected = _selectedItem != nullptr;
+    std::optional<AddItemPlacement> placement;
+    try {
+        std::vector<MenuEntry> firstEntries;
+        firstEntries.push_back(placementEntry(
+            itemSelected ? tr("Add after selected") : tr("Add to outline"), AddItemPlacement::after));
+        firstEntries.push_back(elsewhereEntry());
+        const std::optional<int> first = co_await _host.showMenu(at, std::move(firstEntries));
+        if (!self) {
+            co_return;
+        }
+        if (first == int(AddItemPlacement::after)) {
+            placement = AddItemPlacement::after;
+        } else if (first == addElsewhereValue) {
+            std::vector<MenuEntry> entries;
+            if (itemSelected) {
+                entries.push_back(
+                    placementEntry(tr("Add under selected"), AddItemPlacement::under));
+                entries.push_back(
+                    placementEntry(tr("Add before selected"), AddItemPlacement::before));
+                entries.push_back(dividerEntry());
+            }
+            entries.push_back(placementEntry(tr("Add to top"), AddItemPlacement::top));
+            entries.push_back(placementEntry(tr("Add to bottom"), AddItemPlacement::bottom));
+            const std::optional<int> second =
+                co_await _host.showMenu(at + QPoint(120, 0), std::move(entries));
+            if (!self) {
+                co_return;
+            }
+            if (second) {
+                placement = AddItemPlacement(*second);
+            }
+        }
+    } catch (...) {
+        if (self) {
+            _selectionMenuOpen = false;
+        }
+        throw;
+    }
+    _selectionMenuOpen = false;
+    if (!placement) {
+        co_return;
+    }
+    // Read after the menus closed: the user may have scrolled meanwhile.
+    const int page = std::max(_viewerController->currentPage(), 1);
+    _addItemFromPdfSelection(text, page, *placement);
+}
+
+void OutlineEditorPage::_addItemFromPdfSelection(const QString& text, int page,
+                                                 AddItemPlacement placement) {
+    const QString title = OutlineItem::singleLineTitle(text);
+    const OutlineItemPtr item = OutlineItem::create(title, page);
+    rowKeyFor(item);
+    const OutlineItemPtr target = _selectedItem;
+    placeNewItem(item, placement, target, page);
+    _selectedItem = item;
+    repaint();
+    _viewerController->clearSelection();
+    markDirty();
+    _expandPathToItem(item);
+    auto scrolling = _scrollOutlineItemIntoView(item);
+    _showSnack(title.isEmpty() ? tr("Added empty outline item")
+                               : tr("Added outline item from selected text"));
+}
+
+} // namespace quirewell
