@@ -12,6 +12,7 @@
 #include "ui/outline/outline_panel.h"
 #include "ui/top_bar.h"
 #include "ui/view_slot.h"
+#include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/viewer/selection_menu.h"
 #include "ui/work_area.h"
 
@@ -68,7 +69,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto* errorSlot = new ViewSlot(tr("the error panel"), _errorPanel);
     _outlinePanel = new OutlinePanel(outlineActions());
     _outlinePanel->setScrollController(_editor->outlineScrollController());
-    _workArea = new WorkArea(_outlinePanel);
+    _viewportPanel = new PdfViewportPanel(viewportActions());
+    _workArea = new WorkArea(_outlinePanel, _viewportPanel);
     auto* workSlot = new ViewSlot(tr("the work area"), _workArea);
     bodyColumn->addWidget(errorSlot);
     bodyColumn->addWidget(workSlot, 1);
@@ -122,10 +124,12 @@ void MainWindow::refresh() {
     _slots[1]->setVisible(e.errorMessage().has_value());
     _slots[1]->update([&] { _errorPanel->setMessage(e.errorMessage().value_or(QString())); });
     _slots[2]->update([&] {
-        _workArea->setViewportShown(e.showViewport() && e.pdfBytes().has_value());
+        const bool viewportShown = e.showViewport() && e.pdfBytes().has_value();
+        _workArea->setViewportShown(viewportShown);
+        _viewportPanel->setInputs({viewportShown ? e.pdfBytes() : std::nullopt,
+                                   e.viewerController(), e.viewportPage(), e.pageCount()});
         _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
                                   e.selectedItem(), nullptr});
-        _workArea->setViewportText(tr("Page %1 of %2").arg(e.viewportPage()).arg(e.pageCount()));
     });
 
     _progressLine->setVisible(e.isSaving());
@@ -151,6 +155,18 @@ OutlinePanelActions MainWindow::outlineActions() {
         [e](const OutlineItemPtr& item, const QString& title) { e->updateTitle(item, title); },
         [e](const OutlineItemPtr& item, std::optional<int> page) { e->updatePage(item, page); },
         [e](const OutlineItemPtr& item) { return e->rowKeyFor(item); },
+    };
+}
+
+PdfViewportPanel::Actions MainWindow::viewportActions() {
+    OutlineEditorPage* e = _editor;
+    return {
+        [e](int page) { e->setViewportPage(page); },
+        [e](const QString& text) { e->onPdfTextSelectionChanged(text); },
+        [e](QPoint at) { auto menu = e->showPdfSelectionMenu(at); },
+        [e](const QString& message) {
+            e->showError(QStringLiteral("Could not show PDF viewport: ") + message);
+        },
     };
 }
 

@@ -3,6 +3,7 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 #include "ui/outline/outline_panel_actions.h"
+#include "ui/viewer/pdf_viewport_panel.h"
 
 #include <QWidget>
 
@@ -33,6 +34,7 @@ public:
     ErrorPanel* errorPanel() const { return _errorPanel; }
     WorkArea* workArea() const { return _workArea; }
     OutlinePanel* outlinePanel() const { return _outlinePanel; }
+    PdfViewportPanel* viewportPanel() const { return _viewportPanel; }
     BusyLayer* busyLayer() const { return _busyLayer; }
     QProgressBar* progressLine() const { return _progressLine; }
     MessageBar* messageBar() const { return _messageBar; }
@@ -57,6 +59,7 @@ protected:
 private:
     void refresh();
     OutlinePanelActions outlineActions();
+    PdfViewportPanel::Actions viewportActions();
     void select(FileMenuAction action);
     QCoro::Task<> askToClose();
 
@@ -65,6 +68,7 @@ private:
     QWidget* _body;
     ErrorPanel* _errorPanel;
     OutlinePanel* _outlinePanel;
+    PdfViewportPanel* _viewportPanel;
     WorkArea* _workArea;
     QProgressBar* _progressLine;
     BusyLayer* _busyLayer;

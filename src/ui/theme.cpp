@@ -85,6 +85,8 @@ void Theme::apply(QApplication& app) {
         #cardTitle { font-size: 15px; font-weight: 600; color: %3; }
         #cardHint { color: %4; }
         #panelTitle { font-size: 20px; font-weight: 600; color: %3; }
+        #viewportTitle { font-size: 16px; font-weight: 600; color: %3; }
+        #viewportPage { font-size: 14px; color: %4; }
         #divider { background: %9; }
         QToolButton#rowButton { border: none; border-radius: 16px; padding: 5px; }
         QToolButton#rowButton:hover { background: %5; }

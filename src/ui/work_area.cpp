@@ -1,36 +1,11 @@
 #include "ui/work_area.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace quirewell {
 
-namespace {
-
-QWidget* card(const QString& title, QLabel*& text, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("card"));
-    frame->setAccessibleName(title);
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(6);
-    auto* heading = new QLabel(title);
-    heading->setObjectName(QStringLiteral("cardTitle"));
-    text = new QLabel;
-    text->setObjectName(QStringLiteral("cardHint"));
-    text->setWordWrap(true);
-    column->addWidget(heading);
-    column->addWidget(text);
-    column->addStretch(1);
-    return frame;
-}
-
-} // namespace
-
-WorkArea::WorkArea(QWidget* outlinePanel, QWidget* parent) : QWidget(parent) {
-    _outline = outlinePanel;
+WorkArea::WorkArea(QWidget* outlinePanel, QWidget* viewportPanel, QWidget* parent)
+    : QWidget(parent), _outline(outlinePanel), _viewport(viewportPanel) {
     _outline->setParent(this);
-    _viewport = card(tr("PDF viewport"), _viewportText, this);
+    _viewport->setParent(this);
     _viewport->hide();
 }
 
@@ -41,10 +16,6 @@ void WorkArea::setViewportShown(bool shown) {
 
 bool WorkArea::sideBySide() const {
     return width() >= sideBySideWidth;
-}
-
-void WorkArea::setViewportText(const QString& text) {
-    _viewportText->setText(text);
 }
 
 void WorkArea::resizeEvent(QResizeEvent*) {

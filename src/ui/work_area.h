@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace quirewell {
 
 // The outline panel and, when wanted, the viewport panel: side by side from 920 px of width,
@@ -14,15 +12,13 @@ public:
     static constexpr int sideBySideWidth = 920;
     static constexpr int spacing = 16;
 
-    // Takes the outline panel as its child.
-    explicit WorkArea(QWidget* outlinePanel, QWidget* parent = nullptr);
+    // Takes the two panels as its children.
+    WorkArea(QWidget* outlinePanel, QWidget* viewportPanel, QWidget* parent = nullptr);
 
     void setViewportShown(bool shown);
     bool sideBySide() const;
     QWidget* outlinePanel() const { return _outline; }
     QWidget* viewportPanel() const { return _viewport; }
-    // Until the viewport panel arrives: what its card says.
-    void setViewportText(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,7 +28,6 @@ private:
 
     QWidget* _outline;
     QWidget* _viewport;
-    QLabel* _viewportText;
     bool _viewportShown = false;
 };
 

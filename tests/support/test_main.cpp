@@ -12,6 +12,15 @@
 
 #include <cstdlib>
 
+#ifdef QUIREWELL_TEST_GUI
+// Qt PDF 6.4 keeps the reader's loading state until it closes a loaded document, so a document
+// that fails to load (damaged, or encrypted) leaves a few kilobytes behind for good.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:QPdfDocumentPrivate::initiateAsyncLoadWithTotalSizeKnown\n"
+           "leak:QPdfDocumentPrivate::tryLoadDocument\n";
+}
+#endif
+
 // Each suite runs with a HOME of its own, so nothing it does can reach the user's documents, and
 // on the offscreen platform, so widget suites need no display.
 int main(int argc, char** argv) {

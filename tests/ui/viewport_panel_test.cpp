@@ -1,0 +1,284 @@
+#include "ui/main_window.h"
+#include "ui/outline/outline_list_view.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
+#include "ui/viewer/pdf_viewer.h"
+#include "ui/viewer/pdf_viewport_panel.h"
+#include "ui/viewer/selection_menu.h"
+#include "ui/work_area.h"
+
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::canonicalOutline;
+using testing::PdfBuilder;
+using testing::printOutline;
+using testing::runTask;
+
+// A document whose page N shows the heading "Heading N" over a line of body text.
+QByteArray headedPages(int count) {
+    PdfBuilder pdf;
+    for (int page = 1; page <= count; ++page) {
+        pdf.addTextPage(
+            {"Heading " + std::to_string(page), "Body text of page " + std::to_string(page)});
+    }
+    return pdf.build();
+}
+
+// The real window with a document loaded and the viewport shown. Narrow enough for the
+// viewport to stand below the outline, so that both menus fit on the offscreen screen.
+class Viewport : public ::testing::Test {
+protected:
+    Viewport() {
+        window.resize(880, 760);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // A new item is scrolled into view over the frames after it was added; that ends first.
+    ~Viewport() override { QTest::qWait(250); }
+
+    // Waits until the outline reads as the tree.
+    bool outlineBecomes(const char* tree) {
+        return QTest::qWaitFor(
+            [&] { return printOutline(editor().outline()) == canonicalOutline(tree); });
+    }
+
+    OutlineEditorPage& editor() { return window.editor(); }
+    PdfViewer* viewer() { return window.viewportPanel()->viewer(); }
+
+    void loadAndShow(const QByteArray& pdf, const QString& path = QStringLiteral("book.pdf")) {
+        runTask(editor().loadPdfFromPathOrBytes(std::nullopt, pdf, path));
+        ASSERT_FALSE(editor().errorMessage().has_value());
+        editor().toggleViewport();
+        ASSERT_NE(viewer(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer()->pageCount() > 0; }));
+    }
+
+    // Drags across the line of the page, as a user selects a heading.
+    void selectLine(int page, int line, double width) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer()->currentPage() == page; }));
+        const double baseline = PdfBuilder::textBaseline(line);
+        const QPoint from =
+            viewer()->viewportPoint(page, {PdfBuilder::textLeft - 4, baseline - 6}).toPoint();
+        const QPoint to =
+            viewer()->viewportPoint(page, {PdfBuilder::textLeft + width, baseline - 6}).toPoint();
+        QWidget* pages = viewer()->viewport();
+        QTest::mousePress(pages, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(pages, from + (to - from) * step / 4);
+        }
+        QTest::mouseRelease(pages, Qt::LeftButton, {}, to);
+    }
+
+    // Right-clicks the pages near their top left corner, so both menus fit beside each other,
+    // and waits for the menu.
+    SelectionMenu* rightClick() {
+        const QPoint at(40, 40);
+        QTest::mousePress(viewer()->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewer()->viewport(), Qt::RightButton, {}, at);
+        SelectionMenu* menu = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            menu = qobject_cast<SelectionMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        }));
+        return menu;
+    }
+
+    static QStringList entries(QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        }
+        return texts;
+    }
+
+    static void choose(QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+
+    testing::TempHome home;
+    MainWindow window;
+};
+
+TEST_F(Viewport, HeaderFollowsScrollingAndShowPage) {
+    PdfBuilder pdf;
+    for (int page = 1; page <= 12; ++page) {
+        pdf.addTextPage({"Heading " + std::to_string(page)});
+    }
+    pdf.addOutline("Nine @9\nFive @5");
+    loadAndShow(pdf.build());
+    PdfViewportPanel* panel = window.viewportPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pageText(), "Page 1 of 12");
+
+    viewer()->jumpToPage(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().viewportPage() == 5; }));
+    EXPECT_EQ(panel->pageText(), "Page 5 of 12");
+
+    OutlineRow* nine = window.outlinePanel()->list()->rowFor(editor().outline()[0]);
+    QTest::mouseClick(nine->showPageButton(), Qt::LeftButton);
+    EXPECT_EQ(panel->pageText(), "Page 9 of 12");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer()->currentPage() == 9; }));
+    EXPECT_FALSE(editor().hasUnsavedChanges());
+}
+
+TEST_F(Viewport, HidingTheViewportDropsTheViewer) {
+    loadAndShow(headedPages(3));
+    const QPointer<PdfViewer> first = viewer();
+    editor().toggleViewport();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(window.viewportPanel()->isVisible());
+    editor().toggleViewport();
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer()->pageCount() == 3; }))
+        << "a new viewer opens the document again";
+}
+
+TEST_F(Viewport, SelectedHeadingBecomesAnItemOnItsPage) {
+    loadAndShow(headedPages(6));
+    viewer()->jumpToPage(4);
+    selectLine(4, 0, 200);
+    ASSERT_EQ(editor().selectedPdfText(), "Heading 4");
+
+    SelectionMenu* menu = rightClick();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entries(menu), (QStringList{"Add to outline", "Add elsewhere\u2026"}));
+    // A second right-click while the menu is open opens no second menu.
+    QTest::mousePress(viewer()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(window.findChildren<SelectionMenu*>().size(), 1);
+    choose(menu, "Add to outline");
+
+    ASSERT_TRUE(outlineBecomes("\"Heading 4\" @4")) << printOutline(editor().outline());
+    EXPECT_EQ(editor().selectedItem(), editor().outline()[0]);
+    EXPECT_EQ(viewer()->selectedText(), "") << "the viewer's selection is cleared";
+    EXPECT_FALSE(editor().selectedPdfText().has_value());
+}
+
+TEST_F(Viewport, SecondMenuPlacesUnderTheSelectedItem) {
+    PdfBuilder pdf;
+    pdf.addTextPage({"Part"}).addTextPage({"Chapter"}).addOutline("Part @1");
+    loadAndShow(pdf.build());
+    editor().selectOutlineItem(editor().outline()[0]);
+    viewer()->jumpToPage(2);
+    selectLine(2, 0, 120);
+    SelectionMenu* menu = rightClick();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entries(menu), (QStringList{"Add after selected", "Add elsewhere\u2026"}));
+    const QPoint firstAt = menu->pos();
+    choose(menu, "Add elsewhere\u2026");
+    SelectionMenu* second = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        second = qobject_cast<SelectionMenu*>(QApplication::activePopupWidget());
+        return second != nullptr && second != menu;
+    }));
+    EXPECT_EQ(entries(second), (QStringList{"Add under selected", "Add before selected", "---",
+                                            "Add to top", "Add to bottom"}));
+    EXPECT_EQ(second->pos() - firstAt, QPoint(120, 0)) << "opened to the right of the first";
+    choose(second, "Add under selected");
+    EXPECT_TRUE(outlineBecomes("Part @1\n  Chapter @2")) << printOutline(editor().outline());
+}
+
+TEST_F(Viewport, DismissedMenuAddsNothing) {
+    loadAndShow(headedPages(2));
+    selectLine(1, 0, 200);
+    SelectionMenu* menu = rightClick();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().selectionMenuOpen(); }));
+    EXPECT_TRUE(editor().outline().empty());
+    EXPECT_EQ(viewer()->selectedText(), "Heading 1");
+    EXPECT_FALSE(editor().selectionMenuOpen());
+}
+
+TEST(ViewportPanel, ViewerFailureIsReportedWithItsDescription) {
+    QString error;
+    PdfViewportPanel panel({[](int) {}, [](const QString&) {}, [](QPoint) {},
+                            [&](const QString& message) { error = message; }});
+    panel.resize(500, 400);
+    panel.show();
+    panel.setInputs({QByteArray("%PDF-1.7 but nothing else"), nullptr, 1, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }));
+    EXPECT_TRUE(error.contains(": ")) << error.toStdString();
+    EXPECT_NE(panel.viewer(), nullptr) << "the panel stays with its viewer";
+}
+
+TEST(ViewportSession, HeadingOnPage40OfALongDocumentReachesTheSavedFile) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    MainWindow window;
+    window.resize(1300, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    OutlineEditorPage& editor = window.editor();
+    runTask(
+        editor.loadPdfFromPathOrBytes(std::nullopt, headedPages(300), QStringLiteral("long.pdf")));
+    editor.toggleViewport();
+    PdfViewer* viewer = window.viewportPanel()->viewer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageCount() == 300; }));
+    viewer->jumpToPage(40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->currentPage() == 40; }));
+    const double baseline = PdfBuilder::textBaseline(0);
+    const QPoint from =
+        viewer->viewportPoint(40, {PdfBuilder::textLeft - 4, baseline - 6}).toPoint();
+    const QPoint to =
+        viewer->viewportPoint(40, {PdfBuilder::textLeft + 220, baseline - 6}).toPoint();
+    QTest::mousePress(viewer->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewer->viewport(), (from + to) / 2);
+    QTest::mouseMove(viewer->viewport(), to);
+    QTest::mouseRelease(viewer->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(editor.selectedPdfText(), "Heading 40");
+
+    QTest::mousePress(viewer->viewport(), Qt::RightButton, {}, to);
+    SelectionMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<SelectionMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.outline().empty(); }));
+    ASSERT_EQ(printOutline(editor.outline()), canonicalOutline("\"Heading 40\" @40"));
+
+    const QString saved = dir.filePath("long-outlined.pdf");
+    QTimer::singleShot(0, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        files->selectFile(saved);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    ASSERT_TRUE(runTask(editor.savePdf()));
+    QProcess show;
+    show.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), {QStringLiteral("show"), saved});
+    ASSERT_TRUE(show.waitForFinished(30000));
+    const auto shown = nlohmann::ordered_json::parse(show.readAllStandardOutput().toStdString());
+    EXPECT_EQ(printOutline(OutlineItem::listFromJson(shown["outline"])),
+              canonicalOutline("\"Heading 40\" @40"));
+}
+
+} // namespace
+} // namespace quirewell
