@@ -2,6 +2,8 @@
 // one keystroke in a title field through to the reconciled list and the painted field, and
 // scrolling from top to bottom, with the number of row widgets alive.
 #include "ui/main_window.h"
+
+#include "gui_bench_main.h"
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
@@ -157,13 +159,5 @@ BENCHMARK(Keystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Theme::apply(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

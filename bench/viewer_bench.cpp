@@ -5,6 +5,8 @@
 #include "ui/theme.h"
 #include "ui/viewer/pdf_viewer.h"
 
+#include "gui_bench_main.h"
+
 #include "support/pdf_builder.h"
 
 #include <QApplication>
@@ -88,39 +90,52 @@ void OpenUntilFirstPageDrawn(benchmark::State& state) {
     state.counters["pages"] = kPages;
 }
 
+struct ScrollRun {
+    int frames = 0;
+    int late = 0;
+    qint64 most = 0;
+    qint64 nanoseconds = 0;
+};
+
+// From the first page to the last, one view height a frame, each frame painted. Waiting, each
+// frame waits for its page; otherwise the renderer runs behind.
+void scrollFirstToLast(PdfViewer* viewer, bool waiting, ScrollRun& run) {
+    QScrollBar* bar = viewer->verticalScrollBar();
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    for (int value = 0;; value += bar->pageStep()) {
+        bar->setValue(std::min(value, bar->maximum()));
+        viewer->repaint();
+        if (!waiting) {
+            QCoreApplication::processEvents();
+        } else if (const int page = viewer->currentPage();
+                   !viewer->isPageRendered(page) && !waitShown(viewer, page, kPatienceMs)) {
+            ++run.late;
+        }
+        run.most = std::max(run.most, viewer->cachedBytes());
+        ++run.frames;
+        if (value >= bar->maximum()) {
+            break;
+        }
+    }
+    run.nanoseconds += clock.nsecsElapsed();
+}
+
 void ScrollFirstToLast(benchmark::State& state) {
     Window w;
     w.viewer->open(document());
     (void)waitShown(w.viewer, 1, 10000);
-    QScrollBar* bar = w.viewer->verticalScrollBar();
-    int steps = 0;
-    int late = 0;
-    qint64 most = 0;
-    qint64 nanoseconds = 0;
+    ScrollRun run;
     for (auto _ : state) {
-        bar->setValue(0);
-        QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        clock.start();
-        for (int value = 0;; value += bar->pageStep()) {
-            bar->setValue(std::min(value, bar->maximum()));
-            w.viewer->repaint();
-            const int page = w.viewer->currentPage();
-            if (!w.viewer->isPageRendered(page) && !waitShown(w.viewer, page, kPatienceMs)) {
-                ++late;
-            }
-            most = std::max(most, w.viewer->cachedBytes());
-            ++steps;
-            if (value >= bar->maximum()) {
-                break;
-            }
-        }
-        nanoseconds += clock.nsecsElapsed();
+        scrollFirstToLast(w.viewer, true, run);
     }
-    state.counters["steps"] = benchmark::Counter(double(steps), benchmark::Counter::kAvgIterations);
-    state.counters["ms_per_step"] = double(nanoseconds) / 1e6 / steps;
-    state.counters["late_steps"] = late;
-    state.counters["most_cache_MB"] = double(most) / (1024 * 1024);
+    state.counters["steps"] =
+        benchmark::Counter(double(run.frames), benchmark::Counter::kAvgIterations);
+    state.counters["ms_per_step"] = double(run.nanoseconds) / 1e6 / run.frames;
+    state.counters["late_steps"] = run.late;
+    state.counters["most_cache_MB"] = double(run.most) / (1024 * 1024);
 }
 
 void FlingFirstToLast(benchmark::State& state) {
@@ -129,36 +144,20 @@ void FlingFirstToLast(benchmark::State& state) {
     Window w;
     w.viewer->open(document());
     (void)waitShown(w.viewer, 1, 10000);
-    QScrollBar* bar = w.viewer->verticalScrollBar();
-    int frames = 0;
-    qint64 most = 0;
-    qint64 nanoseconds = 0;
+    ScrollRun run;
     qint64 lastPageNanoseconds = 0;
     for (auto _ : state) {
-        bar->setValue(0);
-        QCoreApplication::processEvents();
+        scrollFirstToLast(w.viewer, false, run);
         QElapsedTimer clock;
         clock.start();
-        for (int value = 0;; value += bar->pageStep()) {
-            bar->setValue(std::min(value, bar->maximum()));
-            w.viewer->repaint();
-            QCoreApplication::processEvents();
-            most = std::max(most, w.viewer->cachedBytes());
-            ++frames;
-            if (value >= bar->maximum()) {
-                break;
-            }
-        }
-        nanoseconds += clock.nsecsElapsed();
-        clock.restart();
         if (!w.viewer->isPageRendered(kPages)) {
             (void)waitShown(w.viewer, kPages, 10000);
         }
         lastPageNanoseconds += clock.nsecsElapsed();
     }
-    state.counters["ms_per_frame"] = double(nanoseconds) / 1e6 / frames;
+    state.counters["ms_per_frame"] = double(run.nanoseconds) / 1e6 / run.frames;
     state.counters["last_page_ms"] = double(lastPageNanoseconds) / 1e6 / double(state.iterations());
-    state.counters["most_cache_MB"] = double(most) / (1024 * 1024);
+    state.counters["most_cache_MB"] = double(run.most) / (1024 * 1024);
 }
 
 } // namespace
@@ -168,14 +167,7 @@ BENCHMARK(ScrollFirstToLast)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FlingFirstToLast)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Theme::apply(app);
-    document(); // made once, before any timing
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv, [] {
+        document(); // made once, before any timing
+    });
 }

@@ -12,19 +12,15 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
+#include "window_files.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -130,21 +126,11 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
         << "shown at once";
 
     const QString saved = dir.filePath("manual-outlined.pdf");
-    QTimer::singleShot(0, [&] {
-        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(files, nullptr);
-        files->selectFile(saved);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    testing::answerSaveDialog(saved);
     ASSERT_TRUE(runTask(editor.savePdf()));
-
-    QProcess show;
-    show.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), {QStringLiteral("show"), saved});
-    ASSERT_TRUE(show.waitForFinished(30000));
-    ASSERT_EQ(show.exitCode(), 0) << show.readAllStandardError().toStdString();
-    const auto shown = nlohmann::ordered_json::parse(show.readAllStandardOutput().toStdString());
-    EXPECT_EQ(shown["pageCount"], 20);
-    EXPECT_EQ(printOutline(OutlineItem::listFromJson(shown["outline"])), canonicalOutline(edited));
+    const testing::ShownOutline shown = testing::showOutline(saved);
+    EXPECT_EQ(shown.pageCount, 20);
+    EXPECT_EQ(shown.outline, canonicalOutline(edited));
 }
 
 } // namespace

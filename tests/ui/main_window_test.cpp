@@ -12,10 +12,10 @@
 #include "support/run_task.h"
 #include "support/temp_home.h"
 #include "support/thread_pool_gate.h"
+#include "window_files.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -170,12 +170,7 @@ TEST_F(Window, SaveCardAndProgressLine) {
     loadBook();
     QTemporaryDir dir;
     const QString target = dir.filePath("saved.pdf");
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(target);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    testing::answerSaveDialog(target);
     testing::ThreadPoolGate gate;
     // Runs until it waits for the window to draw the busy layer; the write waits at the gate.
     auto saving = editor().savePdf();

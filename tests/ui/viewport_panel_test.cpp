@@ -12,16 +12,12 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
+#include "window_files.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -265,19 +261,9 @@ TEST(ViewportSession, HeadingOnPage40OfALongDocumentReachesTheSavedFile) {
     ASSERT_EQ(printOutline(editor.outline()), canonicalOutline("\"Heading 40\" @40"));
 
     const QString saved = dir.filePath("long-outlined.pdf");
-    QTimer::singleShot(0, [&] {
-        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(files, nullptr);
-        files->selectFile(saved);
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    testing::answerSaveDialog(saved);
     ASSERT_TRUE(runTask(editor.savePdf()));
-    QProcess show;
-    show.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), {QStringLiteral("show"), saved});
-    ASSERT_TRUE(show.waitForFinished(30000));
-    const auto shown = nlohmann::ordered_json::parse(show.readAllStandardOutput().toStdString());
-    EXPECT_EQ(printOutline(OutlineItem::listFromJson(shown["outline"])),
-              canonicalOutline("\"Heading 40\" @40"));
+    EXPECT_EQ(testing::showOutline(saved).outline, canonicalOutline("\"Heading 40\" @40"));
 }
 
 } // namespace
