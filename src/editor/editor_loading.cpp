@@ -7,27 +7,42 @@
 
 namespace quirewell {
 
-QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
-    co_return;
+OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString path,
+                                                       int pageCount, OutlineList baseline,
+                                                       const std::optional<OutlineDraft>& draft) {
+    Opening opening{
+        std::move(bytes), std::move(path), pageCount, std::move(baseline), {}, {}, false,
+        std::nullopt};
+    // The edited outline shares no item with the baseline, nor with the draft.
+    for (const auto& item : draft ? draft->outline : opening.baseline) {
+        opening.edited.push_back(item->copy());
+    }
+    opening.changes = DraftChangeSet::compare(opening.baseline, opening.edited);
+    opening.unsaved = opening.changes.total() >= 1 || (draft && !draft->replaceExistingOutlines);
+    if (draft) {
+        opening.draftReplaceExisting = draft->replaceExistingOutlines;
+    }
+    return opening;
 }
 
-void OutlineEditorPage::_takeDocument(QByteArray bytes, const QString& path, int pageCount,
-                                      OutlineList outline) {
-    _pdfBytes = std::move(bytes);
-    _documentPath = path;
-    _pageCount = pageCount;
+void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
+    _pdfBytes = std::move(opening.bytes);
+    _documentPath = std::move(opening.path);
+    _pageCount = opening.pageCount;
     _viewportPage = 1;
-    _hasUnsavedChanges = false;
-    _showDraftNotice = false;
+    _hasUnsavedChanges = opening.unsaved;
+    _showDraftNotice = showDraftNotice;
     _showChanges = false;
+    _draftChanges = std::move(opening.changes);
+    if (opening.draftReplaceExisting) {
+        _replaceExistingOutlines = *opening.draftReplaceExisting;
+    }
     _expandedItems.clear();
     _selectedItem.reset();
-    // The list objects stay; the edited outline shares no item with the baseline.
+    // The list objects stay: views and pending work refer to them.
     _outline.clear();
-    for (const auto& item : outline) {
-        _outline.push_back(item->copy());
-    }
-    _baselineOutline = std::move(outline);
+    _outline.insert(_outline.end(), opening.edited.begin(), opening.edited.end());
+    _baselineOutline = std::move(opening.baseline);
 }
 
 QCoro::Task<> OutlineEditorPage::loadPdf() {
@@ -43,6 +58,7 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
                                                         std::optional<QByteArray> bytes,
                                                         std::optional<QString> displayName) {
     QPointer<OutlineEditorPage> self(this);
+    ++_loadsBegun;
     co_await _persistCurrentDraftIfNeeded();
     if (!self) {
         co_return;
@@ -54,12 +70,26 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         if (!self) {
             co_return;
         }
+        std::optional<OutlineDraft> draft;
+        if (path) {
+            draft = co_await OutlineDraftStore::loadForPath(*path);
+            if (!self) {
+                co_return;
+            }
+        }
         const QString name = path ? *path : displayName.value_or(QString());
-        // A recovery draft for the path, when drafts come to the editor, is applied here.
-        _takeDocument(std::move(read.bytes), name, read.pageCount,
-                      OutlineItem::listFromJson(read.outline));
+        Opening opening = _opening(std::move(read.bytes), name, read.pageCount,
+                                   OutlineItem::listFromJson(read.outline), draft);
+        const bool notice = draft && opening.unsaved;
+        _takeDocument(std::move(opening), notice);
         repaint();
-        _showSnack(QStringLiteral("Loaded ") + PathRules::baseName(name));
+        if (path) {
+            co_await _recordRecentDocument(*path, read.pageCount);
+            if (!self) {
+                co_return;
+            }
+        }
+        _showSnack((draft ? tr("Loaded draft for ") : tr("Loaded ")) + PathRules::baseName(name));
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));

@@ -145,8 +145,14 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         if (!self) {
             co_return false;
         }
-        _takeDocument(read.bytes, target, read.pageCount, OutlineItem::listFromJson(read.outline));
+        _takeDocument(_opening(read.bytes, target, read.pageCount,
+                               OutlineItem::listFromJson(read.outline), std::nullopt),
+                      false);
         repaint();
+        co_await _recordRecentDocument(target, read.pageCount);
+        if (!self) {
+            co_return false;
+        }
         _showSnack(QStringLiteral("Saved ") + PathRules::baseName(target));
         saved = true;
     } catch (const std::exception& e) {

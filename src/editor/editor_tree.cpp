@@ -91,9 +91,10 @@ void OutlineEditorPage::moveDraggedItem(const DraggedOutlineItem& dragged,
                 _outline.push_back(item);
             }
             _hasUnsavedChanges = true;
+            _refreshDraftChanges();
             repaint();
         }
-        // Drafts arrive with their own change: the draft save is scheduled here then.
+        _scheduleDraftSave();
     } catch (const std::exception& e) {
         showError(QStringLiteral("Could not reorder outline item: ") + QString::fromUtf8(e.what()));
     }

@@ -59,8 +59,9 @@ QCoro::Task<> OutlineEditorPage::showPdfSelectionMenu(QPoint at) {
     std::optional<AddItemPlacement> placement;
     try {
         std::vector<MenuEntry> firstEntries;
-        firstEntries.push_back(placementEntry(
-            itemSelected ? tr("Add after selected") : tr("Add to outline"), AddItemPlacement::after));
+        firstEntries.push_back(
+            placementEntry(itemSelected ? tr("Add after selected") : tr("Add to outline"),
+                           AddItemPlacement::after));
         firstEntries.push_back(elsewhereEntry());
         const std::optional<int> first = co_await _host.showMenu(at, std::move(firstEntries));
         if (!self) {

@@ -35,7 +35,9 @@ void OutlineEditorPage::showError(const QString& message) {
 
 void OutlineEditorPage::markDirty() {
     _hasUnsavedChanges = true;
+    _refreshDraftChanges();
     repaint();
+    _scheduleDraftSave();
 }
 
 void OutlineEditorPage::dismissError() {
@@ -67,11 +69,15 @@ void OutlineEditorPage::toggleShowChanges() {
     repaint();
 }
 
-QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuAction> action) {
-    if (!action) {
+QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuChoice> choice) {
+    if (!choice) {
         co_return;
     }
-    switch (*action) {
+    if (const auto* recent = std::get_if<RecentDocument>(&*choice)) {
+        co_await _openRecentDocument(*recent);
+        co_return;
+    }
+    switch (std::get<FileMenuAction>(*choice)) {
     case FileMenuAction::load:
         co_await loadPdf();
         break;

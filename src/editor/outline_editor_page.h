@@ -4,7 +4,10 @@
 #include "editor/dragged_outline_item.h"
 #include "editor/outline_scroll_controller.h"
 #include "editor/viewer_controller.h"
+#include "model/draft_change_set.h"
 #include "model/outline_item.h"
+#include "store/outline_draft_store.h"
+#include "store/recent_documents_store.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -16,6 +19,8 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
+#include <vector>
 
 class QTimer;
 
@@ -25,6 +30,8 @@ class EditorHost;
 
 // The fixed entries of the Files menu.
 enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport };
+// What the Files menu passes on: a fixed entry, or a recent document to open again.
+using FileMenuChoice = std::variant<FileMenuAction, RecentDocument>;
 
 // Where an item stands: the list that holds it (the outline itself, or its parent's children)
 // and its position there. Used at once, never stored.
@@ -65,6 +72,14 @@ public:
     const std::optional<QString>& selectedPdfText() const { return _selectedPdfText; }
     const OutlineItemPtr& selectedItem() const { return _selectedItem; }
     const std::optional<QString>& errorMessage() const { return _errorMessage; }
+    // How the edited outline differs from the document's.
+    const DraftChangeSet& draftChanges() const { return _draftChanges; }
+    // Newest first, as the store last gave them.
+    const std::vector<RecentDocument>& recentDocuments() const { return _recentDocuments; }
+
+    // Once the window shows: loads the recent documents and restores the newest draft, side
+    // by side and without waiting for them.
+    void start();
 
     // Has the views rebuilt from the fields just set.
     void repaint();
@@ -78,6 +93,8 @@ public:
     void setViewportPage(int page);
     // The changes toggle: shows or hides how the outline differs from the file's.
     void toggleShowChanges();
+    // The recovered-draft notice's close button.
+    void dismissDraftNotice();
 
     // Tree operations. Lists passed in are lists of the edited outline (the outline itself or an
     // item's children), as the outline panel shows them; a list and index that no longer name
@@ -134,7 +151,7 @@ public:
     // Whether the application may exit, after asking about unsaved changes.
     QCoro::Task<bool> confirmExit();
 
-    QCoro::Task<> handleFileMenuSelection(std::optional<FileMenuAction> action);
+    QCoro::Task<> handleFileMenuSelection(std::optional<FileMenuChoice> choice);
 
 signals:
     void changed();
@@ -142,12 +159,35 @@ signals:
 private:
     void _showSnack(const QString& message);
     void _updateSaveProgress(const QString& label, double value);
-    // Writes the current document's draft before another is opened. Drafts in the editor come
-    // with their own change: nothing is pending until then.
+    // Recovery drafts.
+    void _refreshDraftChanges();
+    void _scheduleDraftSave();
+    // Never fails: a failure ends in the error panel.
+    QCoro::Task<> _saveDraft();
+    // Writes the current document's draft before another is opened.
     QCoro::Task<> _persistCurrentDraftIfNeeded();
-    // Makes a document just read (or just written) the loaded one: the given outline becomes
-    // the baseline, copies of it the edited outline, and the view starts afresh.
-    void _takeDocument(QByteArray bytes, const QString& path, int pageCount, OutlineList outline);
+    QCoro::Task<> _restoreDraft();
+
+    // Recent documents; each reports its own failures.
+    QCoro::Task<> _loadRecentDocuments();
+    QCoro::Task<> _recordRecentDocument(QString path, int pageCount);
+    QCoro::Task<> _openRecentDocument(RecentDocument document);
+    // A document just read, with the outline to edit (copies of its draft's, or of its own) and
+    // how that differs from the document's.
+    struct Opening {
+        QByteArray bytes;
+        QString path;
+        int pageCount = 0;
+        OutlineList baseline;
+        OutlineList edited;
+        DraftChangeSet changes;
+        bool unsaved = false;
+        std::optional<bool> draftReplaceExisting; // set when a draft was applied
+    };
+    static Opening _opening(QByteArray bytes, QString path, int pageCount, OutlineList baseline,
+                            const std::optional<OutlineDraft>& draft);
+    // Makes the document the loaded one, and the view starts afresh.
+    void _takeDocument(Opening opening, bool showDraftNotice);
 
     // The list of the edited outline that is `siblings`, when its item at index lies in it.
     OutlineList* _editableList(const OutlineList& siblings, std::size_t index);
@@ -191,6 +231,10 @@ private:
     OutlineItemPtr _selectedItem;
     std::optional<QString> _errorMessage;
     QTimer* _draftSaveTimer = nullptr;
+    DraftChangeSet _draftChanges = DraftChangeSet::empty();
+    std::vector<RecentDocument> _recentDocuments;
+    // Counts the loads begun, so that a start-up restore that ends after a load drops its result.
+    int _loadsBegun = 0;
 };
 
 } // namespace quirewell

@@ -110,8 +110,8 @@ TEST_F(Editor, LoadResetsTheViewOfThePreviousDocument) {
     editor.selectOutlineItem(editor.outline()[0]);
     editor.toggleExpanded(editor.outline()[1]);
     editor.setViewportPage(4);
-    editor.toggleShowChanges();
     runTask(editor.handleFileMenuSelection(FileMenuAction::toggleReplaceExisting));
+    editor.toggleShowChanges();
     ASSERT_TRUE(editor.selectedItem() && editor.expandedItems().size() == 1 &&
                 editor.viewportPage() == 4 && editor.showChanges() &&
                 !editor.replaceExistingOutlines());

@@ -1,0 +1,115 @@
+// Recovery drafts: the change set, the delayed draft write, the draft of the document being
+// replaced, the restore at start-up.
+#include "editor/editor_host.h"
+#include "editor/outline_editor_page.h"
+
+#include "editor/document_reader.h"
+#include "store/path_rules.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace quirewell {
+
+namespace {
+
+constexpr int draftDelayMs = 450;
+
+} // namespace
+
+void OutlineEditorPage::start() {
+    auto recent = _loadRecentDocuments();
+    auto restore = _restoreDraft();
+}
+
+void OutlineEditorPage::dismissDraftNotice() {
+    _showDraftNotice = false;
+    repaint();
+}
+
+void OutlineEditorPage::_refreshDraftChanges() {
+    _draftChanges = DraftChangeSet::compare(_baselineOutline, _outline);
+    if (_draftChanges.total() < 1) {
+        _showChanges = false;
+    }
+}
+
+void OutlineEditorPage::_scheduleDraftSave() {
+    if (_draftSaveTimer == nullptr) {
+        _draftSaveTimer = new QTimer(this);
+        _draftSaveTimer->setSingleShot(true);
+        _draftSaveTimer->setInterval(draftDelayMs);
+        connect(_draftSaveTimer, &QTimer::timeout, this, [this] { auto saving = _saveDraft(); });
+    }
+    // Restarted: a burst of edits writes one draft, after its last edit.
+    _draftSaveTimer->start();
+}
+
+QCoro::Task<> OutlineEditorPage::_saveDraft() {
+    if (!_documentPath) {
+        co_return;
+    }
+    OutlineDraft draft;
+    draft.savedAt = QDateTime::currentDateTime();
+    draft.path = _documentPath;
+    draft.pageCount = _pageCount;
+    draft.replaceExistingOutlines = _replaceExistingOutlines;
+    draft.outline = _outline;
+    QPointer<OutlineEditorPage> self(this);
+    try {
+        co_await OutlineDraftStore::save(draft);
+    } catch (const std::exception& e) {
+        if (self) {
+            showError(QStringLiteral("Could not save draft: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
+    if (_draftSaveTimer != nullptr) {
+        _draftSaveTimer->stop();
+    }
+    if (_documentPath && _hasUnsavedChanges) {
+        co_await _saveDraft();
+    }
+}
+
+QCoro::Task<> OutlineEditorPage::_restoreDraft() {
+    QPointer<OutlineEditorPage> self(this);
+    const int loadsBefore = _loadsBegun;
+    try {
+        const std::optional<OutlineDraft> draft = co_await OutlineDraftStore::load();
+        if (!self || !draft || !draft->path) {
+            co_return;
+        }
+        const QString path = *draft->path;
+        if (!QFileInfo(path).isFile()) {
+            if (_loadsBegun == loadsBefore) {
+                showError(QStringLiteral("Draft found, but the source PDF no longer exists: ") +
+                          path);
+            }
+            co_return;
+        }
+        DocumentReader::Document read = co_await DocumentReader::read(path, std::nullopt);
+        // A document the user opened meanwhile wins over the draft of the last session.
+        if (!self || _loadsBegun != loadsBefore) {
+            co_return;
+        }
+        const int pageCount = read.pageCount;
+        _takeDocument(_opening(std::move(read.bytes), path, pageCount,
+                               OutlineItem::listFromJson(read.outline), draft),
+                      true);
+        repaint();
+        co_await _recordRecentDocument(path, pageCount);
+        if (self) {
+            _showSnack(tr("Recovered draft outline"));
+        }
+    } catch (const std::exception& e) {
+        if (self && _loadsBegun == loadsBefore) {
+            showError(QStringLiteral("Could not restore draft: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+} // namespace quirewell

@@ -1,0 +1,57 @@
+// Recent documents: loaded at start, recorded on each load, restore and save, opened again.
+#include "editor/outline_editor_page.h"
+
+#include <QFileInfo>
+
+namespace quirewell {
+
+QCoro::Task<> OutlineEditorPage::_loadRecentDocuments() {
+    QPointer<OutlineEditorPage> self(this);
+    try {
+        std::vector<RecentDocument> documents = co_await RecentDocumentsStore::load();
+        if (self) {
+            _recentDocuments = std::move(documents);
+            repaint();
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            showError(QStringLiteral("Could not load recent documents: ") +
+                      QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<> OutlineEditorPage::_recordRecentDocument(QString path, int pageCount) {
+    QPointer<OutlineEditorPage> self(this);
+    try {
+        std::vector<RecentDocument> documents =
+            co_await RecentDocumentsStore::record(std::move(path), pageCount);
+        if (self) {
+            _recentDocuments = std::move(documents);
+            repaint();
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            showError(QStringLiteral("Could not update recent documents: ") +
+                      QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<> OutlineEditorPage::_openRecentDocument(RecentDocument document) {
+    if (QFileInfo(document.path).isFile()) {
+        co_await loadPdfFromPathOrBytes(document.path);
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    co_await RecentDocumentsStore::remove(document.path);
+    if (!self) {
+        co_return;
+    }
+    co_await _loadRecentDocuments();
+    if (self) {
+        showError(QStringLiteral("Recent PDF no longer exists: ") + document.path);
+    }
+}
+
+} // namespace quirewell
