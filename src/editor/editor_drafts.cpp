@@ -101,9 +101,10 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
                                OutlineItem::listFromJson(read.outline), draft),
                       true);
         repaint();
-        co_await _recordRecentDocument(path, pageCount);
+        const std::optional<QString> recordFailure =
+            co_await _recordRecentDocument(path, pageCount);
         if (self) {
-            _showSnack(tr("Recovered draft outline"));
+            _confirm(tr("Recovered draft outline"), recordFailure);
         }
     } catch (const std::exception& e) {
         if (self && _loadsBegun == loadsBefore) {

@@ -83,13 +83,15 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         const bool notice = draft && opening.unsaved;
         _takeDocument(std::move(opening), notice);
         repaint();
+        std::optional<QString> recordFailure;
         if (path) {
-            co_await _recordRecentDocument(*path, read.pageCount);
+            recordFailure = co_await _recordRecentDocument(*path, read.pageCount);
             if (!self) {
                 co_return;
             }
         }
-        _showSnack((draft ? tr("Loaded draft for ") : tr("Loaded ")) + PathRules::baseName(name));
+        _confirm((draft ? tr("Loaded draft for ") : tr("Loaded ")) + PathRules::baseName(name),
+                 recordFailure);
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));

@@ -21,7 +21,8 @@ QCoro::Task<> OutlineEditorPage::_loadRecentDocuments() {
     }
 }
 
-QCoro::Task<> OutlineEditorPage::_recordRecentDocument(QString path, int pageCount) {
+QCoro::Task<std::optional<QString>> OutlineEditorPage::_recordRecentDocument(QString path,
+                                                                             int pageCount) {
     QPointer<OutlineEditorPage> self(this);
     try {
         std::vector<RecentDocument> documents =
@@ -31,10 +32,17 @@ QCoro::Task<> OutlineEditorPage::_recordRecentDocument(QString path, int pageCou
             repaint();
         }
     } catch (const std::exception& e) {
-        if (self) {
-            showError(QStringLiteral("Could not update recent documents: ") +
-                      QString::fromUtf8(e.what()));
-        }
+        co_return QStringLiteral("Could not update recent documents: ") +
+            QString::fromUtf8(e.what());
+    }
+    co_return std::nullopt;
+}
+
+void OutlineEditorPage::_confirm(const QString& message,
+                                 const std::optional<QString>& recordFailure) {
+    _showSnack(message);
+    if (recordFailure) {
+        showError(*recordFailure);
     }
 }
 

@@ -149,11 +149,12 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
                                OutlineItem::listFromJson(read.outline), std::nullopt),
                       false);
         repaint();
-        co_await _recordRecentDocument(target, read.pageCount);
+        const std::optional<QString> recordFailure =
+            co_await _recordRecentDocument(target, read.pageCount);
         if (!self) {
             co_return false;
         }
-        _showSnack(QStringLiteral("Saved ") + PathRules::baseName(target));
+        _confirm(QStringLiteral("Saved ") + PathRules::baseName(target), recordFailure);
         saved = true;
     } catch (const std::exception& e) {
         if (self) {

@@ -168,9 +168,12 @@ private:
     QCoro::Task<> _persistCurrentDraftIfNeeded();
     QCoro::Task<> _restoreDraft();
 
-    // Recent documents; each reports its own failures.
+    // Recent documents. Loading reports its own failure; recording gives it back, for the
+    // caller to show after its own confirmation, which would otherwise wipe it at once.
     QCoro::Task<> _loadRecentDocuments();
-    QCoro::Task<> _recordRecentDocument(QString path, int pageCount);
+    QCoro::Task<std::optional<QString>> _recordRecentDocument(QString path, int pageCount);
+    // The confirmation of a load, restore or save, and the recording's failure after it.
+    void _confirm(const QString& message, const std::optional<QString>& recordFailure);
     QCoro::Task<> _openRecentDocument(RecentDocument document);
     // A document just read, with the outline to edit (copies of its draft's, or of its own) and
     // how that differs from the document's.

@@ -1,0 +1,330 @@
+#include "editor/loaded_editor.h"
+#include "editor/recent_document_group.h"
+#include "store/store_test_files.h"
+
+#include "store/outline_draft_store.h"
+#include "store/recent_documents_store.h"
+
+#include "support/qt_printers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quirewell {
+namespace {
+
+using testing::canonicalOutline;
+using testing::PdfBuilder;
+using testing::runTask;
+
+// Documents on disk, opened by path, with their drafts and recent list in the test's HOME.
+class EditorDrafts : public testing::LoadedEditor {
+protected:
+    QString write(const QString& name, const QByteArray& pdf) {
+        const QString path = dir.filePath(name);
+        testing::writeText(path, pdf);
+        return path;
+    }
+    QString book(const QString& name, const char* tree = "One @1\nTwo @2") {
+        return write(name, PdfBuilder().addPages(3).addOutline(tree).build());
+    }
+    void open(const QString& path) {
+        runTask(editor.loadPdfFromPathOrBytes(path));
+        ASSERT_FALSE(editor.errorMessage().has_value()) << editor.errorMessage()->toStdString();
+    }
+    std::optional<OutlineDraft> draftOf(const QString& path) {
+        return runTask(OutlineDraftStore::loadForPath(path));
+    }
+    static OutlineDraft draft(const QString& path, const char* tree, bool replace = true) {
+        OutlineDraft d;
+        d.savedAt = QDateTime::currentDateTime();
+        d.path = path;
+        d.pageCount = 3;
+        d.replaceExistingOutlines = replace;
+        d.outline = testing::parseOutline(tree);
+        return d;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EditorDrafts, ABurstOfEditsWritesOneDraftAfterItsLastEdit) {
+    const QString path = book("a.pdf");
+    open(path);
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* title : {"First", "Second", "Third"}) {
+        if (clock.elapsed() > 0) {
+            QTest::qWait(200);
+        }
+        editor.updateTitle(editor.outline()[0], QString::fromUtf8(title));
+    }
+    const qint64 lastEdit = clock.elapsed();
+    const QString file = OutlineDraftStore::fileForPath(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 3000));
+    EXPECT_GE(clock.elapsed() - lastEdit, 440) << "written 450 ms after the last edit";
+    const QByteArray written = testing::readText(file);
+    QTest::qWait(600);
+    EXPECT_EQ(testing::readText(file), written) << "one draft for the burst";
+    const std::optional<OutlineDraft> draft = draftOf(path);
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(testing::printOutline(draft->outline), canonicalOutline("Third @1\nTwo @2"));
+    EXPECT_EQ(draft->pageCount, 3);
+    EXPECT_TRUE(draft->replaceExistingOutlines);
+}
+
+TEST_F(EditorDrafts, OpeningAnotherDocumentWritesTheDraftFirstAndReopeningAppliesIt) {
+    const QString a = book("a.pdf");
+    const QString b = book("b.pdf");
+    open(a);
+    editor.updateTitle(editor.outline()[1], QStringLiteral("Changed"));
+    QTest::qWait(100);
+    open(b);
+    const std::optional<OutlineDraft> saved = draftOf(a);
+    ASSERT_TRUE(saved.has_value()) << "written before b was read, though 450 ms had not passed";
+    EXPECT_EQ(testing::printOutline(saved->outline), canonicalOutline("One @1\nChanged @2"));
+    EXPECT_EQ(editor.documentPath(), b);
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+
+    host.messages.clear();
+    open(a);
+    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded draft for a.pdf"});
+    EXPECT_EQ(tree_(), canonicalOutline("One @1\nChanged @2"));
+    EXPECT_EQ(testing::printOutline(editor.baselineOutline()), canonicalOutline("One @1\nTwo @2"));
+    EXPECT_TRUE(editor.showDraftNotice());
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    EXPECT_EQ(editor.draftChanges().summary(), "1 modified");
+    editor.dismissDraftNotice();
+    EXPECT_FALSE(editor.showDraftNotice());
+}
+
+TEST_F(EditorDrafts, ADraftEqualToTheFileLoadsCleanUnlessItKeepsTheOldOutline) {
+    struct Case {
+        bool replace;
+        bool unsaved;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        const QString path = book(c.replace ? "same.pdf" : "appending.pdf");
+        runTask(OutlineDraftStore::save(draft(path, "One @1\nTwo @2", c.replace)));
+        host.messages.clear();
+        open(path);
+        EXPECT_EQ(host.messages.back(), "Loaded draft for " + QFileInfo(path).fileName());
+        EXPECT_EQ(editor.hasUnsavedChanges(), c.unsaved);
+        EXPECT_EQ(editor.showDraftNotice(), c.unsaved);
+        EXPECT_EQ(editor.replaceExistingOutlines(), c.replace) << "the draft's option";
+        EXPECT_EQ(editor.draftChanges().summary(), "No outline differences detected.");
+    }
+}
+
+TEST_F(EditorDrafts, RevertingByHandHidesTheMarkersButStaysUnsaved) {
+    open(book("a.pdf"));
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Other"));
+    editor.toggleShowChanges();
+    ASSERT_TRUE(editor.showChanges());
+    EXPECT_EQ(editor.draftChanges().total(), 1);
+    editor.updateTitle(editor.outline()[0], QStringLiteral("One"));
+    EXPECT_EQ(editor.draftChanges().total(), 0);
+    EXPECT_FALSE(editor.showChanges());
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    host.exitAnswers.push_back(PendingExitAction::cancel);
+    EXPECT_FALSE(runTask(editor.confirmExit()));
+    EXPECT_EQ(host.exitQuestions, 1);
+}
+
+TEST_F(EditorDrafts, MovesKeepTheChangesUpToDateAndWriteADraft) {
+    const QString path = book("a.pdf");
+    open(path);
+    editor.moveDraggedItem({editor.outline()[0]}, editor.outline()[1], OutlineDropPlacement::after);
+    EXPECT_EQ(editor.draftChanges().total(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draftOf(path).has_value(); }, 3000));
+    EXPECT_EQ(testing::printOutline(draftOf(path)->outline), canonicalOutline("Two @2\nOne @1"));
+}
+
+TEST_F(EditorDrafts, AFailedDraftWriteIsReported) {
+    open(book("a.pdf"));
+    for (int i = 0; i < 300; ++i) {
+        editor.addChild(editor.outline(), 0);
+    }
+    {
+        testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.errorMessage().has_value(); }, 3000));
+    }
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not save draft: "))
+        << editor.errorMessage()->toStdString();
+    EXPECT_EQ(editor.outline()[0]->children.size(), 300U) << "editing goes on";
+}
+
+TEST_F(EditorDrafts, SavingResetsTheChangesAndRecordsTheNewFile) {
+    const QString path = book("a.pdf");
+    open(path);
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Other"));
+    host.saveAnswers.push_back(dir.filePath("a-outlined.pdf"));
+    ASSERT_TRUE(runTask(editor.savePdf()));
+    EXPECT_EQ(editor.draftChanges().total(), 0);
+    EXPECT_FALSE(draftOf(path).has_value());
+    ASSERT_GE(editor.recentDocuments().size(), 2U);
+    EXPECT_EQ(editor.recentDocuments()[0].path, dir.filePath("a-outlined.pdf"));
+    EXPECT_EQ(editor.recentDocuments()[1].path, path);
+}
+
+TEST_F(EditorDrafts, StartUpRestoresTheNewestDraft) {
+    const QString older = book("older.pdf");
+    const QString newer = book("newer.pdf");
+    OutlineDraft first = draft(older, "Old @1");
+    first.savedAt = QDateTime::currentDateTime().addSecs(-60);
+    runTask(OutlineDraftStore::save(first));
+    runTask(OutlineDraftStore::save(draft(newer, "One @1\nTwo @2", false)));
+
+    editor.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.documentPath().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.messages.empty(); }, 5000));
+    EXPECT_EQ(editor.documentPath(), newer);
+    EXPECT_EQ(tree_(), canonicalOutline("One @1\nTwo @2"));
+    EXPECT_TRUE(editor.showDraftNotice()) << "always, also without differences";
+    EXPECT_TRUE(editor.hasUnsavedChanges()) << "the draft keeps the old outline";
+    EXPECT_FALSE(editor.replaceExistingOutlines());
+    EXPECT_FALSE(editor.isLoading());
+    EXPECT_EQ(host.messages, std::vector<QString>{"Recovered draft outline"});
+    ASSERT_FALSE(editor.recentDocuments().empty());
+    EXPECT_EQ(editor.recentDocuments().front().path, newer);
+}
+
+TEST_F(EditorDrafts, StartUpRestoreFailuresLoadNothing) {
+    struct Case {
+        bool fileThere;
+        QByteArray contents;
+        const char* error; // nullptr: nothing at all is shown
+    };
+    const Case cases[] = {
+        {false, {}, "Draft found, but the source PDF no longer exists: "},
+        {true, "not a PDF at all", "Could not restore draft: the file is not a PDF"},
+    };
+    for (const auto& c : cases) {
+        testing::TempHome fresh;
+        const QString path = dir.filePath("gone.pdf");
+        QFile::remove(path);
+        if (c.fileThere) {
+            write("gone.pdf", c.contents);
+        }
+        runTask(OutlineDraftStore::save(draft(path, "A @1")));
+        testing::FakeEditorHost quiet;
+        OutlineEditorPage fresher(quiet);
+        fresher.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresher.errorMessage().has_value(); }, 5000));
+        EXPECT_TRUE(fresher.errorMessage()->startsWith(c.error))
+            << fresher.errorMessage()->toStdString();
+        if (!c.fileThere) {
+            EXPECT_EQ(*fresher.errorMessage(), c.error + path);
+            EXPECT_TRUE(runTask(OutlineDraftStore::loadForPath(path)).has_value())
+                << "the draft stays";
+        }
+        EXPECT_FALSE(fresher.pdfBytes().has_value());
+    }
+
+    testing::TempHome empty;
+    testing::FakeEditorHost quiet;
+    OutlineEditorPage fresher(quiet);
+    fresher.start();
+    QTest::qWait(300);
+    EXPECT_FALSE(fresher.errorMessage().has_value()) << "nothing stored, nothing shown";
+    EXPECT_TRUE(quiet.messages.empty());
+}
+
+TEST_F(EditorDrafts, ADocumentOpenedBeforeTheRestoreEndsWins) {
+    const QString drafted = book("drafted.pdf");
+    const QString chosen = book("chosen.pdf", "Mine @1");
+    runTask(OutlineDraftStore::save(draft(drafted, "Drafted @1")));
+    editor.start();
+    open(chosen);
+    QTest::qWait(300);
+    EXPECT_EQ(editor.documentPath(), chosen);
+    EXPECT_EQ(tree_(), canonicalOutline("Mine @1"));
+    EXPECT_FALSE(editor.showDraftNotice());
+    EXPECT_EQ(std::count(host.messages.begin(), host.messages.end(),
+                         QStringLiteral("Recovered draft outline")),
+              0);
+}
+
+TEST_F(EditorDrafts, MissingRecentDocumentIsRemovedWithItsMessage) {
+    const QString kept = book("kept.pdf");
+    const QString gone = book("gone.pdf");
+    open(kept);
+    open(gone);
+    ASSERT_EQ(editor.recentDocuments().size(), 2U);
+    const RecentDocument missing = editor.recentDocuments().front();
+    QFile::remove(gone);
+    runTask(editor.handleFileMenuSelection(missing));
+    EXPECT_EQ(editor.errorMessage(), "Recent PDF no longer exists: " + gone);
+    ASSERT_EQ(editor.recentDocuments().size(), 1U);
+    EXPECT_EQ(editor.recentDocuments().front().path, kept);
+
+    runTask(editor.handleFileMenuSelection(editor.recentDocuments().front()));
+    EXPECT_EQ(editor.documentPath(), kept);
+}
+
+TEST_F(EditorDrafts, UnreadableRecentListIsReported) {
+    testing::writeText(RecentDocumentsStore::file(), "{ not json");
+    editor.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.errorMessage().has_value(); }, 5000));
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not load recent documents: "));
+    runTask(editor.loadPdfFromPathOrBytes(book("a.pdf")));
+    ASSERT_TRUE(editor.errorMessage().has_value());
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not update recent documents: "))
+        << "the load goes on; the failure is reported";
+    EXPECT_TRUE(editor.pdfBytes().has_value());
+}
+
+// Documents newest first, as the store keeps them: name and minutes after 10:00.
+std::vector<RecentDocument> documents(std::initializer_list<std::pair<const char*, int>> list) {
+    std::vector<RecentDocument> result;
+    const QDateTime ten(QDate(2026, 12, 15), QTime(10, 0));
+    for (const auto& [path, minutes] : list) {
+        result.push_back({QString::fromUtf8(path), 1, ten.addSecs(60 * minutes)});
+    }
+    return result;
+}
+
+std::string groups(const std::vector<RecentDocumentGroup>& groups) {
+    std::string text;
+    for (const auto& g : groups) {
+        text += g.parent.path.toStdString() + "\n";
+        for (const auto& child : g.children) {
+            text += "  " + child.path.toStdString() + "\n";
+        }
+    }
+    return text;
+}
+
+TEST(RecentDocumentGroups, SavedCopiesAreFiledUnderTheirSource) {
+    struct Case {
+        std::vector<RecentDocument> list;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {documents({{"/d/Report-outlined.pdf", 5}, {"/d/Notes.pdf", 3}, {"/d/Report.pdf", 0}}),
+         "/d/Report.pdf\n  /d/Report-outlined.pdf\n/d/Notes.pdf\n"},
+        {documents({{"/d/Report-outlined-outlined.pdf", 9},
+                    {"/d/Report.pdf", 8},
+                    {"/d/Report-outlined.pdf", 7}}),
+         "/d/Report.pdf\n  /d/Report-outlined-outlined.pdf\n  /d/Report-outlined.pdf\n"},
+        {documents({{"/d/Data.pdf", 2}, {"/d/A.pdf", 1}}), "/d/A.pdf\n  /d/Data.pdf\n"},
+        {documents(
+             {{"/new/Report.pdf", 5}, {"/old/Report.pdf", 4}, {"/old/Report-outlined.pdf", 3}}),
+         "/new/Report.pdf\n  /old/Report-outlined.pdf\n/old/Report.pdf\n"},
+        {documents({{"/d/Other.pdf", 30}, {"/d/Report.pdf", 0}, {"/d/report-outlined.PDF", 40}}),
+         "/d/Report.pdf\n  /d/report-outlined.PDF\n/d/Other.pdf\n"},
+        {documents({{"/d/archive.tar.gz", 2}, {"/d/archive.tar-2.gz", 1}, {"/d/.pdf", 0}}),
+         "/d/archive.tar.gz\n  /d/archive.tar-2.gz\n/d/.pdf\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(groups(RecentDocumentGroup::fromDocuments(c.list)), c.menu);
+    }
+}
+
+} // namespace
+} // namespace quirewell
