@@ -1,13 +1,41 @@
 #include "ui/file_menu_button.h"
 
+#include "store/path_rules.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 
 #include <QMenu>
+#include <QStyleOptionMenuItem>
+
+#include <unordered_set>
 
 namespace quirewell {
 
-FileMenuButton::FileMenuButton(std::function<void(FileMenuAction)> onSelected, QWidget* parent)
+namespace {
+
+// The Files menu. Documents filed under another are indented by the style itself, as a wider
+// check-and-icon column, so they stay ordinary entries for the keyboard and screen readers.
+class FilesMenu : public QMenu {
+public:
+    explicit FilesMenu(QWidget* parent) : QMenu(parent) {}
+
+    void indent(const QAction* action) { _indented.insert(action); }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (_indented.contains(action)) {
+            option->maxIconWidth += FileMenuButton::childIndent;
+        }
+    }
+
+private:
+    std::unordered_set<const QAction*> _indented;
+};
+
+} // namespace
+
+FileMenuButton::FileMenuButton(std::function<void(FileMenuChoice)> onSelected, QWidget* parent)
     : QToolButton(parent), _onSelected(std::move(onSelected)) {
     setObjectName(QStringLiteral("filesButton"));
     setText(tr("Files"));
@@ -19,9 +47,10 @@ FileMenuButton::FileMenuButton(std::function<void(FileMenuAction)> onSelected, Q
     connect(this, &QToolButton::clicked, this, [this] { openMenu(); });
 }
 
-void FileMenuButton::setInputs(const Inputs& inputs) {
-    _inputs = inputs;
-    setEnabled(inputs.enabled);
+void FileMenuButton::setInputs(Inputs inputs) {
+    _inputs = std::move(inputs);
+    _groups = RecentDocumentGroup::fromDocuments(_inputs.recentDocuments);
+    setEnabled(_inputs.enabled);
 }
 
 QMenu* FileMenuButton::openMenu() {
@@ -29,7 +58,7 @@ QMenu* FileMenuButton::openMenu() {
         return nullptr;
     }
     const QColor iconColor = Theme::scheme().primary;
-    auto* menu = new QMenu(this);
+    auto* menu = new FilesMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setAccessibleName(tr("Files"));
     auto add = [&](const QString& text, FileMenuAction action, bool enabled) {
@@ -51,9 +80,37 @@ QMenu* FileMenuButton::openMenu() {
         add(tr("PDF viewport"), FileMenuAction::toggleViewport, _inputs.hasDocument);
     viewport->setCheckable(true);
     viewport->setChecked(_inputs.showViewport);
+    _addRecentDocuments(menu);
     // Right-aligned with the button, which stands at the right end of the window.
     menu->popup(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height() + 4)));
     return menu;
+}
+
+void FileMenuButton::_addRecentDocuments(QMenu* menu) {
+    if (_groups.empty()) {
+        return;
+    }
+    auto* files = static_cast<FilesMenu*>(menu);
+    menu->setToolTipsVisible(true);
+    menu->addSeparator();
+    menu->addAction(tr("Recently Loaded Documents"))->setEnabled(false);
+    const QFontMetrics metrics(menu->font());
+    auto add = [&](const RecentDocument& document) {
+        // "&" would mark a shortcut letter; "&&" shows it as it is.
+        const QString name = PathRules::baseName(document.path);
+        const QString shown =
+            metrics.elidedText(name, Qt::ElideMiddle, recentNameWidth).replace(u'&', "&&");
+        QAction* entry = menu->addAction(shown);
+        entry->setToolTip(document.path);
+        connect(entry, &QAction::triggered, this, [this, document] { _onSelected(document); });
+        return entry;
+    };
+    for (const RecentDocumentGroup& group : _groups) {
+        add(group.parent);
+        for (const RecentDocument& child : group.children) {
+            files->indent(add(child));
+        }
+    }
 }
 
 } // namespace quirewell

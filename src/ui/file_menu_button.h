@@ -1,38 +1,51 @@
 #pragma once
 
 #include "editor/outline_editor_page.h"
+#include "editor/recent_document_group.h"
 
 #include <QToolButton>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 
 namespace quirewell {
 
-// "Files": opens the menu of the fixed entries. Keeps no state: the main window sets its inputs
-// at every repaint, and the menu is made anew from them each time it opens.
+// "Files": opens the menu of the fixed entries and of the recently loaded documents. Keeps no
+// state of its own: the main window sets its inputs at every repaint, and the menu is made anew
+// from them each time it opens.
 class FileMenuButton : public QToolButton {
     Q_OBJECT
 public:
+    // How wide a recent document's name may be before it is cut in the middle.
+    static constexpr int recentNameWidth = 320;
+    // How far a document filed under another stands in from it.
+    static constexpr int childIndent = 18;
+
     struct Inputs {
         bool enabled = true;
         bool hasDocument = false;
         bool showViewport = false;
         bool replaceExistingOutlines = true;
+        std::vector<RecentDocument> recentDocuments; // newest first
     };
 
-    explicit FileMenuButton(std::function<void(FileMenuAction)> onSelected,
+    explicit FileMenuButton(std::function<void(FileMenuChoice)> onSelected,
                             QWidget* parent = nullptr);
 
-    void setInputs(const Inputs& inputs);
+    void setInputs(Inputs inputs);
     const Inputs& inputs() const { return _inputs; }
     // Opens the menu under the button without waiting for it to close.
     QMenu* openMenu();
 
 private:
+    void _addRecentDocuments(QMenu* menu);
+
     Inputs _inputs;
-    std::function<void(FileMenuAction)> _onSelected;
+    // The recent documents grouped at the last setInputs, in menu order.
+    std::vector<RecentDocumentGroup> _groups;
+    std::function<void(FileMenuChoice)> _onSelected;
 };
 
 } // namespace quirewell

@@ -112,6 +112,19 @@ void draw(QPainter& p, Icons::Kind kind) {
         p.drawLine(QPointF(10.2, 10), QPointF(10.4, 16.5));
         p.drawLine(QPointF(13.8, 10), QPointF(13.6, 16.5));
         break;
+    case Icons::Kind::history: {
+        // A clock face whose rim turns back: an arrow heading anticlockwise at its left end.
+        const QPointF centre(13, 12);
+        const double r = 8;
+        QPainterPath rim;
+        rim.arcMoveTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), 180);
+        rim.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), 180, -300);
+        p.drawPath(rim);
+        const QPointF tip(centre.x() - r, centre.y() + 1.5);
+        p.drawPolyline(QPolygonF({tip + QPointF(-3, -3.5), tip, tip + QPointF(3, -3.5)}));
+        p.drawPolyline(QPolygonF({QPointF(13, 7.5), QPointF(13, 12), QPointF(16, 14)}));
+        break;
+    }
     case Icons::Kind::folderOpen: {
         QPainterPath folder;
         folder.moveTo(3.5, 18.5);

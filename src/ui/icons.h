@@ -26,6 +26,7 @@ public:
         target,
         addChild,
         remove,
+        history,
     };
     static QIcon icon(Kind kind, const QColor& color, int size = 20);
 };

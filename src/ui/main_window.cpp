@@ -7,6 +7,7 @@
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
+#include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
 #include "ui/outline/outline_panel.h"
@@ -54,8 +55,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _topBar = new TopBar([this] { _editor->toggleViewport(); },
-                         [this](FileMenuAction action) { select(action); });
+    _topBar = new TopBar([this] { _editor->toggleShowChanges(); },
+                         [this] { _editor->toggleViewport(); },
+                         [this](const FileMenuChoice& choice) { select(choice); });
     auto* topSlot = new ViewSlot(tr("the top bar"), _topBar);
     column->addWidget(topSlot);
 
@@ -67,15 +69,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _errorPanel = new ErrorPanel([this] { auto copying = _editor->copyError(); },
                                  [this] { _editor->dismissError(); });
     auto* errorSlot = new ViewSlot(tr("the error panel"), _errorPanel);
+    _draftNotice = new DraftNoticePanel([this] { _editor->dismissDraftNotice(); });
+    auto* draftSlot = new ViewSlot(tr("the recovered-draft notice"), _draftNotice);
     _outlinePanel = new OutlinePanel(outlineActions());
     _outlinePanel->setScrollController(_editor->outlineScrollController());
     _viewportPanel = new PdfViewportPanel(viewportActions());
     _workArea = new WorkArea(_outlinePanel, _viewportPanel);
     auto* workSlot = new ViewSlot(tr("the work area"), _workArea);
     bodyColumn->addWidget(errorSlot);
+    bodyColumn->addWidget(draftSlot);
     bodyColumn->addWidget(workSlot, 1);
     column->addWidget(_body, 1);
-    _slots = {topSlot, errorSlot, workSlot};
+    _slots = {topSlot, errorSlot, draftSlot, workSlot};
 
     _progressLine = new QProgressBar(_body);
     _progressLine->setRange(0, 1000);
@@ -117,19 +122,27 @@ void MainWindow::refresh() {
     _slots[0]->update([&] {
         _topBar->setDocumentName(e.documentPath() ? PathRules::baseName(*e.documentPath())
                                                   : tr("No PDF loaded"));
+        _topBar->setChangesToggle(!e.isLoading() && e.draftChanges().total() >= 1,
+                                  e.showChanges());
         _topBar->setViewportToggle(e.pdfBytes().has_value(), e.showViewport());
         _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(),
-                                           e.showViewport(), e.replaceExistingOutlines()});
+                                           e.showViewport(), e.replaceExistingOutlines(),
+                                           e.recentDocuments()});
     });
     _slots[1]->setVisible(e.errorMessage().has_value());
     _slots[1]->update([&] { _errorPanel->setMessage(e.errorMessage().value_or(QString())); });
-    _slots[2]->update([&] {
+    _slots[2]->setVisible(e.showDraftNotice());
+    if (e.showDraftNotice()) {
+        _slots[2]->update([&] { _draftNotice->setChanges(e.draftChanges()); });
+    }
+    _slots[3]->update([&] {
         const bool viewportShown = e.showViewport() && e.pdfBytes().has_value();
         _workArea->setViewportShown(viewportShown);
         _viewportPanel->setInputs({viewportShown ? e.pdfBytes() : std::nullopt,
                                    e.viewerController(), e.viewportPage(), e.pageCount()});
         _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
-                                  e.selectedItem(), nullptr});
+                                  e.selectedItem(),
+                                  e.showChanges() ? &e.draftChanges() : nullptr});
     });
 
     _progressLine->setVisible(e.isSaving());
@@ -170,9 +183,9 @@ PdfViewportPanel::Actions MainWindow::viewportActions() {
     };
 }
 
-void MainWindow::select(FileMenuAction action) {
+void MainWindow::select(const FileMenuChoice& choice) {
     // Runs on by itself; the editor reports its own failures.
-    auto running = _editor->handleFileMenuSelection(action);
+    auto running = _editor->handleFileMenuSelection(choice);
 }
 
 QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen() {

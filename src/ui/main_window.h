@@ -12,6 +12,7 @@ class QProgressBar;
 namespace quirewell {
 
 class BusyLayer;
+class DraftNoticePanel;
 class ErrorPanel;
 class MessageBar;
 class OutlineEditorPage;
@@ -20,8 +21,8 @@ class TopBar;
 class ViewSlot;
 class WorkArea;
 
-// The one window: the top bar over the body (error panel, work area), the busy layer over the
-// body, and the message bar. Rebuilt from the editor state at every repaint; answers the
+// The one window: the top bar over the body (error panel, recovered-draft notice, work area), the
+// busy layer over the body, and the message bar. Rebuilt from the editor state at every repaint; answers the
 // editor's requests of the desktop.
 class MainWindow : public QWidget, public EditorHost {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     OutlineEditorPage& editor() { return *_editor; }
     TopBar* topBar() const { return _topBar; }
     ErrorPanel* errorPanel() const { return _errorPanel; }
+    DraftNoticePanel* draftNotice() const { return _draftNotice; }
     WorkArea* workArea() const { return _workArea; }
     OutlinePanel* outlinePanel() const { return _outlinePanel; }
     PdfViewportPanel* viewportPanel() const { return _viewportPanel; }
@@ -60,13 +62,14 @@ private:
     void refresh();
     OutlinePanelActions outlineActions();
     PdfViewportPanel::Actions viewportActions();
-    void select(FileMenuAction action);
+    void select(const FileMenuChoice& choice);
     QCoro::Task<> askToClose();
 
     OutlineEditorPage* _editor;
     TopBar* _topBar;
     QWidget* _body;
     ErrorPanel* _errorPanel;
+    DraftNoticePanel* _draftNotice;
     OutlinePanel* _outlinePanel;
     PdfViewportPanel* _viewportPanel;
     WorkArea* _workArea;

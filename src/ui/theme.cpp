@@ -98,6 +98,9 @@ void Theme::apply(QApplication& app) {
             border: none; padding: 0; background: transparent; }
         #errorPanel { background: %10; }
         #errorText { color: %11; }
+        #draftNotice { background: %5; }
+        #draftNoticeText { color: %3; }
+        #draftNotice QToolButton#iconButton:hover { background: %12; }
         QMenu { background: %8; border: 1px solid %9; border-radius: 8px; padding: 6px 0; }
         QMenu::item { padding: 7px 24px 7px 12px; }
         QMenu::item:selected { background: %5; color: %3; }
@@ -110,7 +113,8 @@ void Theme::apply(QApplication& app) {
                                css(c.secondary), css(c.primaryContainer), css(c.onPrimary),
                                css(c.primary.lighter(120)), css(c.surface),
                                css(c.outline.lighter(170)))
-                          .arg(css(c.errorContainer), css(c.onErrorContainer)));
+                          .arg(css(c.errorContainer), css(c.onErrorContainer),
+                               css(c.primaryContainer.darker(110))));
 }
 
 } // namespace quirewell

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,8 +31,8 @@ protected:
 
 } // namespace
 
-TopBar::TopBar(std::function<void()> onToggleViewport,
-               std::function<void(FileMenuAction)> onFileMenu, QWidget* parent)
+TopBar::TopBar(std::function<void()> onToggleChanges, std::function<void()> onToggleViewport,
+               std::function<void(FileMenuChoice)> onFileMenu, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("topBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -49,6 +50,13 @@ TopBar::TopBar(std::function<void()> onToggleViewport,
     titles->addWidget(_documentName);
     row->addLayout(titles, 1);
 
+    _changesToggle = new QPushButton;
+    _changesToggle->setObjectName(QStringLiteral("textButton"));
+    _changesToggle->setAutoDefault(false);
+    _changesToggle->setFocusPolicy(Qt::StrongFocus);
+    connect(_changesToggle, &QPushButton::clicked, this,
+            [onToggleChanges = std::move(onToggleChanges)] { onToggleChanges(); });
+
     _viewportToggle = new QToolButton;
     _viewportToggle->setObjectName(QStringLiteral("iconButton"));
     _viewportToggle->setIconSize(QSize(22, 22));
@@ -56,8 +64,10 @@ TopBar::TopBar(std::function<void()> onToggleViewport,
     connect(_viewportToggle, &QToolButton::clicked, this,
             [onToggleViewport = std::move(onToggleViewport)] { onToggleViewport(); });
     _files = new FileMenuButton(std::move(onFileMenu));
+    row->addWidget(_changesToggle);
     row->addWidget(_viewportToggle);
     row->addWidget(_files);
+    setChangesToggle(false, false);
     setViewportToggle(false, false);
     setDocumentName(QString());
 }
@@ -70,6 +80,18 @@ void TopBar::setDocumentName(const QString& name) {
 
 QString TopBar::documentName() const {
     return _documentName->text();
+}
+
+void TopBar::setChangesToggle(bool enabled, bool showChanges) {
+    _changesToggle->setEnabled(enabled);
+    if (_changesToggle->icon().isNull() || _changesIconShown != showChanges) {
+        _changesIconShown = showChanges;
+        const QString text = showChanges ? tr("Hide changes") : tr("Show changes");
+        _changesToggle->setText(text);
+        _changesToggle->setAccessibleName(text);
+        _changesToggle->setIcon(Icons::icon(showChanges ? Icons::Kind::eyeOff : Icons::Kind::eye,
+                                            Theme::scheme().primary));
+    }
 }
 
 void TopBar::setViewportToggle(bool enabled, bool showViewport) {

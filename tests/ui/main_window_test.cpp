@@ -244,6 +244,19 @@ TEST_F(Window, FilesMenuEntries) {
     EXPECT_TRUE(editor().showViewport());
     EXPECT_FALSE(editor().hasUnsavedChanges());
 
+    {
+        // Still clean, so nothing is written first and the gate holds the load itself.
+        testing::ThreadPoolGate gate;
+        auto loading = editor().loadPdfFromPathOrBytes(std::nullopt, QByteArray("not a PDF"),
+                                                       QStringLiteral("notes.pdf"));
+        EXPECT_FALSE(window.topBar()->filesButton()->isEnabled());
+        EXPECT_EQ(openFilesMenu(), nullptr);
+        gate.open();
+        runTask(std::move(loading));
+        EXPECT_TRUE(window.topBar()->filesButton()->isEnabled());
+        editor().dismissError();
+    }
+
     menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(entries(menu)[4].checked);
@@ -252,14 +265,6 @@ TEST_F(Window, FilesMenuEntries) {
     EXPECT_FALSE(editor().replaceExistingOutlines());
     EXPECT_TRUE(editor().hasUnsavedChanges());
 
-    testing::ThreadPoolGate gate;
-    auto loading = editor().loadPdfFromPathOrBytes(std::nullopt, QByteArray("not a PDF"),
-                                                   QStringLiteral("notes.pdf"));
-    EXPECT_FALSE(window.topBar()->filesButton()->isEnabled());
-    EXPECT_EQ(openFilesMenu(), nullptr);
-    gate.open();
-    runTask(std::move(loading));
-    EXPECT_TRUE(window.topBar()->filesButton()->isEnabled());
 }
 
 TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {

@@ -218,11 +218,13 @@ TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
     QLineEdit* title = row("Item 3")->titleField();
     title->setFocus();
     title->end(false);
+    // The first edit also turns on the changes toggle; the keystroke after it is the one watched.
+    QTest::keyClick(title, Qt::Key_Y);
     QTest::qWait(50);
     PaintWatch watch;
     QTest::keyClick(title, Qt::Key_X);
     QTest::qWait(50);
-    EXPECT_EQ(item("Item 3x")->page, 1);
+    EXPECT_EQ(item("Item 3yx")->page, 1);
     const QRect field(title->mapTo(&window, QPoint(0, 0)), title->size());
     EXPECT_FALSE(watch.painted.isEmpty());
     const auto text = [](const QRect& r) {

@@ -85,9 +85,11 @@ void OutlineListView::setInputs(const Inputs& inputs) {
     _layoutEntries();
     const bool same = std::equal(previous.begin(), previous.end(), _entries.begin(), _entries.end(),
                                  [](const Entry& a, const Entry& b) {
+                                     // A removed row is told by its item: the change it
+                                     // points to may belong to a change set already gone.
                                      return a.kind == b.kind && a.item == b.item &&
                                             a.depth == b.depth && a.placement == b.placement &&
-                                            a.removed == b.removed && a.top == b.top;
+                                            a.top == b.top;
                                  });
     if (!same) {
         // Positions changed: growth kept by index would land on other zones.
@@ -107,12 +109,18 @@ void OutlineListView::_buildEntries(const OutlineList& items, int depth) {
             return;
         }
         for (const DraftNodeChange& change : _inputs.changes->removedAfter(after)) {
-            _entries.push_back({Entry::Kind::removed, {}, depth, {}, nullptr, 0, &change, 0});
+            _entries.push_back(
+                {Entry::Kind::removed, {}, depth, change.before(), nullptr, 0, &change, 0});
         }
     };
     for (std::size_t k = 0; k < items.size(); ++k) {
         const OutlineItemPtr& item = items[k];
-        removedRows(k == 0 ? nullptr : items[k - 1]);
+        // Items filed under no anchor are the whole former children of some item, from every
+        // list that was emptied at once; shown at the head of each list they would stand
+        // where they never were, so they show only in the summary.
+        if (k > 0) {
+            removedRows(items[k - 1]);
+        }
         _entries.push_back(
             {Entry::Kind::zone, OutlineDropPlacement::before, depth, item, nullptr, 0, nullptr, 0});
         _entries.push_back({Entry::Kind::row, {}, depth, item, &items, k, nullptr, 0});
@@ -204,6 +212,10 @@ void OutlineListView::_updateScrollRange() {
     bar->setRange(0, std::max(0, int(std::ceil(_contentHeight())) - height));
     bar->setPageStep(height);
     bar->setSingleStep(int(rowExtent()));
+}
+
+QString OutlineListView::removedRowText(const DraftNodeChange& change) {
+    return tr("Removed: ") + DraftNodeChange::describe(change.before());
 }
 
 QRect OutlineListView::entryRect(std::size_t index) const {
@@ -509,9 +521,8 @@ void OutlineListView::paintEvent(QPaintEvent* event) {
             p.setPen(c.onErrorContainer);
             const QRectF text = box.adjusted(10 + 18 + 10, 0, -10, 0);
             p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       fontMetrics().elidedText(
-                           tr("Removed: ") + DraftNodeChange::describe(entry.removed->before()),
-                           Qt::ElideRight, int(text.width())));
+                       fontMetrics().elidedText(removedRowText(*entry.removed), Qt::ElideRight,
+                                                int(text.width())));
         }
     }
 }

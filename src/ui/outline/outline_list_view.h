@@ -49,7 +49,7 @@ public:
         Kind kind;
         OutlineDropPlacement placement = OutlineDropPlacement::before; // zones
         int depth = 0;
-        OutlineItemPtr item;                      // a row's item, a zone's target
+        OutlineItemPtr item; // a row's item, a zone's target, a removed row's item as it was
         const OutlineList* siblings = nullptr;    // rows
         std::size_t index = 0;                    // rows
         const DraftNodeChange* removed = nullptr; // removed rows
@@ -63,6 +63,8 @@ public:
     void setInputs(const Inputs& inputs);
 
     const std::vector<Entry>& entries() const { return _entries; }
+    // What a removed row reads.
+    static QString removedRowText(const DraftNodeChange& change);
     // Where an entry is drawn, in the viewport's coordinates.
     QRect entryRect(std::size_t index) const;
     // The row widget of the item, if it has one now.

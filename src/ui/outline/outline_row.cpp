@@ -3,6 +3,7 @@
 #include "model/draft_change_set.h"
 #include "model/page_number.h"
 #include "ui/icons.h"
+#include "ui/outline/diagonal_change_marker.h"
 #include "ui/outline/outlined_field.h"
 #include "ui/theme.h"
 
@@ -24,6 +25,8 @@ constexpr int gap = 6;
 constexpr int pageWidth = 78;
 constexpr int buttonSize = 32;
 constexpr QRgb plainBorder = 0xFFDEDED8;
+// The marker's square stands this far in from the row's top and right edges.
+constexpr int markerInset = 7;
 
 // Made once: every row shows the same icons, and rows are made while scrolling.
 const QIcon& icon(Icons::Kind kind) {
@@ -172,14 +175,16 @@ void OutlineRow::rebind(OutlineItemPtr item, RowKey key) {
     _expand->hide();
     _dropHover = false;
     _handle->setShown(true);
+    _showChange();
     update();
 }
 
 void OutlineRow::setState(const OutlineRowState& state) {
     const bool wasExpanded = _state.isExpanded;
     const bool hadChildren = _expand->isVisibleTo(this);
-    const bool look = _state.isSelected != state.isSelected || _state.change != state.change ||
-                      _state.descendantChanged != state.descendantChanged;
+    // Added and modified rows look alike, whichever change set they come from.
+    const bool look = _state.isSelected != state.isSelected ||
+                      (_state.change != nullptr) != (state.change != nullptr);
     const bool place = _state.siblings != state.siblings || _state.index != state.index ||
                        _state.depth != state.depth;
     _state = state;
@@ -197,9 +202,40 @@ void OutlineRow::setState(const OutlineRowState& state) {
     if (place) {
         _updateDescription();
     }
+    // Every time: a newer change set may describe the same item differently.
+    _showChange();
     if (look) {
         update();
     }
+}
+
+void OutlineRow::_showChange() {
+    const bool marked = _state.change == nullptr && _state.descendantChanged;
+    QString tip;
+    if (_state.change != nullptr) {
+        tip = _state.change->tooltip();
+    } else if (marked) {
+        tip = tr("Contains changed outline items");
+    }
+    if (toolTip() != tip) {
+        setToolTip(tip);
+    }
+    if (marked && _marker == nullptr) {
+        _marker = new DiagonalChangeMarker(this);
+        _placeMarker();
+    }
+    if (_marker != nullptr) {
+        _marker->setColor(Theme::scheme().tertiary);
+        if (_marker->isVisibleTo(this) != marked) {
+            _marker->setVisible(marked);
+            _marker->raise();
+        }
+    }
+}
+
+void OutlineRow::_placeMarker() {
+    _marker->moveSquareTo(
+        QPoint(width() - markerInset - DiagonalChangeMarker::side, markerInset));
 }
 
 void OutlineRow::_updateDescription() {
@@ -286,6 +322,9 @@ void OutlineRow::resizeEvent(QResizeEvent*) {
     _page->setGeometry(right - pageWidth, (h - fieldHeight) / 2, pageWidth, fieldHeight);
     right -= pageWidth + gap;
     _title->setGeometry(x, (h - fieldHeight) / 2, std::max(40, right - x), fieldHeight);
+    if (_marker != nullptr) {
+        _placeMarker();
+    }
 }
 
 void OutlineRow::mouseReleaseEvent(QMouseEvent* event) {

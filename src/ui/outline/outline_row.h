@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace quirewell {
 
+class DiagonalChangeMarker;
 class DraftNodeChange;
 
 // Where the row stands and how it looks; given anew by the list at every rebuild.
@@ -86,6 +87,9 @@ public:
     QToolButton* showPageButton() const { return _showPage; }
     QToolButton* addChildButton() const { return _addChild; }
     QToolButton* removeButton() const { return _remove; }
+    // The mark of an unchanged item with changed items below it; null until a row first needs
+    // one, hidden while it does not.
+    DiagonalChangeMarker* changeMarker() const { return _marker; }
     // The row's widgets that Tab reaches, in order.
     std::array<QWidget*, 6> focusChain() const;
     // The fill, border colour and width the row is drawn with, by its state.
@@ -101,6 +105,8 @@ protected:
 private:
     void _updateDescription();
     void _showFieldsOf(const OutlineItemPtr& item);
+    void _showChange();
+    void _placeMarker();
 
     OutlineItemPtr _item;
     RowKey _key;
@@ -114,6 +120,7 @@ private:
     QToolButton* _showPage;
     QToolButton* _addChild;
     QToolButton* _remove;
+    DiagonalChangeMarker* _marker = nullptr;
 };
 
 } // namespace quirewell

@@ -1,0 +1,58 @@
+#include "ui/draft_notice_panel.h"
+
+#include "model/draft_change_set.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace quirewell {
+
+DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("draftNotice"));
+    setAccessibleName(tr("Recovered draft"));
+    const QColor content = Theme::scheme().primary;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(0);
+
+    auto* icon = new QLabel;
+    icon->setPixmap(Icons::icon(Icons::Kind::history, content).pixmap(22, 22));
+    _text = new QLabel;
+    _text->setObjectName(QStringLiteral("draftNoticeText"));
+    _text->setWordWrap(true);
+    _text->setTextFormat(Qt::PlainText);
+    _text->setMinimumWidth(0);
+    _text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    _dismiss = new QToolButton(this);
+    _dismiss->setObjectName(QStringLiteral("iconButton"));
+    _dismiss->setIcon(Icons::icon(Icons::Kind::close, content));
+    _dismiss->setToolTip(tr("Dismiss"));
+    _dismiss->setAccessibleName(tr("Dismiss"));
+    connect(_dismiss, &QToolButton::clicked, this,
+            [onDismiss = std::move(onDismiss)] { onDismiss(); });
+
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addSpacing(12);
+    row->addWidget(_text, 1, Qt::AlignVCenter);
+    row->addSpacing(8);
+    row->addWidget(_dismiss, 0, Qt::AlignVCenter);
+}
+
+void DraftNoticePanel::setChanges(const DraftChangeSet& changes) {
+    const QString text = tr("Recovered draft loaded. ") + changes.summary();
+    if (_text->text() != text) {
+        _text->setText(text);
+        _text->setAccessibleName(text);
+    }
+}
+
+QString DraftNoticePanel::text() const {
+    return _text->text();
+}
+
+} // namespace quirewell
