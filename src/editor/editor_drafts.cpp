@@ -46,9 +46,9 @@ void OutlineEditorPage::_scheduleDraftSave() {
     _draftSaveTimer->start();
 }
 
-QCoro::Task<> OutlineEditorPage::_saveDraft() {
+QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
     if (!_documentPath) {
-        co_return;
+        co_return true;
     }
     OutlineDraft draft;
     draft.savedAt = QDateTime::currentDateTime();
@@ -59,20 +59,23 @@ QCoro::Task<> OutlineEditorPage::_saveDraft() {
     QPointer<OutlineEditorPage> self(this);
     try {
         co_await OutlineDraftStore::save(draft);
+        co_return true;
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not save draft: ") + QString::fromUtf8(e.what()));
         }
     }
+    co_return false;
 }
 
-QCoro::Task<> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
+QCoro::Task<bool> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
     if (_draftSaveTimer != nullptr) {
         _draftSaveTimer->stop();
     }
     if (_documentPath && _hasUnsavedChanges) {
-        co_await _saveDraft();
+        co_return co_await _saveDraft();
     }
+    co_return true;
 }
 
 QCoro::Task<> OutlineEditorPage::_restoreDraft() {

@@ -59,8 +59,9 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
                                                         std::optional<QString> displayName) {
     QPointer<OutlineEditorPage> self(this);
     ++_loadsBegun;
-    co_await _persistCurrentDraftIfNeeded();
-    if (!self) {
+    // Edits whose draft cannot be written would be lost with the switch: stay, with the error.
+    const bool kept = co_await _persistCurrentDraftIfNeeded();
+    if (!self || !kept) {
         co_return;
     }
     _isLoading = true;

@@ -108,9 +108,13 @@ QCoro::Task<bool> OutlineEditorPage::confirmExit() {
     switch (*choice) {
     case PendingExitAction::save:
         co_return co_await savePdf();
-    case PendingExitAction::ignore:
-        // The recovery draft stays for the next start.
-        co_return true;
+    case PendingExitAction::ignore: {
+        // The draft stays for the next start, so it must hold the last edits too, even those
+        // whose delayed write has not come yet; a draft that cannot be written keeps the
+        // window open with the error, rather than lose them.
+        const bool written = co_await _persistCurrentDraftIfNeeded();
+        co_return written || !self;
+    }
     case PendingExitAction::cancel:
         break;
     }

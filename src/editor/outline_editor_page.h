@@ -162,10 +162,10 @@ private:
     // Recovery drafts.
     void _refreshDraftChanges();
     void _scheduleDraftSave();
-    // Never fails: a failure ends in the error panel.
-    QCoro::Task<> _saveDraft();
-    // Writes the current document's draft before another is opened.
-    QCoro::Task<> _persistCurrentDraftIfNeeded();
+    // Never throws: a failure ends in the error panel, and the result is false.
+    QCoro::Task<bool> _saveDraft();
+    // Writes the current document's draft now, before another is opened or the program ends.
+    QCoro::Task<bool> _persistCurrentDraftIfNeeded();
     QCoro::Task<> _restoreDraft();
 
     // Recent documents. Loading reports its own failure; recording gives it back, for the

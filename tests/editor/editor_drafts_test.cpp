@@ -158,6 +158,39 @@ TEST_F(EditorDrafts, AFailedDraftWriteIsReported) {
     EXPECT_EQ(editor.outline()[0]->children.size(), 300U) << "editing goes on";
 }
 
+TEST_F(EditorDrafts, QuittingWithIgnoreWritesTheLastEditsFirst) {
+    const QString path = book("a.pdf");
+    open(path);
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Last"));
+    host.exitAnswers.push_back(PendingExitAction::ignore);
+    EXPECT_TRUE(runTask(editor.confirmExit()));
+    const std::optional<OutlineDraft> draft = draftOf(path);
+    ASSERT_TRUE(draft.has_value()) << "written at once, not 450 ms later";
+    EXPECT_EQ(testing::printOutline(draft->outline), canonicalOutline("Last @1\nTwo @2"));
+}
+
+TEST_F(EditorDrafts, EditsWhoseDraftCannotBeWrittenKeepTheDocumentOpen) {
+    const QString path = book("a.pdf");
+    const QString other = book("b.pdf");
+    open(path);
+    for (int i = 0; i < 300; ++i) {
+        editor.addChild(editor.outline(), 0);
+    }
+    testing::FileSizeLimit limit(4096);
+    host.exitAnswers.push_back(PendingExitAction::ignore);
+    EXPECT_FALSE(runTask(editor.confirmExit())) << "quitting would lose them";
+    ASSERT_TRUE(editor.errorMessage().has_value());
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not save draft: "));
+
+    editor.dismissError();
+    runTask(editor.loadPdfFromPathOrBytes(other));
+    EXPECT_EQ(editor.documentPath(), path) << "opening another would lose them";
+    ASSERT_TRUE(editor.errorMessage().has_value());
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not save draft: "));
+    EXPECT_EQ(editor.outline()[0]->children.size(), 300U);
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+}
+
 TEST_F(EditorDrafts, SavingResetsTheChangesAndRecordsTheNewFile) {
     const QString path = book("a.pdf");
     open(path);
