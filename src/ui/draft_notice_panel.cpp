@@ -28,7 +28,8 @@ DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, QWidget* par
     _text->setMinimumWidth(0);
     _text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    _dismiss = new QToolButton(this);
+    // Given its parent by the layout, after the text: screen readers read children in order.
+    _dismiss = new QToolButton;
     _dismiss->setObjectName(QStringLiteral("iconButton"));
     _dismiss->setIcon(Icons::icon(Icons::Kind::close, content));
     _dismiss->setToolTip(tr("Dismiss"));

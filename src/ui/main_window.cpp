@@ -4,6 +4,7 @@
 #include "model/run_in_background.h"
 #include "store/path_rules.h"
 #include "store/whole_file.h"
+#include "ui/accessible_roles.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
@@ -17,6 +18,7 @@
 #include "ui/viewer/selection_menu.h"
 #include "ui/work_area.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -35,6 +37,12 @@ namespace quirewell {
 
 namespace {
 
+// Screen readers speak an alert that appears; one that is only shown would go unheard.
+void announce(QWidget* alert) {
+    QAccessibleEvent event(alert, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
 QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
     return runInBackground([path = std::move(path)]() -> std::optional<QByteArray> {
         try {
@@ -48,6 +56,7 @@ QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    installAccessibleRoles();
     setWindowTitle(QStringLiteral("Quirewell"));
     setMinimumSize(480, 360);
     _editor = new OutlineEditorPage(*this, this);
@@ -129,11 +138,20 @@ void MainWindow::refresh() {
                                            e.showViewport(), e.replaceExistingOutlines(),
                                            e.recentDocuments()});
     });
+    const bool errorWasShown = _slots[1]->isVisibleTo(this);
+    const QString errorBefore = _errorPanel->message();
     _slots[1]->setVisible(e.errorMessage().has_value());
     _slots[1]->update([&] { _errorPanel->setMessage(e.errorMessage().value_or(QString())); });
+    if (e.errorMessage() && (!errorWasShown || errorBefore != *e.errorMessage())) {
+        announce(_errorPanel);
+    }
+    const bool noticeWasShown = _slots[2]->isVisibleTo(this);
     _slots[2]->setVisible(e.showDraftNotice());
     if (e.showDraftNotice()) {
         _slots[2]->update([&] { _draftNotice->setChanges(e.draftChanges()); });
+        if (!noticeWasShown) {
+            announce(_draftNotice);
+        }
     }
     _slots[3]->update([&] {
         const bool viewportShown = e.showViewport() && e.pdfBytes().has_value();

@@ -14,8 +14,10 @@
 #include "support/temp_home.h"
 #include "window_files.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -427,6 +429,49 @@ TEST_F(Changes, RemovedRowLook) {
               "Node removed\nBefore: C (page 3)\nAfter: empty");
     EXPECT_EQ(tooltipAt(list()->viewport(), QPoint(box.center().x(), box.bottom() + 3)), "")
         << "the gap after it is no part of it";
+}
+
+// What a screen reader finds: the focusable fields tell the change, the removed rows are there
+// in their place, and every row counts its list as it is now.
+TEST_F(Changes, ScreenReadersHearThem) {
+    load("P @1\n  P1 @2\nQ @3\nR @4");
+    QTest::mouseClick(row("P")->expandButton(), Qt::LeftButton);
+    editor().updateTitle(item("Q"), QStringLiteral("Quire"));
+    editor().updatePage(item("P1"), 5);
+    editor().removeItem(editor().outline(), 2);
+    const auto description = [&](const char* title) {
+        return row(title)->titleField()->accessibleDescription().toStdString();
+    };
+    EXPECT_EQ(description("P"), "P, level 1, 1 of 2") << "hidden changes are not told";
+    EXPECT_EQ(description("Quire"), "Quire, level 1, 2 of 2") << "counted anew after the removal";
+    EXPECT_TRUE(list()->removedRowLabels().empty());
+
+    QTest::mouseClick(toggle(), Qt::LeftButton);
+    EXPECT_EQ(description("P"), "P, level 1, 1 of 2. Contains changed outline items");
+    EXPECT_EQ(description("P1"),
+              "P1, level 2, 1 of 1. Node modified, Before: P1 (page 2), After: P1 (page 5)");
+    EXPECT_EQ(row("Quire")->pageField()->accessibleDescription().toStdString(),
+              "Quire, level 1, 2 of 2. Node modified, Before: Q (page 3), After: Quire (page 3)");
+    EXPECT_EQ(row("Quire")->removeButton()->accessibleDescription(), "Quire, level 1, 2 of 2");
+
+    const auto labels = list()->removedRowLabels();
+    ASSERT_EQ(labels.size(), 1U);
+    const QAccessibleInterface* removed = QAccessible::queryAccessibleInterface(
+        const_cast<QLabel*>(labels[0]));
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->role(), QAccessible::StaticText);
+    EXPECT_EQ(removed->text(QAccessible::Name), "Removed: R (page 4)");
+    EXPECT_EQ(removed->text(QAccessible::Description),
+              "Node removed\nBefore: R (page 4)\nAfter: empty");
+    EXPECT_GT(labels[0]->y(), row("Quire")->y()) << "where it is drawn";
+    // Among the list's children in reading order: after the row it follows.
+    const QObjectList children = list()->viewport()->children();
+    EXPECT_GT(children.indexOf(const_cast<QLabel*>(labels[0])), children.indexOf(row("Quire")));
+    EXPECT_GT(children.indexOf(row("Quire")), children.indexOf(row("P1")));
+
+    QTest::mouseClick(toggle(), Qt::LeftButton);
+    EXPECT_TRUE(list()->removedRowLabels().empty());
+    EXPECT_EQ(description("P1"), "P1, level 2, 1 of 1");
 }
 
 TEST_F(Changes, RevertingByHandSwitchesThemOff) {

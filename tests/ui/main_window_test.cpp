@@ -1,4 +1,7 @@
 #include "ui/busy_layer.h"
+#include "ui/draft_notice_panel.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/error_panel.h"
 #include "ui/main_window.h"
@@ -14,6 +17,7 @@
 #include "support/thread_pool_gate.h"
 #include "window_files.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -101,6 +105,21 @@ TEST_F(Window, ErrorPanelCopyAndDismiss) {
     EXPECT_FALSE(window.errorPanel()->isVisible());
     EXPECT_FALSE(editor().errorMessage().has_value());
     EXPECT_EQ(window.messageBar()->waiting(), 0U);
+}
+
+TEST_F(Window, ScreenReadersKnowWhatEachPartIs) {
+    const std::pair<QWidget*, QAccessible::Role> parts[] = {
+        {&window, QAccessible::Window},
+        {window.outlinePanel(), QAccessible::Pane},
+        {window.viewportPanel(), QAccessible::Pane},
+        {window.errorPanel(), QAccessible::AlertMessage},
+        {window.draftNotice(), QAccessible::AlertMessage},
+    };
+    for (const auto& [widget, role] : parts) {
+        const QAccessibleInterface* part = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->role(), role) << widget->metaObject()->className();
+    }
 }
 
 TEST_F(Window, PanelsSideBySideFrom920Pixels) {

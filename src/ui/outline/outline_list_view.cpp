@@ -274,12 +274,15 @@ void OutlineListView::_layoutRows() {
     const double start = offset - height / 4;
     const double end = offset + height + height / 4;
     std::vector<std::size_t> wanted;
+    std::vector<std::size_t> removed;
     std::unordered_set<const OutlineItem*> shown;
     for (std::size_t i = _firstEntryEndingBelow(start); i < _entries.size() && _entryTop(i) < end;
          ++i) {
         if (_entries[i].kind == Entry::Kind::row) {
             wanted.push_back(i);
             shown.insert(_entries[i].item.get());
+        } else if (_entries[i].kind == Entry::Kind::removed) {
+            removed.push_back(i);
         }
     }
     // Rows that left the area become spares, except those that hold the pointer or the focus.
@@ -320,9 +323,50 @@ void OutlineListView::_layoutRows() {
         _spare.back()->deleteLater();
         _spare.pop_back();
     }
-    if (made) {
+    const bool standInsChanged = _placeRemovedRows(removed);
+    if (made || standInsChanged) {
         _chainTabOrder();
     }
+}
+
+bool OutlineListView::_placeRemovedRows(const std::vector<std::size_t>& entries) {
+    bool changed = false;
+    while (_removedRows.size() < entries.size()) {
+        auto* label = new QLabel(viewport());
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setFocusPolicy(Qt::NoFocus);
+        _removedRows.push_back(label);
+    }
+    for (std::size_t k = 0; k < _removedRows.size(); ++k) {
+        QLabel* label = _removedRows[k];
+        if (k >= entries.size()) {
+            changed = changed || label->isVisibleTo(viewport());
+            label->hide();
+            continue;
+        }
+        const DraftNodeChange& change = *_entries[entries[k]].removed;
+        const QString name = removedRowText(change);
+        if (label->accessibleName() != name || !label->isVisibleTo(viewport())) {
+            changed = true;
+            label->setAccessibleName(name);
+            label->setAccessibleDescription(change.tooltip());
+            label->show();
+        }
+        label->setGeometry(entryRect(entries[k]));
+    }
+    return changed;
+}
+
+std::vector<const QLabel*> OutlineListView::removedRowLabels() const {
+    std::vector<const QLabel*> shown;
+    for (const QLabel* label : _removedRows) {
+        if (label->isVisibleTo(viewport())) {
+            shown.push_back(label);
+        }
+    }
+    std::sort(shown.begin(), shown.end(),
+              [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+    return shown;
 }
 
 OutlineRow* OutlineListView::_takeRow(const OutlineItemPtr& item) {
@@ -371,19 +415,28 @@ void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
 
 void OutlineListView::_chainTabOrder() {
     // Rows are made in the order they scroll into view; Tab must follow the outline's order.
-    std::vector<OutlineRow*> rows;
-    rows.reserve(_rows.size());
+    std::vector<QWidget*> rows;
+    rows.reserve(_rows.size() + _removedRows.size());
     for (const auto& [item, row] : _rows) {
         rows.push_back(row);
     }
+    for (QLabel* label : _removedRows) {
+        if (label->isVisibleTo(viewport())) {
+            rows.push_back(label);
+        }
+    }
     std::sort(rows.begin(), rows.end(),
-              [](const OutlineRow* a, const OutlineRow* b) { return a->y() < b->y(); });
+              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
     // Only focusable widgets can be ordered, so the rows' own widgets are chained one by one.
     // Raising them in order also puts them in order among the viewport's children, which is
     // the order screen readers present them in.
     QWidget* previous = nullptr;
-    for (OutlineRow* row : rows) {
-        row->raise();
+    for (QWidget* shown : rows) {
+        shown->raise();
+        auto* row = qobject_cast<OutlineRow*>(shown);
+        if (row == nullptr) {
+            continue;
+        }
         for (QWidget* widget : row->focusChain()) {
             if (previous != nullptr) {
                 setTabOrder(previous, widget);

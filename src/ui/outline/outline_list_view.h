@@ -3,6 +3,7 @@
 #include "ui/outline/outline_panel_actions.h"
 
 #include <QAbstractScrollArea>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -69,6 +70,8 @@ public:
     QRect entryRect(std::size_t index) const;
     // The row widget of the item, if it has one now.
     OutlineRow* rowFor(const OutlineItemPtr& item) const;
+    // The labels that stand for the removed rows in sight, in the order of their entries.
+    std::vector<const QLabel*> removedRowLabels() const;
     // Row widgets alive: those shown and the spares.
     std::size_t rowWidgetCount() const { return _rows.size() + _spare.size(); }
     DragFeedback* dragFeedback() const;
@@ -111,6 +114,7 @@ private:
     OutlineRow* _takeRow(const OutlineItemPtr& item);
     OutlineRow* _makeRow(const OutlineItemPtr& item);
     void _placeRow(OutlineRow* row, std::size_t entry);
+    bool _placeRemovedRows(const std::vector<std::size_t>& entries);
     void _chainTabOrder();
     bool _pinned(const OutlineRow* row) const;
     std::optional<std::size_t> _entryOf(const OutlineItemPtr& item) const;
@@ -139,6 +143,9 @@ private:
     std::unordered_map<OutlineItemPtr, OutlineRow*> _rows;
     // Rows out of sight, kept to show other items: making a row costs far more than reusing it.
     std::vector<OutlineRow*> _spare;
+    // Removed rows are painted by the list; these empty labels over the ones in sight are what
+    // screen readers find of them. Clicks and tooltips pass through to the list.
+    std::vector<QLabel*> _removedRows;
     int _removedHeight;
 
     std::optional<Drag> _drag;

@@ -185,8 +185,6 @@ void OutlineRow::setState(const OutlineRowState& state) {
     // Added and modified rows look alike, whichever change set they come from.
     const bool look = _state.isSelected != state.isSelected ||
                       (_state.change != nullptr) != (state.change != nullptr);
-    const bool place = _state.siblings != state.siblings || _state.index != state.index ||
-                       _state.depth != state.depth;
     _state = state;
     const bool hasChildren = !_item->children.empty();
     if (hasChildren != hadChildren) {
@@ -199,10 +197,8 @@ void OutlineRow::setState(const OutlineRowState& state) {
         _expand->setToolTip(tip);
         _expand->setAccessibleName(tip);
     }
-    if (place) {
-        _updateDescription();
-    }
-    // Every time: a newer change set may describe the same item differently.
+    // Every time: the list may have grown or shrunk around the row, and a newer change set may
+    // describe the same item differently.
     _showChange();
     if (look) {
         update();
@@ -220,6 +216,7 @@ void OutlineRow::_showChange() {
     if (toolTip() != tip) {
         setToolTip(tip);
     }
+    _updateDescription();
     if (marked && _marker == nullptr) {
         _marker = new DiagonalChangeMarker(this);
         _placeMarker();
@@ -247,10 +244,19 @@ void OutlineRow::_updateDescription() {
                               .arg(_state.depth + 1)
                               .arg(_state.index + 1)
                               .arg(_state.siblings ? _state.siblings->size() : 1);
-    if (_title->accessibleDescription() != where) {
+    // The fields are what takes the focus, so they also tell what changed; the tooltip alone
+    // would only be heard on the row, which never has the focus.
+    QString described = where;
+    if (!toolTip().isEmpty()) {
+        described += QStringLiteral(". ") + QString(toolTip()).replace(u'\n', QStringLiteral(", "));
+    }
+    if (_title->accessibleDescription() != described) {
         setAccessibleName(where);
-        _title->setAccessibleDescription(where);
-        _page->setAccessibleDescription(where);
+        _title->setAccessibleDescription(described);
+        _page->setAccessibleDescription(described);
+        for (QWidget* button : {_expand, _showPage, _addChild, _remove}) {
+            button->setAccessibleDescription(where);
+        }
     }
 }
 
@@ -312,7 +318,9 @@ void OutlineRow::resizeEvent(QResizeEvent*) {
     x += boxWidth;
     _expand->setGeometry(x, boxTop, boxWidth, boxHeight);
     x += boxWidth + 2;
-    int right = width() - marginX;
+    // The buttons keep clear of the change marker's corner, in every row so that their
+    // columns line up whether a row is marked or not.
+    int right = width() - markerInset - DiagonalChangeMarker::side - 2;
     for (QToolButton* button : {_remove, _addChild, _showPage}) {
         right -= buttonSize;
         button->setGeometry(right, (h - buttonSize) / 2, buttonSize, buttonSize);
