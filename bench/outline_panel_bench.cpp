@@ -1,6 +1,7 @@
 // The outline panel of the real window (offscreen) with 10,000 items, all expanded: showing it,
 // one keystroke in a title field through to the reconciled list and the painted field, and
-// scrolling from top to bottom, with the number of row widgets alive.
+// scrolling from top to bottom, plain and with changes shown, with the number of row widgets
+// alive.
 #include "ui/main_window.h"
 
 #include "gui_bench_main.h"
@@ -124,8 +125,31 @@ void Keystroke(benchmark::State& state) {
     state.counters["rows"] = double(f.list()->rowWidgetCount());
 }
 
+// Runs last: it edits the outline and shows the changes, so that rows are filled and marked
+// and removed rows stand between them while the list scrolls.
+void showManyChanges(Fixture& f) {
+    OutlineEditorPage& editor = f.window.editor();
+    if (editor.showChanges()) {
+        return;
+    }
+    const OutlineList chapters = editor.outline();
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        const OutlineItemPtr& chapter = chapters[c];
+        editor.updateTitle(chapter->children[c % kSections],
+                           chapter->children[c % kSections]->title + QStringLiteral(" (edited)"));
+        if (c % 3 == 0) {
+            editor.removeItem(chapter->children, kSections - 1);
+        }
+    }
+    editor.toggleShowChanges();
+    settle();
+}
+
 void ScrollTopToBottom(benchmark::State& state) {
     Fixture& f = fixture();
+    if (state.range(0) != 0) {
+        showManyChanges(f);
+    }
     QScrollBar* bar = f.list()->verticalScrollBar();
     std::size_t most = 0;
     int steps = 0;
@@ -150,13 +174,17 @@ void ScrollTopToBottom(benchmark::State& state) {
     state.counters["ms_per_frame"] = double(nanoseconds) / 1e6 / steps;
     state.counters["most_rows"] = double(most);
     state.counters["fits"] = double(f.fits());
+    state.counters["removed_rows"] = double(std::count_if(
+        f.list()->entries().begin(), f.list()->entries().end(),
+        [](const auto& e) { return e.kind == OutlineListView::Entry::Kind::removed; }));
 }
 
 } // namespace
 
 BENCHMARK(ShowOutline)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Keystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(ScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(2);
+// 0: plain; 1: with a thousand changes shown.
+BENCHMARK(ScrollTopToBottom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     return runGuiBenchmarks(argc, argv);
