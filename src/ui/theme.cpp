@@ -66,6 +66,14 @@ void Theme::apply(QApplication& app) {
 
     app.setStyleSheet(QStringLiteral(R"(
         QToolTip { color: white; background: #323232; border: none; padding: 4px 8px; }
+        QScrollBar:vertical { width: 12px; background: transparent; margin: 2px 2px 8px 0; }
+        QScrollBar:horizontal { height: 12px; background: transparent; margin: 0 8px 2px 2px; }
+        QScrollBar::handle { background: #B9C2C0; border-radius: 4px; margin: 1px; }
+        QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #8E9997; }
+        QScrollBar::handle:vertical { min-height: 28px; }
+        QScrollBar::handle:horizontal { min-width: 28px; }
+        QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }
+        QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
         #topBar { background: %1; border-bottom: 1px solid %2; }
         #appTitle { font-size: 17px; font-weight: 600; color: %3; }
         #documentName { font-size: 12px; color: %4; }
@@ -74,8 +82,10 @@ void Theme::apply(QApplication& app) {
             background: transparent; font-weight: 600; }
         QToolButton#filesButton:hover, QPushButton#textButton:hover { background: %5; }
         QToolButton#filesButton:disabled, QPushButton#textButton:disabled { color: #9AA3A1; }
+        QToolButton#filesButton:focus, QPushButton#textButton:focus {
+            border: 2px solid %3; padding: 5px 11px; outline: none; }
         QToolButton#iconButton { border: none; border-radius: 18px; padding: 6px; }
-        QToolButton#iconButton:hover { background: %5; }
+        QToolButton#iconButton:hover, QToolButton#iconButton:focus { background: %5; }
         QPushButton#filledButton {
             padding: 8px 20px; border-radius: 8px; color: %6; background: %3; border: none;
             font-weight: 600; }

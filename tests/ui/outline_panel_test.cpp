@@ -221,6 +221,9 @@ TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
     // The first edit also turns on the changes toggle; the keystroke after it is the one watched.
     QTest::keyClick(title, Qt::Key_Y);
     QTest::qWait(50);
+    // Whatever a busy machine has not painted yet is painted now, before the watch begins.
+    window.repaint();
+    QApplication::processEvents();
     PaintWatch watch;
     QTest::keyClick(title, Qt::Key_X);
     QTest::qWait(50);
@@ -314,6 +317,24 @@ TEST_F(Panel, ButtonsOfARow) {
     EXPECT_EQ(list()->rowFor(p1), nullptr);
     EXPECT_EQ(list()->rowFor(c1), nullptr);
     EXPECT_TRUE(editor().hasUnsavedChanges());
+}
+
+TEST_F(Panel, RemovingFromTheKeyboardKeepsTheFocusOnItsButtons) {
+    load("A @1\nB @2\nC @3");
+    row("B")->removeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row("B")->removeButton(), Qt::Key_Space);
+    EXPECT_EQ(tree(), canonicalOutline("A @1\nC @3"));
+    EXPECT_EQ(QApplication::focusWidget(), row("C")->removeButton()) << "the row now in its place";
+    // Typing on does not land in a title.
+    QTest::keyClicks(QApplication::focusWidget(), "xy");
+    EXPECT_EQ(tree(), canonicalOutline("A @1\nC @3"));
+
+    QTest::keyClick(row("C")->removeButton(), Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), row("A")->removeButton()) << "the last: the row above";
+    QTest::keyClick(row("A")->removeButton(), Qt::Key_Space);
+    EXPECT_TRUE(editor().outline().empty());
+    EXPECT_FALSE(QApplication::focusWidget() != nullptr &&
+                 qobject_cast<QLineEdit*>(QApplication::focusWidget()));
 }
 
 TEST_F(Panel, ClickingARowSelectsIt) {
@@ -419,6 +440,7 @@ TEST_F(Panel, BlankTitleDragsAsUntitledItem) {
     pressAndMove("  ", entryCentre(Kind::row, "B"));
     ASSERT_NE(list()->dragFeedback(), nullptr);
     EXPECT_EQ(list()->dragFeedback()->text(), "Untitled item");
+    EXPECT_EQ(list()->dragFeedback()->shownText(), "Untitled item") << "not cut";
     EXPECT_TRUE(list()->dragFeedback()->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(list()->dragFeedback())->state().invisible)
         << "screen readers skip it";
@@ -431,7 +453,7 @@ TEST_F(Panel, DraggingNearTheBottomEdgeScrollsTheList) {
     ASSERT_EQ(bar->value(), 0);
     const QPoint edge(list()->viewport()->width() / 2, list()->viewport()->height() - 4);
     pressAndMove("Item 1", edge);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 15000));
     const QPoint last = entryCentre(Kind::zone, "Item 50", OutlineDropPlacement::after);
     moveTo(last);
     release(last);

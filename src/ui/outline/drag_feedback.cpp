@@ -48,16 +48,29 @@ DragFeedback::DragFeedback(const QString& title, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor::fromRgba(0x33000000));
-    shadow->setOffset(0, 6);
-    shadow->setBlurRadius(14);
+    shadow->setOffset(0, shadowOffset);
+    shadow->setBlurRadius(shadowBlur);
     setGraphicsEffect(shadow);
+    // Sized in the font the style gives it, not the default one it has before polishing.
+    ensurePolished();
     resize(sizeHint());
 }
 
 QSize DragFeedback::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    const int textWidth = std::min(metrics.horizontalAdvance(_text), maxWidth - 2 * marginX);
+    // The advance is rounded while eliding measures exactly: a pixel more keeps a title that
+    // fits from being cut.
+    const int textWidth =
+        std::min(metrics.horizontalAdvance(_text) + 1, maxWidth - 2 * marginX);
     return {textWidth + 2 * marginX + 2, metrics.height() + 2 * marginY + 2};
+}
+
+QRect DragFeedback::_textRect() const {
+    return rect().adjusted(marginX + 1, marginY + 1, -marginX - 1, -marginY - 1);
+}
+
+QString DragFeedback::shownText() const {
+    return fontMetrics().elidedText(_text, Qt::ElideRight, _textRect().width());
 }
 
 void DragFeedback::paintEvent(QPaintEvent*) {
@@ -67,9 +80,7 @@ void DragFeedback::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.setPen(palette().color(QPalette::WindowText));
-    const QRect inner = rect().adjusted(marginX + 1, marginY + 1, -marginX - 1, -marginY - 1);
-    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(_text, Qt::ElideRight, inner.width()));
+    p.drawText(_textRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 } // namespace quirewell

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVariantAnimation>
 
@@ -285,6 +286,12 @@ void OutlineListView::_layoutRows() {
             removed.push_back(i);
         }
     }
+    // Where the focus was when its row's item went away, and which of the row's widgets had it.
+    struct LostFocus {
+        int y;
+        std::size_t widget;
+    };
+    std::optional<LostFocus> lostFocus;
     // Rows that left the area become spares, except those that hold the pointer or the focus.
     for (auto it = _rows.begin(); it != _rows.end();) {
         OutlineRow* row = it->second;
@@ -301,6 +308,17 @@ void OutlineListView::_layoutRows() {
         }
         if (_drag && _drag->row == row) {
             _cancelDrag();
+        }
+        if (_pinned(row)) {
+            // Its item left the outline. Left to itself, Qt would hand the focus to the next
+            // title field with its text selected, where the next key would replace a title.
+            const auto chain = row->focusChain();
+            const auto held = std::find_if(chain.begin(), chain.end(), [](const QWidget* w) {
+                return w->isAncestorOf(QApplication::focusWidget()) ||
+                       w == QApplication::focusWidget();
+            });
+            lostFocus = LostFocus{row->y(), std::size_t(held - chain.begin())};
+            setFocus(Qt::OtherFocusReason);
         }
         row->hide();
         _spare.push_back(row);
@@ -327,6 +345,32 @@ void OutlineListView::_layoutRows() {
     if (made || standInsChanged) {
         _chainTabOrder();
     }
+    if (lostFocus) {
+        _passFocusOn(lostFocus->y, lostFocus->widget);
+    }
+}
+
+void OutlineListView::_passFocusOn(int y, std::size_t widget) {
+    // To the same control of the row that now stands where the gone one stood (or the last
+    // row above it), so that the keyboard goes on from the same place.
+    OutlineRow* next = nullptr;
+    for (const auto& [item, row] : _rows) {
+        const bool below = row->y() >= y;
+        const bool better = next == nullptr ||
+                            (below ? next->y() < y || row->y() < next->y()
+                                   : next->y() < y && row->y() > next->y());
+        if (better) {
+            next = row;
+        }
+    }
+    if (next == nullptr) {
+        return; // the list keeps it
+    }
+    QWidget* target = next->focusChain().at(std::min(widget, next->focusChain().size() - 1));
+    if (!target->isVisibleTo(next) || !target->isEnabled()) {
+        target = next->removeButton();
+    }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 bool OutlineListView::_placeRemovedRows(const std::vector<std::size_t>& entries) {
@@ -590,6 +634,7 @@ void OutlineListView::_dragStarted(OutlineRow* row, QPoint grabOffset, QPoint gl
     _feedback->raise();
     row->setHandleVisible(false);
     _autoScrollTimer.start();
+    _autoScrollClock.start();
     qApp->installEventFilter(this);
     _dragMoved(global);
 }
@@ -634,7 +679,16 @@ void OutlineListView::_cancelDrag() {
     _drag.reset();
     _autoScrollTimer.stop();
     qApp->removeEventFilter(this);
-    delete _feedback;
+    if (_feedback) {
+        // Its shadow reaches beyond the card, and deleting the card repaints only the card.
+        QWidget* under = _feedback->parentWidget();
+        const QRect shadowed = _feedback->geometry().adjusted(-DragFeedback::shadowReach,
+                                                              -DragFeedback::shadowReach,
+                                                              DragFeedback::shadowReach,
+                                                              DragFeedback::shadowReach);
+        delete _feedback;
+        under->update(shadowed);
+    }
 }
 
 std::optional<OutlineListView::Target> OutlineListView::_targetAt(QPoint global) const {
@@ -729,9 +783,11 @@ void OutlineListView::_autoScroll() {
         depth = double(at.y() - (height - autoScrollBand)) / autoScrollBand;
     }
     const double beyond = std::max(0.0, std::abs(depth) - 1.0) * autoScrollBand;
+    const double ticks =
+        std::clamp(double(_autoScrollClock.restart()) / _autoScrollTimer.interval(), 1.0, 4.0);
     const double step = std::copysign(
-        std::min(autoScrollMaxStep,
-                 autoScrollEdgeStep * std::min(1.0, std::abs(depth)) + beyond * beyond / 20.0),
+        ticks * std::min(autoScrollMaxStep, autoScrollEdgeStep * std::min(1.0, std::abs(depth)) +
+                                                beyond * beyond / 20.0),
         depth);
     QScrollBar* bar = verticalScrollBar();
     const int before = bar->value();

@@ -115,6 +115,7 @@ private:
     OutlineRow* _makeRow(const OutlineItemPtr& item);
     void _placeRow(OutlineRow* row, std::size_t entry);
     bool _placeRemovedRows(const std::vector<std::size_t>& entries);
+    void _passFocusOn(int y, std::size_t widget);
     void _chainTabOrder();
     bool _pinned(const OutlineRow* row) const;
     std::optional<std::size_t> _entryOf(const OutlineItemPtr& item) const;
@@ -151,6 +152,8 @@ private:
     std::optional<Drag> _drag;
     QPointer<DragFeedback> _feedback;
     QTimer _autoScrollTimer;
+    // Since the last step: a busy machine takes longer steps, not a slower scroll.
+    QElapsedTimer _autoScrollClock;
     // Zones growing or shrinking: entry index -> how far grown, 0..1, and towards which end.
     struct ZoneGrowth {
         double grown = 0;

@@ -15,7 +15,8 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     : QFrame(parent), _actions(std::move(actions)) {
     setAccessibleName(tr("Outline"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Inside the card's 1 px border, which the content must not cover.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;

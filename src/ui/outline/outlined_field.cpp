@@ -40,7 +40,10 @@ void OutlinedField::paintEvent(QPaintEvent* event) {
         const QFont font = labelFont(this->font());
         const QFontMetrics metrics(font);
         const QRect gap(7, 0, metrics.horizontalAdvance(_label) + 6, labelHeight);
-        p.fillRect(gap, Qt::white);
+        // The label breaks the border; above the border it lies on whatever the row is
+        // filled with, so only the part from the border down is the field's white.
+        p.fillRect(QRect(gap.left(), boxTop - 1, gap.width(), labelHeight - boxTop + 1),
+                   Qt::white);
         p.setFont(font);
         p.setPen(focused ? c.primary : c.secondary);
         p.drawText(gap, Qt::AlignCenter, _label);

@@ -27,7 +27,8 @@ PdfViewportPanel::PdfViewportPanel(Actions actions, QWidget* parent)
     : QFrame(parent), _actions(std::move(actions)) {
     setAccessibleName(tr("PDF viewport"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Inside the card's 1 px border, which the content must not cover.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     _header = new QWidget;
@@ -116,10 +117,12 @@ void PdfViewportPanel::_clipViewer() {
     const QRectF r(0, 0, _viewerWidget->width(), _viewerWidget->height());
     shape.moveTo(r.topLeft());
     shape.lineTo(r.topRight());
-    shape.lineTo(r.right(), r.bottom() - radius);
-    shape.quadTo(r.bottomRight(), QPointF(r.right() - radius, r.bottom()));
-    shape.lineTo(r.left() + radius, r.bottom());
-    shape.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - radius));
+    // Within the border, whose inner edge rounds a pixel tighter than the card.
+    const double inner = radius - 1;
+    shape.lineTo(r.right(), r.bottom() - inner);
+    shape.quadTo(r.bottomRight(), QPointF(r.right() - inner, r.bottom()));
+    shape.lineTo(r.left() + inner, r.bottom());
+    shape.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - inner));
     shape.closeSubpath();
     _viewerWidget->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
