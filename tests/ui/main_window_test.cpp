@@ -1,13 +1,13 @@
 #include "ui/busy_layer.h"
-#include "ui/draft_notice_panel.h"
-#include "ui/outline/outline_panel.h"
-#include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
+#include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_panel.h"
 #include "ui/save_progress_card.h"
 #include "ui/top_bar.h"
+#include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/work_area.h"
 
 #include "support/pdf_builder.h"
@@ -283,35 +283,42 @@ TEST_F(Window, FilesMenuEntries) {
     menu->close();
     EXPECT_FALSE(editor().replaceExistingOutlines());
     EXPECT_TRUE(editor().hasUnsavedChanges());
-
 }
 
 TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {
     loadBook();
     editor().markDirty();
-    std::vector<std::optional<PendingExitAction>> seen;
+    // Presses the button as soon as the dialog is up, however long a busy machine takes.
+    bool answered = false;
     auto answer = [&](const char* button) {
-        QTimer::singleShot(0, [&seen, button] {
+        answered = false;
+        auto* poll = new QTimer(&window);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [&answered, poll, button] {
             auto* dialog = qobject_cast<UnsavedChangesDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) {
                 return;
             }
+            poll->stop();
+            poll->deleteLater();
             for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
                 if (b->text() == button || b->toolTip() == button) {
                     b->click();
                 }
             }
+            answered = true;
         });
+        poll->start();
     };
     answer("Cancel");
     window.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
     QTest::qWait(50);
     EXPECT_TRUE(window.isVisible());
 
     answer("Ignore");
     window.close();
-    QTest::qWait(50);
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
 }
 
 TEST_F(Window, UnsavedChangesDialogTexts) {
