@@ -51,11 +51,15 @@ OutlineItemPtr OutlineItem::copy() const {
     for (const auto& child : children) {
         copies.push_back(child->copy());
     }
-    return create(title, page, std::move(copies));
+    OutlineItemPtr item = create(title, page, std::move(copies));
+    item->kept = kept;
+    return item;
 }
 
 OutlineItemPtr OutlineItem::trimmed() const {
-    return create(trimTitle(title), page, trimmedList(children));
+    OutlineItemPtr item = create(trimTitle(title), page, trimmedList(children));
+    item->kept = kept;
+    return item;
 }
 
 OutlineList OutlineItem::trimmedList(const OutlineList& items) {
@@ -84,8 +88,53 @@ Json OutlineItem::toJson() const {
     Json map = Json::object();
     map["title"] = title.toStdString();
     map["page"] = page ? Json(*page) : Json(nullptr);
+    if (kept) {
+        map["pdfEntry"] = kept->toJson();
+    }
     map["children"] = listToJson(children);
     return map;
+}
+
+Json KeptEntry::toJson() const {
+    Json map = Json::object();
+    map["page"] = page;
+    const auto put = [&](const char* key, const std::optional<std::string>& value) {
+        if (value) {
+            map[key] = *value;
+        }
+    };
+    put("view", view);
+    put("named", named);
+    put("action", action);
+    put("color", color);
+    if (flags) {
+        map["flags"] = *flags;
+    }
+    if (closed) {
+        map["closed"] = true;
+    }
+    return map;
+}
+
+KeptEntry KeptEntry::fromJson(const Json& map) {
+    if (!map.is_object()) {
+        throw TypeError("an outline item's \"pdfEntry\" must be an object, not " +
+                        JsonFields::typeName(map));
+    }
+    const JsonFields fields(map, "an outline item's \"pdfEntry\"");
+    KeptEntry kept;
+    kept.page = fields.integer("page").value_or(1);
+    const auto text = [&](const char* key) -> std::optional<std::string> {
+        const std::optional<QString> value = fields.string(key);
+        return value ? std::optional<std::string>(value->toStdString()) : std::nullopt;
+    };
+    kept.view = text("view");
+    kept.named = text("named");
+    kept.action = text("action");
+    kept.color = text("color");
+    kept.flags = fields.integer("flags");
+    kept.closed = fields.boolean("closed").value_or(false);
+    return kept;
 }
 
 Json OutlineItem::listToJson(const OutlineList& items) {
@@ -118,9 +167,16 @@ OutlineItemPtr OutlineItem::fromJsonAt(const Json& map, int depth) {
     QString title = fields.string("title").value_or(QString());
     const std::optional<int> page = fields.integer("page");
     const auto children = map.find("children");
+    const Json* pdfEntry = fields.value("pdfEntry");
+    std::optional<KeptEntry> kept;
+    if (pdfEntry != nullptr) {
+        kept = KeptEntry::fromJson(*pdfEntry);
+    }
     OutlineList items =
         children == map.end() ? OutlineList{} : listFromJsonAt(*children, depth + 1);
-    return create(std::move(title), page, std::move(items));
+    OutlineItemPtr item = create(std::move(title), page, std::move(items));
+    item->kept = std::move(kept);
+    return item;
 }
 
 OutlineList OutlineItem::listFromJsonAt(const Json& array, int depth) {

@@ -20,6 +20,27 @@ using Json = nlohmann::ordered_json;
 // to overflow the stack of any recursive walk over the tree.
 inline constexpr int kMaxOutlineDepth = 1000;
 
+// What a PDF said about an outline entry beyond its title and page. While the item keeps the
+// page it was read with, saving writes this back as it was, so an unedited save changes nothing
+// the user did not change. PDF values are held in PDF syntax, fully direct: no references.
+struct KeptEntry {
+    int page = 1; // the page the entry was read with
+    // An explicit destination after its page: "[/XYZ 72 540.85 null]" of [page /XYZ ...].
+    std::optional<std::string> view;
+    // A named destination as written: a name "/sec.1" or a string "(sec.1)".
+    std::optional<std::string> named;
+    // The entry's action, when it has one; a GoTo action's /D is held in view or named.
+    std::optional<std::string> action;
+    std::optional<std::string> color; // /C
+    std::optional<int> flags;         // /F: 1 italic, 2 bold
+    bool closed = false;              // a negative /Count
+
+    bool operator==(const KeptEntry&) const = default;
+    Json toJson() const;
+    // Throws TypeError for fields of the wrong type.
+    static KeptEntry fromJson(const Json& map);
+};
+
 // One node of an outline. Equal only to itself: everything that refers to an item (selection,
 // expansion, change sets) holds its pointer, so the class is neither copyable nor comparable.
 class OutlineItem {
@@ -35,6 +56,9 @@ public:
     QString title;
     std::optional<int> page;
     OutlineList children;
+    // Set for items read from a PDF; carried by copies, drafts and the command line, and
+    // ignored by change tracking.
+    std::optional<KeptEntry> kept;
 
     // Unique for the life of the process; names the item's fields in the views.
     std::uint64_t serial() const { return _serial; }

@@ -4,6 +4,7 @@
 #include "model/type_error.h"
 #include "pdf/pdf_document.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -15,6 +16,93 @@ namespace quirewell {
 
 namespace {
 
+// The object in PDF syntax with every reference replaced by a copy of what it refers to; none
+// when that cannot be done (a stream inside, or references that loop).
+std::optional<std::string> directSyntax(QPDFObjectHandle object) {
+    try {
+        if (object.isArray() || object.isDictionary()) {
+            object = object.shallowCopy();
+            object.makeDirect(); // throws for a stream inside or a loop
+            return object.unparse();
+        }
+        if (object.isStream()) {
+            return std::nullopt;
+        }
+        return object.unparseResolved();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The part of an explicit destination after its page, when its page is one of the document's.
+std::optional<std::string> viewOf(PdfDocument& document, QPDFObjectHandle array) {
+    if (!array.isArray() || !document.pageOfDestination(array)) {
+        return std::nullopt;
+    }
+    std::vector<QPDFObjectHandle> rest = array.getArrayAsVector();
+    rest.erase(rest.begin());
+    return directSyntax(QPDFObjectHandle::newArray(rest));
+}
+
+// How the entry's target is written: an explicit destination by its view, a named one by its
+// name, an action as a whole (a GoTo's /D by view or name). What cannot be kept whole is not
+// kept, and the entry is then written as a new one would be.
+std::optional<KeptEntry> keptOf(PdfDocument& document, QPDFObjectHandle entry, int page) {
+    KeptEntry kept;
+    kept.page = page;
+    const auto target = [&](QPDFObjectHandle destination) {
+        if (destination.isArray()) {
+            kept.view = viewOf(document, destination);
+        } else if (destination.isName() || destination.isString()) {
+            kept.named = directSyntax(destination);
+        }
+        return kept.view || kept.named;
+    };
+    QPDFObjectHandle dest = entry.getKey("/Dest");
+    QPDFObjectHandle action = entry.getKey("/A");
+    if (!dest.isNull()) {
+        if (!target(dest)) {
+            return std::nullopt;
+        }
+    } else if (action.isDictionary()) {
+        QPDFObjectHandle copy = action.shallowCopy();
+        bool whole = true;
+        if (copy.getKey("/S").isNameAndEquals("/GoTo")) {
+            whole = target(copy.getKey("/D"));
+            copy.removeKey("/D");
+        }
+        // Scripts are often streams, which PDF syntax cannot hold: their text is kept.
+        QPDFObjectHandle script = copy.getKey("/JS");
+        if (script.isStream()) {
+            try {
+                const auto data = script.getStreamData(qpdf_dl_generalized);
+                copy.replaceKey(
+                    "/JS", QPDFObjectHandle::newString(std::string(
+                               reinterpret_cast<const char*>(data->getBuffer()), data->getSize())));
+            } catch (const std::exception&) {
+                whole = false;
+            }
+        }
+        if (whole) {
+            kept.action = directSyntax(copy);
+        }
+        if (!kept.action) {
+            return std::nullopt;
+        }
+    }
+    QPDFObjectHandle color = entry.getKey("/C");
+    if (color.isArray() && color.getArrayNItems() == 3) {
+        kept.color = directSyntax(color);
+    }
+    QPDFObjectHandle flags = entry.getKey("/F");
+    if (flags.isInteger() && flags.getIntValue() > 0 && flags.getIntValue() <= 3) {
+        kept.flags = int(flags.getIntValue());
+    }
+    QPDFObjectHandle count = entry.getKey("/Count");
+    kept.closed = count.isInteger() && count.getIntValue() < 0;
+    return kept;
+}
+
 OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth) {
     OutlineList items;
     if (depth > kMaxOutlineDepth) {
@@ -24,9 +112,11 @@ OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth)
         QPDFObjectHandle title = entry.getKey("/Title");
         const int page =
             document.pageOfDestination(PdfDocument::destinationOfEntry(entry)).value_or(1);
-        items.push_back(OutlineItem::create(
+        OutlineItemPtr item = OutlineItem::create(
             title.isString() ? PdfDocument::decodeTextString(title.getStringValue()) : QString(),
-            page, readEntries(document, entry, depth + 1)));
+            page, readEntries(document, entry, depth + 1));
+        item->kept = keptOf(document, entry, page);
+        items.push_back(std::move(item));
     }
     return items;
 }
@@ -52,7 +142,7 @@ public:
     struct Written {
         QPDFObjectHandle first;
         QPDFObjectHandle last;
-        int count = 0; // entries written at every level; all are open, so all are visible
+        int count = 0; // entries visible while the parent is open
     };
 
     // Appends one entry per item under parent, after `previous` when there is one.
@@ -65,22 +155,30 @@ public:
             entry.replaceKey("/Title",
                              QPDFObjectHandle::newUnicodeString(item->title.toStdString()));
             entry.replaceKey("/Parent", parent);
-            entry.replaceKey("/Dest", destination(item->page.value_or(1)));
+            const KeptEntry* kept = keptFor(*item);
+            if (kept == nullptr || !writeKept(entry, *kept)) {
+                kept = nullptr;
+                entry.replaceKey("/Dest", destination(item->page.value_or(1)));
+            }
             if (previous.isInitialized()) {
                 previous.replaceKey("/Next", entry);
                 entry.replaceKey("/Prev", previous);
             }
             const Written children = writeEntries(entry, item->children, {});
+            // A closed entry's /Count is minus what opening it would show, and its
+            // descendants are hidden from its ancestors' counts.
+            const bool closed = kept != nullptr && kept->closed && children.count > 0;
             if (children.count > 0) {
                 entry.replaceKey("/First", children.first);
                 entry.replaceKey("/Last", children.last);
-                entry.replaceKey("/Count", QPDFObjectHandle::newInteger(children.count));
+                entry.replaceKey("/Count", QPDFObjectHandle::newInteger(closed ? -children.count
+                                                                               : children.count));
             }
             if (!written.first.isInitialized()) {
                 written.first = entry;
             }
             written.last = entry;
-            written.count += 1 + children.count;
+            written.count += 1 + (closed ? 0 : children.count);
             previous = entry;
         }
         return written;
@@ -100,6 +198,65 @@ public:
     }
 
 private:
+    // What the PDF said about the item, while the item still points where it did.
+    const KeptEntry* keptFor(const OutlineItem& item) const {
+        const auto& kept = item.kept;
+        if (!kept || item.page != kept->page || kept->page < 1 ||
+            kept->page > _document.pageCount()) {
+            return nullptr;
+        }
+        return &*kept;
+    }
+
+    // False when the kept values do not parse; nothing is written then.
+    bool writeKept(QPDFObjectHandle entry, const KeptEntry& kept) {
+        try {
+            QPDFObjectHandle target;
+            if (kept.view) {
+                QPDFObjectHandle view = QPDFObjectHandle::parse(*kept.view, "kept view");
+                if (!view.isArray()) {
+                    return false;
+                }
+                std::vector<QPDFObjectHandle> items = view.getArrayAsVector();
+                items.insert(items.begin(), _document.pages()[std::size_t(kept.page - 1)]);
+                target = QPDFObjectHandle::newArray(items);
+            } else if (kept.named) {
+                target = QPDFObjectHandle::parse(*kept.named, "kept destination name");
+                if (!target.isName() && !target.isString()) {
+                    return false;
+                }
+            }
+            QPDFObjectHandle action;
+            if (kept.action) {
+                action = QPDFObjectHandle::parse(*kept.action, "kept action");
+                if (!action.isDictionary()) {
+                    return false;
+                }
+                if (target.isInitialized()) {
+                    action.replaceKey("/D", target);
+                }
+            }
+            QPDFObjectHandle color;
+            if (kept.color) {
+                color = QPDFObjectHandle::parse(*kept.color, "kept colour");
+            }
+            if (action.isInitialized()) {
+                entry.replaceKey("/A", action);
+            } else if (target.isInitialized()) {
+                entry.replaceKey("/Dest", target);
+            }
+            if (color.isArray()) {
+                entry.replaceKey("/C", color);
+            }
+            if (kept.flags) {
+                entry.replaceKey("/F", QPDFObjectHandle::newInteger(*kept.flags));
+            }
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
     QPDFObjectHandle destination(int requestedPage) {
         const int index = std::clamp(requestedPage, 1, _document.pageCount()) - 1;
         return QPDFObjectHandle::newArray(

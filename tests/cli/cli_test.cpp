@@ -70,15 +70,28 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
     {
       "title": "Preface",
       "page": 1,
+      "pdfEntry": {
+        "page": 1,
+        "view": "[ /XYZ 0 700 0 ]"
+      },
       "children": []
     },
     {
       "title": "Chapter 1",
       "page": 2,
+      "pdfEntry": {
+        "page": 2,
+        "view": "[ /XYZ 0 700 0 ]",
+        "action": "<< /S /GoTo >>"
+      },
       "children": [
         {
           "title": "Section 1.1",
           "page": 3,
+          "pdfEntry": {
+            "page": 3,
+            "view": "[ /XYZ 0 700 0 ]"
+          },
           "children": []
         }
       ]
@@ -86,6 +99,10 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
     {
       "title": "Café",
       "page": 6,
+      "pdfEntry": {
+        "page": 6,
+        "view": "[ /XYZ 0 700 0 ]"
+      },
       "children": []
     }
   ]

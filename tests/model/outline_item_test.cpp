@@ -248,6 +248,32 @@ TEST(OutlineItem, FromJsonFailsOnValuesOfTheWrongType) {
     }
 }
 
+TEST(OutlineItem, WhatThePdfSaidTravelsWithTheItem) {
+    const Json written = Json::parse(R"json({"title": "A", "page": 3,
+        "pdfEntry": {"page": 3, "view": "[ /XYZ 72 540.85 null ]", "color": "[ 1 0 0 ]",
+                     "flags": 2, "closed": true},
+        "children": [{"title": " B ", "page": 4,
+                      "pdfEntry": {"page": 4, "named": "(sec.2)", "action": "<< /S /GoTo >>"},
+                      "children": []}]})json");
+    const OutlineItemPtr item = OutlineItem::fromJson(written);
+    ASSERT_TRUE(item->kept.has_value());
+    EXPECT_EQ(item->kept->view, "[ /XYZ 72 540.85 null ]");
+    EXPECT_EQ(item->kept->flags, 2);
+    EXPECT_TRUE(item->kept->closed);
+    EXPECT_EQ(item->toJson(), written) << "written back as read";
+    // Copies and the trimmed tree a save writes keep it; an item without it has none.
+    EXPECT_EQ(item->copy()->children[0]->kept, item->children[0]->kept);
+    EXPECT_EQ(item->trimmed()->children[0]->kept, item->children[0]->kept);
+    EXPECT_FALSE(OutlineItem::fromJson(Json::parse(R"({"title": "Old draft", "page": 1})"))->kept);
+    EXPECT_FALSE(
+        OutlineItem::fromJson(Json::parse(R"({"title": "Old"})"))->toJson().contains("pdfEntry"));
+
+    for (const char* json : {R"({"pdfEntry": 3})", R"({"pdfEntry": {"page": "3"}})",
+                             R"({"pdfEntry": {"view": 5}})", R"({"pdfEntry": {"closed": 1}})"}) {
+        EXPECT_THROW(OutlineItem::fromJson(Json::parse(json)), TypeError) << json;
+    }
+}
+
 // Nested {"children": [ ... ]} maps, `levels` items deep.
 Json nestedItems(int levels) {
     std::string text;
