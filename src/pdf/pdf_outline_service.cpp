@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace quirewell {
 
@@ -35,36 +36,57 @@ std::optional<std::string> directSyntax(QPDFObjectHandle object) {
 }
 
 // The part of an explicit destination after its page, when its page is one of the document's.
-std::optional<std::string> viewOf(PdfDocument& document, QPDFObjectHandle array) {
-    if (!array.isArray() || !document.pageOfDestination(array)) {
+std::optional<std::string> viewOf(QPDFObjectHandle array, bool pageFound) {
+    if (!array.isArray() || !pageFound) {
         return std::nullopt;
     }
-    std::vector<QPDFObjectHandle> rest = array.getArrayAsVector();
-    rest.erase(rest.begin());
-    return directSyntax(QPDFObjectHandle::newArray(rest));
+    // Written out element by element: the view is nearly always direct numbers and names, and
+    // this runs for every bookmark of a document while it opens. Without spaces inside the
+    // brackets, the usual view fits in a string that needs no memory of its own.
+    std::string view = "[";
+    const int size = array.getArrayNItems();
+    for (int i = 1; i < size; ++i) {
+        QPDFObjectHandle item = array.getArrayItem(i);
+        if (item.isIndirect() || item.isArray() || item.isDictionary()) {
+            std::vector<QPDFObjectHandle> rest = array.getArrayAsVector();
+            rest.erase(rest.begin());
+            return directSyntax(QPDFObjectHandle::newArray(rest));
+        }
+        if (i > 1) {
+            view += ' ';
+        }
+        view += item.unparse();
+    }
+    view += ']';
+    return view;
 }
 
 // How the entry's target is written: an explicit destination by its view, a named one by its
 // name, an action as a whole (a GoTo's /D by view or name). What cannot be kept whole is not
 // kept, and the entry is then written as a new one would be.
-std::optional<KeptEntry> keptOf(PdfDocument& document, QPDFObjectHandle entry, int page) {
+std::optional<KeptEntry> keptOf(QPDFObjectHandle entry, std::optional<int> pageFound) {
     KeptEntry kept;
-    kept.page = page;
+    kept.page = pageFound.value_or(1);
     const auto target = [&](QPDFObjectHandle destination) {
         if (destination.isArray()) {
-            kept.view = viewOf(document, destination);
+            kept.view = viewOf(destination, pageFound.has_value());
         } else if (destination.isName() || destination.isString()) {
             kept.named = directSyntax(destination);
         }
         return kept.view || kept.named;
     };
-    QPDFObjectHandle dest = entry.getKey("/Dest");
-    QPDFObjectHandle action = entry.getKey("/A");
-    if (!dest.isNull()) {
+    // Keys are asked for only when present: getKey makes a new null for an absent one, and
+    // this runs for every bookmark while a document opens.
+    const auto key = [&](const char* name) {
+        return entry.hasKey(name) ? entry.getKey(name) : QPDFObjectHandle();
+    };
+    QPDFObjectHandle dest = key("/Dest");
+    QPDFObjectHandle action = dest.isInitialized() ? QPDFObjectHandle() : key("/A");
+    if (dest.isInitialized() && !dest.isNull()) {
         if (!target(dest)) {
             return std::nullopt;
         }
-    } else if (action.isDictionary()) {
+    } else if (action.isInitialized() && action.isDictionary()) {
         QPDFObjectHandle copy = action.shallowCopy();
         bool whole = true;
         if (copy.getKey("/S").isNameAndEquals("/GoTo")) {
@@ -90,16 +112,16 @@ std::optional<KeptEntry> keptOf(PdfDocument& document, QPDFObjectHandle entry, i
             return std::nullopt;
         }
     }
-    QPDFObjectHandle color = entry.getKey("/C");
-    if (color.isArray() && color.getArrayNItems() == 3) {
+    if (QPDFObjectHandle color = key("/C");
+        color.isInitialized() && color.isArray() && color.getArrayNItems() == 3) {
         kept.color = directSyntax(color);
     }
-    QPDFObjectHandle flags = entry.getKey("/F");
-    if (flags.isInteger() && flags.getIntValue() > 0 && flags.getIntValue() <= 3) {
+    if (QPDFObjectHandle flags = key("/F"); flags.isInitialized() && flags.isInteger() &&
+                                            flags.getIntValue() > 0 && flags.getIntValue() <= 3) {
         kept.flags = int(flags.getIntValue());
     }
-    QPDFObjectHandle count = entry.getKey("/Count");
-    kept.closed = count.isInteger() && count.getIntValue() < 0;
+    QPDFObjectHandle count = key("/Count");
+    kept.closed = count.isInitialized() && count.isInteger() && count.getIntValue() < 0;
     return kept;
 }
 
@@ -110,12 +132,12 @@ OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth)
     }
     for (QPDFObjectHandle& entry : document.childEntries(node)) {
         QPDFObjectHandle title = entry.getKey("/Title");
-        const int page =
-            document.pageOfDestination(PdfDocument::destinationOfEntry(entry)).value_or(1);
+        const std::optional<int> found =
+            document.pageOfDestination(PdfDocument::destinationOfEntry(entry));
         OutlineItemPtr item = OutlineItem::create(
             title.isString() ? PdfDocument::decodeTextString(title.getStringValue()) : QString(),
-            page, readEntries(document, entry, depth + 1));
-        item->kept = keptOf(document, entry, page);
+            found.value_or(1), readEntries(document, entry, depth + 1));
+        item->kept = keptOf(entry, found);
         items.push_back(std::move(item));
     }
     return items;
@@ -213,7 +235,12 @@ private:
         try {
             QPDFObjectHandle target;
             if (kept.view) {
-                QPDFObjectHandle view = QPDFObjectHandle::parse(*kept.view, "kept view");
+                // Most entries of a book share a handful of views: each is parsed once.
+                auto [cached, added] = _views.try_emplace(*kept.view);
+                if (added) {
+                    cached->second = QPDFObjectHandle::parse(*kept.view, "kept view");
+                }
+                QPDFObjectHandle view = cached->second;
                 if (!view.isArray()) {
                     return false;
                 }
@@ -300,6 +327,7 @@ private:
 
     PdfDocument& _document;
     std::vector<QPDFObjectHandle> _tops;
+    std::unordered_map<std::string, QPDFObjectHandle> _views;
 };
 
 } // namespace

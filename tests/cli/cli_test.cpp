@@ -72,7 +72,7 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
       "page": 1,
       "pdfEntry": {
         "page": 1,
-        "view": "[ /XYZ 0 700 0 ]"
+        "view": "[/XYZ 0 700 0]"
       },
       "children": []
     },
@@ -81,7 +81,7 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
       "page": 2,
       "pdfEntry": {
         "page": 2,
-        "view": "[ /XYZ 0 700 0 ]",
+        "view": "[/XYZ 0 700 0]",
         "action": "<< /S /GoTo >>"
       },
       "children": [
@@ -90,7 +90,7 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
           "page": 3,
           "pdfEntry": {
             "page": 3,
-            "view": "[ /XYZ 0 700 0 ]"
+            "view": "[/XYZ 0 700 0]"
           },
           "children": []
         }
@@ -101,7 +101,7 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
       "page": 6,
       "pdfEntry": {
         "page": 6,
-        "view": "[ /XYZ 0 700 0 ]"
+        "view": "[/XYZ 0 700 0]"
       },
       "children": []
     }

@@ -250,14 +250,14 @@ TEST(OutlineItem, FromJsonFailsOnValuesOfTheWrongType) {
 
 TEST(OutlineItem, WhatThePdfSaidTravelsWithTheItem) {
     const Json written = Json::parse(R"json({"title": "A", "page": 3,
-        "pdfEntry": {"page": 3, "view": "[ /XYZ 72 540.85 null ]", "color": "[ 1 0 0 ]",
+        "pdfEntry": {"page": 3, "view": "[/XYZ 72 540.85 null]", "color": "[ 1 0 0 ]",
                      "flags": 2, "closed": true},
         "children": [{"title": " B ", "page": 4,
                       "pdfEntry": {"page": 4, "named": "(sec.2)", "action": "<< /S /GoTo >>"},
                       "children": []}]})json");
     const OutlineItemPtr item = OutlineItem::fromJson(written);
     ASSERT_TRUE(item->kept.has_value());
-    EXPECT_EQ(item->kept->view, "[ /XYZ 72 540.85 null ]");
+    EXPECT_EQ(item->kept->view, "[/XYZ 72 540.85 null]");
     EXPECT_EQ(item->kept->flags, 2);
     EXPECT_TRUE(item->kept->closed);
     EXPECT_EQ(item->toJson(), written) << "written back as read";
