@@ -1,5 +1,6 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
+#include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
 #include "store/whole_file.h"
@@ -19,8 +20,9 @@ using namespace quirewell;
 namespace {
 
 constexpr const char* kUsage = R"(Usage:
-  quirewell-outline show FILE.pdf
+  quirewell-outline show FILE.pdf [--password-file PASSWORD_FILE]
   quirewell-outline apply FILE.pdf OUTLINE.json -o OUT.pdf [--append]
+                    [--password-file PASSWORD_FILE]
   quirewell-outline --help
 
 show   prints the page count and outline of FILE.pdf as JSON:
@@ -29,7 +31,12 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        of items, or an object with "outline" such as show prints. Titles are trimmed and items
        with blank titles are dropped with their children; pages are clamped to the document.
        The outline replaces the existing one, or follows it with --append. An empty outline
-       with replace removes every bookmark.
+       with replace removes every bookmark. A PDF protected by a password is written
+       encrypted as it was.
+
+--password-file reads the password that opens FILE.pdf from the first line of PASSWORD_FILE,
+       or of standard input when it is -. A password is never taken on the command line,
+       where other users of the machine could read it.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad usage.
 )";
@@ -48,16 +55,59 @@ QByteArray readFile(const std::string& path) {
     return WholeFile::read(pathOf(path));
 }
 
-int show(const std::vector<std::string>& args) {
+// The first line of the file, or of standard input for "-", without its line end.
+std::string readPassword(const std::string& path) {
+    std::string line;
+    if (path == "-") {
+        std::getline(std::cin, line);
+    } else {
+        const QByteArray bytes = readFile(path);
+        line =
+            bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n')).toStdString();
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Takes --password-file FILE out of the arguments and gives the password it holds.
+std::string takePassword(std::vector<std::string>& args) {
+    std::string password;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--password-file") {
+            if (i + 1 == args.size()) {
+                throw UsageError("--password-file needs a file name, or - for standard input");
+            }
+            password = readPassword(args[i + 1]);
+            args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+            --i;
+        }
+    }
+    return password;
+}
+
+// The service's failure with the file's name, and the way out when a password is missing.
+std::runtime_error failureOf(const std::string& file, const std::exception& e) {
+    std::string message = file + ": " + e.what();
+    if (const auto* locked = dynamic_cast<const PdfPasswordError*>(&e);
+        locked != nullptr && !locked->passwordGiven()) {
+        message += " (give it with --password-file)";
+    }
+    return std::runtime_error(message);
+}
+
+int show(std::vector<std::string> args) {
+    const std::string password = takePassword(args);
     if (args.size() != 1) {
         throw UsageError("show takes one PDF file");
     }
     const QByteArray bytes = readFile(args[0]);
     LoadedPdf loaded;
     try {
-        loaded = PdfOutlineService::load(bytes);
+        loaded = PdfOutlineService::load(bytes, password);
     } catch (const std::exception& e) {
-        throw std::runtime_error(args[0] + ": " + e.what());
+        throw failureOf(args[0], e);
     }
     Json out = Json::object();
     out["pageCount"] = loaded.pageCount;
@@ -83,7 +133,8 @@ OutlineList readOutline(const std::string& path) {
     }
 }
 
-int apply(const std::vector<std::string>& args) {
+int apply(std::vector<std::string> args) {
+    const std::string password = takePassword(args);
     std::vector<std::string> files;
     std::string out;
     bool append = false;
@@ -108,9 +159,9 @@ int apply(const std::vector<std::string>& args) {
     const OutlineList items = OutlineItem::trimmedList(readOutline(files[1]));
     QByteArray written;
     try {
-        written = PdfOutlineService::writeOutlinesSync(bytes, items, !append);
+        written = PdfOutlineService::writeOutlinesSync(bytes, items, !append, password);
     } catch (const std::exception& e) {
-        throw std::runtime_error(files[0] + ": " + e.what());
+        throw failureOf(files[0], e);
     }
     WholeFile::writeAtomically(pathOf(out), written);
     return 0;

@@ -28,7 +28,7 @@ std::string detailOf(const QPDFExc& e) {
 
 } // namespace
 
-PdfDocument::PdfDocument(QByteArray bytes)
+PdfDocument::PdfDocument(QByteArray bytes, const std::string& password)
     : _bytes(std::move(bytes)), _qpdf(std::make_unique<QPDF>()) {
     if (_bytes.isEmpty()) {
         throw PdfError("the file is empty");
@@ -38,11 +38,12 @@ PdfDocument::PdfDocument(QByteArray bytes)
     }
     _qpdf->setSuppressWarnings(true);
     try {
-        _qpdf->processMemoryFile("document", _bytes.constData(), std::size_t(_bytes.size()));
+        _qpdf->processMemoryFile("document", _bytes.constData(), std::size_t(_bytes.size()),
+                                 password.empty() ? nullptr : password.c_str());
         _pages = _qpdf->getAllPages();
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) {
-            throw PdfError("the PDF is protected by a password");
+            throw PdfPasswordError(!password.empty());
         }
         throw PdfError("the PDF is damaged and could not be repaired (" + detailOf(e) + ")");
     } catch (const std::exception& e) {

@@ -21,8 +21,9 @@ namespace quirewell {
 // read; the document is released with the object, on every path.
 class PdfDocument {
 public:
-    // Throws PdfError when the bytes are not a PDF, need a password or cannot be repaired.
-    explicit PdfDocument(QByteArray bytes);
+    // Throws PdfError when the bytes are not a PDF or cannot be repaired, and PdfPasswordError
+    // when they need a password that was not given. An empty password is none.
+    explicit PdfDocument(QByteArray bytes, const std::string& password = {});
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;

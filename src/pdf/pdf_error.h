@@ -11,4 +11,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A PDF that needs a password: none was given, or the one given does not open it.
+class PdfPasswordError : public PdfError {
+public:
+    explicit PdfPasswordError(bool passwordGiven)
+        : PdfError(passwordGiven ? "the password does not open this PDF"
+                                 : "the PDF is protected by a password"),
+          _passwordGiven(passwordGiven) {}
+    bool passwordGiven() const { return _passwordGiven; }
+
+private:
+    bool _passwordGiven;
+};
+
 } // namespace quirewell

@@ -332,8 +332,8 @@ private:
 
 } // namespace
 
-LoadedPdf PdfOutlineService::load(const QByteArray& bytes) {
-    PdfDocument document(bytes);
+LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& password) {
+    PdfDocument document(bytes, password);
     LoadedPdf loaded;
     loaded.pageCount = document.pageCount();
     loaded.outline = readEntries(document, document.qpdf().getRoot().getKey("/Outlines"), 1);
@@ -341,8 +341,8 @@ LoadedPdf PdfOutlineService::load(const QByteArray& bytes) {
 }
 
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
-                                                bool replaceExisting) {
-    PdfDocument document(bytes);
+                                                bool replaceExisting, const std::string& password) {
+    PdfDocument document(bytes, password);
     QPDF& pdf = document.qpdf();
     if (!items.empty() && document.pageCount() == 0) {
         throw std::invalid_argument("the PDF has no pages for its bookmarks to point to");
@@ -393,6 +393,9 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
     out.reserve(bytes.size() + bytes.size() / 8 + 4096);
     ByteArrayPipeline pipeline(out);
     QPDFWriter qpdfWriter(pdf);
+    // Encrypted files stay encrypted, with their passwords and permissions (qpdf keeps them
+    // by default; said here because a protected PDF must never be written out in the clear).
+    qpdfWriter.setPreserveEncryption(true);
     qpdfWriter.setOutputPipeline(&pipeline);
     qpdfWriter.write();
     return out;
@@ -428,17 +431,18 @@ QByteArray PdfOutlineService::writeOutlinesInBackground(OutlineWriteMessage mess
         throw TypeError("the outline to write must be a list of items");
     }
     const OutlineList items = OutlineItem::listFromJson(message.outline);
-    return writeOutlinesSync(message.inputBytes, items, message.replaceExisting);
+    return writeOutlinesSync(message.inputBytes, items, message.replaceExisting, message.password);
 }
 
 QCoro::Task<QByteArray> PdfOutlineService::writeOutlines(QByteArray bytes, const OutlineList& items,
-                                                         bool replaceExisting) {
+                                                         bool replaceExisting,
+                                                         std::string password) {
     // Encoded here: the items belong to the interface thread.
-    return runInBackground(
-        [message = OutlineWriteMessage{std::move(bytes), replaceExisting,
-                                       OutlineItem::listToJson(items)}]() mutable {
-            return writeOutlinesInBackground(std::move(message));
-        });
+    return runInBackground([message = OutlineWriteMessage{std::move(bytes), replaceExisting,
+                                                          OutlineItem::listToJson(items),
+                                                          std::move(password)}]() mutable {
+        return writeOutlinesInBackground(std::move(message));
+    });
 }
 
 } // namespace quirewell

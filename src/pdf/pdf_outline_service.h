@@ -18,6 +18,7 @@ struct OutlineWriteMessage {
     QByteArray inputBytes;
     bool replaceExisting = true;
     Json outline = Json::array(); // item maps, as OutlineItem::toJson writes them
+    std::string password;         // the one that opens the input; empty for none
 };
 
 // Reads and writes PDF outlines. Stateless; every call parses its own copy of the document.
@@ -25,16 +26,19 @@ class PdfOutlineService {
 public:
     // Throws PdfError (message readable after "Could not load PDF: ") when the bytes cannot be
     // read as a PDF.
-    static LoadedPdf load(const QByteArray& bytes);
+    // Throws PdfPasswordError when the PDF needs a password that was not given.
+    static LoadedPdf load(const QByteArray& bytes, const std::string& password = {});
 
     // A complete rewrite of the document whose outline holds the items: after the old
     // top-level entries, or instead of them when replaceExisting is set.
+    // A PDF protected by a password is written encrypted as it was, with the same passwords
+    // and permissions.
     static QByteArray writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
-                                        bool replaceExisting);
+                                        bool replaceExisting, const std::string& password = {});
 
     // writeOutlinesSync on the thread pool. The items are encoded here, on the calling thread.
     static QCoro::Task<QByteArray> writeOutlines(QByteArray bytes, const OutlineList& items,
-                                                 bool replaceExisting);
+                                                 bool replaceExisting, std::string password = {});
 
     // The worker's side of writeOutlines: rebuilds the items from the message and writes.
     static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);

@@ -1,3 +1,4 @@
+#include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 
 #include "support/outline_text.h"
@@ -26,10 +27,12 @@ struct Result {
 
 class OutlineCommand : public ::testing::Test {
 protected:
-    Result run(const QStringList& args) {
+    Result run(const QStringList& args, const QByteArray& input = {}) {
         QProcess process;
         process.setWorkingDirectory(_dir.path());
         process.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), args);
+        process.write(input);
+        process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60'000));
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
@@ -119,6 +122,39 @@ TEST_F(OutlineCommand, ApplyOfShownOutlineGivesItBack) {
     ASSERT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(applied.out + applied.err, "");
     EXPECT_EQ(run({"show", "out.pdf"}).out, shown.out);
+}
+
+TEST_F(OutlineCommand, PasswordComesFromAFileOrStandardInput) {
+    PdfBuilder pdf;
+    pdf.addPages(2).addOutline("Secret @2");
+    file("locked.pdf", testing::encrypt(pdf.build(), "open sesame"));
+    file("password.txt", "open sesame\r\nsecond line is ignored\n");
+    file("wrong.txt", "open barley\n");
+    file("outline.json", R"([{"title": "New", "page": 1}])");
+
+    const Result none = run({"show", "locked.pdf"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "quirewell-outline: locked.pdf: the PDF is protected by a password "
+                        "(give it with --password-file)\n");
+    const Result wrong = run({"show", "locked.pdf", "--password-file", "wrong.txt"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, "quirewell-outline: locked.pdf: the password does not open this PDF\n");
+    EXPECT_EQ(run({"show", "--password-file"}).exitCode, 2);
+
+    for (const auto& [args, input] : std::vector<std::pair<QStringList, QByteArray>>{
+             {{"show", "locked.pdf", "--password-file", "password.txt"}, {}},
+             {{"show", "--password-file", "-", "locked.pdf"}, "open sesame\n"}}) {
+        const Result r = run(args, input);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("\"title\": \"Secret\""), std::string::npos) << r.out;
+    }
+
+    const Result applied = run({"apply", "locked.pdf", "outline.json", "-o", "out.pdf",
+                                "--password-file", "password.txt"});
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_THROW(PdfOutlineService::load(read("out.pdf")), PdfPasswordError) << "still locked";
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("out.pdf"), "open sesame").outline),
+              "New @1\n");
 }
 
 TEST_F(OutlineCommand, ApplyTrimsDropsBlanksAndReplacesOrAppends) {
@@ -214,7 +250,9 @@ TEST_F(OutlineCommand, FailedApplyLeavesTheTargetAsItWas) {
 TEST_F(OutlineCommand, HelpGoesToStandardOutput) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.starts_with("Usage:\n  quirewell-outline show FILE.pdf\n")) << r.out;
+    EXPECT_TRUE(r.out.starts_with(
+        "Usage:\n  quirewell-outline show FILE.pdf [--password-file PASSWORD_FILE]\n"))
+        << r.out;
     EXPECT_EQ(r.err, "");
 }
 

@@ -244,5 +244,46 @@ TEST(PdfRead, PasswordProtectedPdf) {
     EXPECT_EQ(printOutline(PdfOutlineService::load(encrypted("")).outline), "Secret @2\n");
 }
 
+TEST(PdfRead, PasswordOpensTheFileAndTheSavedCopyIsEncryptedTheSameWay) {
+    const QByteArray locked = encrypted("user pass");
+    struct Case {
+        const char* password;
+        bool opens;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", false, "the PDF is protected by a password"},
+        {"wrong", false, "the password does not open this PDF"},
+        {"user pass", true, ""},
+        {"owner", true, ""}, // the owner's password opens it too
+    };
+    for (const Case& c : cases) {
+        try {
+            const LoadedPdf loaded = PdfOutlineService::load(locked, c.password);
+            EXPECT_TRUE(c.opens) << c.password;
+            EXPECT_EQ(printOutline(loaded.outline), "Secret @2\n");
+        } catch (const PdfPasswordError& e) {
+            EXPECT_FALSE(c.opens) << c.password;
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.passwordGiven(), *c.password != '\0');
+        }
+    }
+
+    const QByteArray saved = PdfOutlineService::writeOutlinesSync(
+        locked, testing::parseOutline("Open @1\n  Sesame @2"), true, "user pass");
+    EXPECT_THROW(PdfOutlineService::load(saved), PdfPasswordError) << "never in the clear";
+    EXPECT_EQ(printOutline(PdfOutlineService::load(saved, "user pass").outline),
+              canonicalOutline("Open @1\n  Sesame @2"));
+    const auto encryption = [](const QByteArray& bytes) {
+        QPDF pdf;
+        pdf.processMemoryFile("checked", bytes.constData(), std::size_t(bytes.size()), "owner");
+        int revision = 0;
+        int permissions = 0;
+        EXPECT_TRUE(pdf.isEncrypted(revision, permissions));
+        return std::pair(revision, permissions);
+    };
+    EXPECT_EQ(encryption(saved), encryption(locked)) << "same revision and permissions";
+}
+
 } // namespace
 } // namespace quirewell
