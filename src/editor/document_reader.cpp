@@ -9,21 +9,23 @@
 namespace quirewell {
 
 QCoro::Task<DocumentReader::Document> DocumentReader::read(std::optional<QString> path,
-                                                           std::optional<QByteArray> bytes) {
-    return runInBackground([path = std::move(path), bytes = std::move(bytes)] {
-        Document read;
-        if (bytes) {
-            read.bytes = *bytes;
-        } else if (path) {
-            read.bytes = WholeFile::read(*path);
-        } else {
-            throw std::invalid_argument("no file was given to load");
-        }
-        const LoadedPdf loaded = PdfOutlineService::load(read.bytes);
-        read.pageCount = loaded.pageCount;
-        read.outline = OutlineItem::listToJson(loaded.outline);
-        return read;
-    });
+                                                           std::optional<QByteArray> bytes,
+                                                           std::string password) {
+    return runInBackground(
+        [path = std::move(path), bytes = std::move(bytes), password = std::move(password)] {
+            Document read;
+            if (bytes) {
+                read.bytes = *bytes;
+            } else if (path) {
+                read.bytes = WholeFile::read(*path);
+            } else {
+                throw std::invalid_argument("no file was given to load");
+            }
+            const LoadedPdf loaded = PdfOutlineService::load(read.bytes, password);
+            read.pageCount = loaded.pageCount;
+            read.outline = OutlineItem::listToJson(loaded.outline);
+            return read;
+        });
 }
 
 } // namespace quirewell

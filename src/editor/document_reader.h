@@ -23,8 +23,10 @@ public:
         Json outline;
     };
 
-    // The given bytes, or else the file at path; throws when neither is given.
-    static QCoro::Task<Document> read(std::optional<QString> path, std::optional<QByteArray> bytes);
+    // The given bytes, or else the file at path; throws when neither is given, and
+    // PdfPasswordError when the PDF needs a password that the one given is not.
+    static QCoro::Task<Document> read(std::optional<QString> path, std::optional<QByteArray> bytes,
+                                      std::string password = {});
 };
 
 } // namespace quirewell

@@ -94,15 +94,19 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
             }
             co_return;
         }
-        DocumentReader::Document read = co_await DocumentReader::read(path, std::nullopt);
-        // A document the user opened meanwhile wins over the draft of the last session.
-        if (!self || _loadsBegun != loadsBefore) {
+        std::optional<ReadDocument> opened =
+            co_await _readAskingPassword(path, std::nullopt, PathRules::baseName(path));
+        // A document the user opened meanwhile wins over the draft of the last session, and a
+        // password not given leaves the draft for another time.
+        if (!self || _loadsBegun != loadsBefore || !opened) {
             co_return;
         }
+        DocumentReader::Document& read = opened->document;
         const int pageCount = read.pageCount;
-        _takeDocument(_opening(std::move(read.bytes), path, pageCount,
-                               OutlineItem::listFromJson(read.outline), draft),
-                      true);
+        Opening opening = _opening(std::move(read.bytes), path, pageCount,
+                                   OutlineItem::listFromJson(read.outline), draft);
+        opening.password = std::move(opened->password);
+        _takeDocument(std::move(opening), true);
         repaint();
         const std::optional<QString> recordFailure =
             co_await _recordRecentDocument(path, pageCount);

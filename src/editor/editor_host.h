@@ -54,6 +54,10 @@ public:
     // A pop-up menu at the position, in the window's coordinates; the value of the chosen entry,
     // none when it is dismissed.
     virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) = 0;
+    // The password that opens the named document; `wrongBefore` when the last one given did
+    // not. None when the user gives up.
+    virtual QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
+                                                               bool wrongBefore) = 0;
     // Resumes once the window has drawn what the last repaint showed.
     virtual QCoro::Task<> nextFrame() = 0;
 };

@@ -2,6 +2,8 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
+#include "pdf/pdf_error.h"
+
 #include "editor/document_reader.h"
 #include "store/path_rules.h"
 
@@ -10,9 +12,15 @@ namespace quirewell {
 OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString path,
                                                        int pageCount, OutlineList baseline,
                                                        const std::optional<OutlineDraft>& draft) {
-    Opening opening{
-        std::move(bytes), std::move(path), pageCount, std::move(baseline), {}, {}, false,
-        std::nullopt};
+    Opening opening{std::move(bytes),
+                    std::move(path),
+                    pageCount,
+                    std::move(baseline),
+                    {},
+                    {},
+                    false,
+                    std::nullopt,
+                    {}};
     // The edited outline shares no item with the baseline, nor with the draft.
     for (const auto& item : draft ? draft->outline : opening.baseline) {
         opening.edited.push_back(item->copy());
@@ -27,6 +35,7 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
 
 void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     _pdfBytes = std::move(opening.bytes);
+    _pdfPassword = std::move(opening.password);
     _documentPath = std::move(opening.path);
     _pageCount = opening.pageCount;
     _viewportPage = 1;
@@ -67,10 +76,20 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
     _isLoading = true;
     repaint();
     try {
-        DocumentReader::Document read = co_await DocumentReader::read(path, std::move(bytes));
+        const QString shownName =
+            PathRules::baseName(path ? *path : displayName.value_or(QString()));
+        std::optional<ReadDocument> opened =
+            co_await _readAskingPassword(path, std::move(bytes), shownName);
         if (!self) {
             co_return;
         }
+        if (!opened) {
+            // The user gave up on the password: nothing changes.
+            _isLoading = false;
+            repaint();
+            co_return;
+        }
+        DocumentReader::Document& read = opened->document;
         std::optional<OutlineDraft> draft;
         if (path) {
             draft = co_await OutlineDraftStore::loadForPath(*path);
@@ -81,6 +100,7 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         const QString name = path ? *path : displayName.value_or(QString());
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
+        opening.password = std::move(opened->password);
         const bool notice = draft && opening.unsaved;
         _takeDocument(std::move(opening), notice);
         repaint();
@@ -101,6 +121,31 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
     if (self) {
         _isLoading = false;
         repaint();
+    }
+}
+
+QCoro::Task<std::optional<OutlineEditorPage::ReadDocument>>
+OutlineEditorPage::_readAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes,
+                                       QString name) {
+    QPointer<OutlineEditorPage> self(this);
+    std::string password;
+    while (true) {
+        // No co_await inside a handler: the question is asked after it.
+        std::optional<bool> wrongBefore;
+        try {
+            DocumentReader::Document read = co_await DocumentReader::read(path, bytes, password);
+            co_return ReadDocument{std::move(read), std::move(password)};
+        } catch (const PdfPasswordError& e) {
+            wrongBefore = e.passwordGiven();
+        }
+        if (!self) {
+            co_return std::nullopt;
+        }
+        const std::optional<QString> answer = co_await _host.askForPassword(name, *wrongBefore);
+        if (!self || !answer) {
+            co_return std::nullopt;
+        }
+        password = answer->toStdString();
     }
 }
 

@@ -114,8 +114,8 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         }
         const QByteArray source = *_pdfBytes;
         animator = startSaveProgressAnimator(source.size());
-        const QByteArray written =
-            co_await PdfOutlineService::writeOutlines(source, items, _replaceExistingOutlines);
+        const QByteArray written = co_await PdfOutlineService::writeOutlines(
+            source, items, _replaceExistingOutlines, _pdfPassword);
         if (!self) {
             co_return false;
         }
@@ -132,7 +132,9 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         }
         _updateSaveProgress(QStringLiteral("Saved"), 1.0);
         co_await QCoro::sleepFor(std::chrono::milliseconds(350));
-        const DocumentReader::Document read = co_await DocumentReader::read(std::nullopt, written);
+        // The new file opens with the same password as the old one.
+        const DocumentReader::Document read =
+            co_await DocumentReader::read(std::nullopt, written, _pdfPassword);
         if (!self) {
             co_return false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/add_outline_item_request.h"
+#include "editor/document_reader.h"
 #include "editor/dragged_outline_item.h"
 #include "editor/outline_scroll_controller.h"
 #include "editor/viewer_controller.h"
@@ -56,6 +57,9 @@ public:
     OutlineScrollController* outlineScrollController() const { return _outlineScrollController; }
     ViewerController* viewerController() const { return _viewerController; }
     const std::optional<QByteArray>& pdfBytes() const { return _pdfBytes; }
+    // The password that opened the loaded PDF, empty for none. Held in memory only, for as long
+    // as the document is loaded: never written to drafts, recent documents or logs.
+    const std::string& pdfPassword() const { return _pdfPassword; }
     const std::optional<QString>& documentPath() const { return _documentPath; }
     int pageCount() const { return _pageCount; }
     int viewportPage() const { return _viewportPage; }
@@ -167,6 +171,14 @@ private:
     // Writes the current document's draft now, before another is opened or the program ends.
     QCoro::Task<bool> _persistCurrentDraftIfNeeded();
     QCoro::Task<> _restoreDraft();
+    // Reads a PDF, asking for its password for as long as it needs one; none when the user
+    // gives up. Other failures are thrown.
+    struct ReadDocument {
+        DocumentReader::Document document;
+        std::string password;
+    };
+    QCoro::Task<std::optional<ReadDocument>>
+    _readAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes, QString name);
 
     // Recent documents. Loading reports its own failure; recording gives it back, for the
     // caller to show after its own confirmation, which would otherwise wipe it at once.
@@ -186,6 +198,7 @@ private:
         DraftChangeSet changes;
         bool unsaved = false;
         std::optional<bool> draftReplaceExisting; // set when a draft was applied
+        std::string password;
     };
     static Opening _opening(QByteArray bytes, QString path, int pageCount, OutlineList baseline,
                             const std::optional<OutlineDraft>& draft);
@@ -217,6 +230,7 @@ private:
     std::unordered_map<OutlineItemPtr, RowKey> _rowKeys;
     RowKey _nextRowKey = 1;
     std::optional<QByteArray> _pdfBytes;
+    std::string _pdfPassword;
     std::optional<QString> _documentPath;
     int _pageCount = 0;
     int _viewportPage = 1;

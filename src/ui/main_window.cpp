@@ -7,6 +7,7 @@
 #include "ui/accessible_roles.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
@@ -64,9 +65,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _topBar = new TopBar([this] { _editor->toggleShowChanges(); },
-                         [this] { _editor->toggleViewport(); },
-                         [this](const FileMenuChoice& choice) { select(choice); });
+    _topBar =
+        new TopBar([this] { _editor->toggleShowChanges(); }, [this] { _editor->toggleViewport(); },
+                   [this](const FileMenuChoice& choice) { select(choice); });
     auto* topSlot = new ViewSlot(tr("the top bar"), _topBar);
     column->addWidget(topSlot);
 
@@ -131,8 +132,7 @@ void MainWindow::refresh() {
     _slots[0]->update([&] {
         _topBar->setDocumentName(e.documentPath() ? PathRules::baseName(*e.documentPath())
                                                   : tr("No PDF loaded"));
-        _topBar->setChangesToggle(!e.isLoading() && e.draftChanges().total() >= 1,
-                                  e.showChanges());
+        _topBar->setChangesToggle(!e.isLoading() && e.draftChanges().total() >= 1, e.showChanges());
         _topBar->setViewportToggle(e.pdfBytes().has_value(), e.showViewport());
         _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(),
                                            e.showViewport(), e.replaceExistingOutlines(),
@@ -157,10 +157,10 @@ void MainWindow::refresh() {
         const bool viewportShown = e.showViewport() && e.pdfBytes().has_value();
         _workArea->setViewportShown(viewportShown);
         _viewportPanel->setInputs({viewportShown ? e.pdfBytes() : std::nullopt,
-                                   e.viewerController(), e.viewportPage(), e.pageCount()});
+                                   e.viewerController(), e.viewportPage(), e.pageCount(),
+                                   QString::fromStdString(e.pdfPassword())});
         _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
-                                  e.selectedItem(),
-                                  e.showChanges() ? &e.draftChanges() : nullptr});
+                                  e.selectedItem(), e.showChanges() ? &e.draftChanges() : nullptr});
     });
 
     _progressLine->setVisible(e.isSaving());
@@ -229,6 +229,11 @@ void MainWindow::showMessage(const QString& message) {
 
 QCoro::Task<std::optional<PendingExitAction>> MainWindow::askAboutUnsavedChanges() {
     return UnsavedChangesDialog::ask(this);
+}
+
+QCoro::Task<std::optional<QString>> MainWindow::askForPassword(QString documentName,
+                                                               bool wrongBefore) {
+    return PasswordDialog::ask(this, std::move(documentName), wrongBefore);
 }
 
 QCoro::Task<> MainWindow::copyToClipboard(QString text) {

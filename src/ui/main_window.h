@@ -22,8 +22,8 @@ class ViewSlot;
 class WorkArea;
 
 // The one window: the top bar over the body (error panel, recovered-draft notice, work area), the
-// busy layer over the body, and the message bar. Rebuilt from the editor state at every repaint; answers the
-// editor's requests of the desktop.
+// busy layer over the body, and the message bar. Rebuilt from the editor state at every repaint;
+// answers the editor's requests of the desktop.
 class MainWindow : public QWidget, public EditorHost {
     Q_OBJECT
 public:
@@ -49,6 +49,8 @@ public:
                                                          std::optional<QString> folder) override;
     void showMessage(const QString& message) override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
+    QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
+                                                       bool wrongBefore) override;
     QCoro::Task<> copyToClipboard(QString text) override;
     QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
                                                                            int pageCount) override;

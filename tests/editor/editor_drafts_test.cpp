@@ -2,13 +2,18 @@
 #include "editor/recent_document_group.h"
 #include "store/store_test_files.h"
 
+#include "pdf/pdf_error.h"
+#include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 #include "store/recent_documents_store.h"
 
 #include "support/qt_printers.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -202,6 +207,72 @@ TEST_F(EditorDrafts, SavingResetsTheChangesAndRecordsTheNewFile) {
     ASSERT_GE(editor.recentDocuments().size(), 2U);
     EXPECT_EQ(editor.recentDocuments()[0].path, dir.filePath("a-outlined.pdf"));
     EXPECT_EQ(editor.recentDocuments()[1].path, path);
+}
+
+TEST_F(EditorDrafts, AProtectedPdfAsksForItsPasswordAndStaysProtected) {
+    const QString path =
+        write(QStringLiteral("locked.pdf"),
+              testing::encrypt(PdfBuilder().addPages(3).addOutline("One @1").build(), "sesame"));
+    host.passwordAnswers = {QStringLiteral("barley"), QStringLiteral("sesame")};
+    open(path);
+    using Question = std::pair<QString, bool>;
+    EXPECT_EQ(host.passwordQuestions,
+              (std::vector<Question>{{"locked.pdf", false}, {"locked.pdf", true}}));
+    EXPECT_EQ(tree_(), canonicalOutline("One @1"));
+    EXPECT_EQ(editor.pdfPassword(), "sesame");
+
+    // The password is kept nowhere on disk.
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Uno"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draftOf(path).has_value(); }, 3000));
+    const QString stores = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDirIterator files(stores, QDir::Files, QDirIterator::Subdirectories);
+    int checked = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        EXPECT_FALSE(testing::readText(file).contains("sesame")) << file.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 2) << "the draft and the recent list";
+
+    // Saved encrypted as it was, and read back with the same password.
+    const QString saved = dir.filePath("locked-outlined.pdf");
+    host.saveAnswers.push_back(saved);
+    ASSERT_TRUE(runTask(editor.savePdf()));
+    EXPECT_EQ(tree_(), canonicalOutline("Uno @1"));
+    const QByteArray written = testing::readText(saved);
+    EXPECT_THROW(PdfOutlineService::load(written), PdfPasswordError);
+    EXPECT_EQ(testing::printOutline(PdfOutlineService::load(written, "sesame").outline),
+              canonicalOutline("Uno @1"));
+
+    // The start-up restore asks as well, and giving up leaves the draft for another time.
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Eins"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draftOf(saved).has_value(); }, 3000));
+    for (const char* answer : {"", "sesame"}) {
+        testing::FakeEditorHost otherHost;
+        OutlineEditorPage other(otherHost);
+        otherHost.passwordAnswers.push_back(*answer ? std::optional<QString>(answer)
+                                                    : std::nullopt);
+        other.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !otherHost.passwordQuestions.empty(); }, 5000));
+        if (*answer) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return other.documentPath().has_value(); }, 5000));
+            EXPECT_EQ(other.outline()[0]->title, "Eins");
+        } else {
+            QTest::qWait(100);
+            EXPECT_FALSE(other.documentPath().has_value());
+            EXPECT_FALSE(other.errorMessage().has_value());
+            EXPECT_TRUE(draftOf(saved).has_value());
+        }
+    }
+
+    // Giving up on another protected file changes nothing.
+    const QString second = write(QStringLiteral("second.pdf"),
+                                 testing::encrypt(PdfBuilder().addPages(1).build(), "other"));
+    host.passwordAnswers.push_back(std::nullopt);
+    runTask(editor.loadPdfFromPathOrBytes(second));
+    EXPECT_EQ(editor.documentPath(), saved);
+    EXPECT_FALSE(editor.errorMessage().has_value());
+    EXPECT_FALSE(editor.isLoading());
 }
 
 TEST_F(EditorDrafts, StartUpRestoresTheNewestDraft) {

@@ -25,6 +25,7 @@ public:
     std::deque<std::optional<AddOutlineItemRequest>> addAnswers;
     // Each answer is the text of the entry to choose, or none to dismiss the menu.
     std::deque<std::optional<QString>> menuAnswers;
+    std::deque<std::optional<QString>> passwordAnswers;
 
     int openRequests = 0;
     std::vector<SaveRequest> saveRequests;
@@ -48,6 +49,8 @@ public:
     };
     std::vector<Menu> menus;
     std::vector<QString> messages;
+    // Each question for a password: the document's name and whether the last one was wrong.
+    std::vector<std::pair<QString, bool>> passwordQuestions;
     QString clipboard;
     int frames = 0;
 
@@ -61,6 +64,11 @@ public:
         co_return next(saveAnswers, "save");
     }
     void showMessage(const QString& message) override { messages.push_back(message); }
+    QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
+                                                       bool wrongBefore) override {
+        passwordQuestions.emplace_back(documentName, wrongBefore);
+        co_return next(passwordAnswers, "password");
+    }
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override {
         ++exitQuestions;
         co_return next(exitAnswers, "unsaved changes");

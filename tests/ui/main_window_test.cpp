@@ -1,4 +1,5 @@
 #include "ui/busy_layer.h"
+#include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
@@ -7,6 +8,7 @@
 #include "ui/outline/outline_panel.h"
 #include "ui/save_progress_card.h"
 #include "ui/top_bar.h"
+#include "ui/viewer/pdf_viewer.h"
 #include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/work_area.h"
 
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -319,6 +322,50 @@ TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {
     answer("Ignore");
     window.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+}
+
+TEST_F(Window, AProtectedPdfAsksForItsPasswordAndShowsInTheViewport) {
+    PdfBuilder pdf;
+    pdf.addPages(2).addOutline("Secret @2");
+    const QByteArray locked = testing::encrypt(pdf.build(), "sesame");
+    // What the dialog showed each time, and the password typed into it.
+    std::vector<std::pair<bool, QString>> shown;
+    const char* typed[] = {"barley", "sesame"};
+    int waited = 0;
+    auto* poll = new QTimer(&window);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<PasswordDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || shown.size() == 2) {
+            return;
+        }
+        // Typing goes straight into the field once the dialog is active.
+        if (!dialog->passwordField()->hasFocus() && ++waited < 200) {
+            return;
+        }
+        waited = 0;
+        EXPECT_EQ(dialog->passwordField()->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(dialog->passwordField()->hasFocus());
+        const auto labels = dialog->findChildren<QLabel*>();
+        const bool named = std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+            return l->text() == "Locked.pdf is protected by a password.";
+        });
+        shown.emplace_back(dialog->problem()->isVisible(), named ? "named" : "unnamed");
+        QTest::keyClicks(dialog->passwordField(), typed[shown.size() - 1]);
+        QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+    });
+    poll->start();
+    runTask(editor().loadPdfFromPathOrBytes(std::nullopt, locked, QStringLiteral("Locked.pdf")));
+    poll->stop();
+    EXPECT_EQ(shown, (std::vector<std::pair<bool, QString>>{{false, "named"}, {true, "named"}}));
+    ASSERT_EQ(editor().outline().size(), 1U);
+    EXPECT_FALSE(editor().errorMessage().has_value());
+
+    QTest::mouseClick(window.topBar()->viewportToggle(), Qt::LeftButton);
+    ASSERT_NE(window.viewportPanel()->viewer(), nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.viewportPanel()->viewer()->pageCount() == 2; }, 5000));
+    EXPECT_FALSE(editor().errorMessage().has_value()) << "the viewer opened it too";
 }
 
 TEST_F(Window, UnsavedChangesDialogTexts) {

@@ -217,7 +217,7 @@ TEST(ViewportPanel, ViewerFailureIsReportedWithItsDescription) {
                             [&](const QString& message) { error = message; }});
     panel.resize(500, 400);
     panel.show();
-    panel.setInputs({QByteArray("%PDF-1.7 but nothing else"), nullptr, 1, 0});
+    panel.setInputs({QByteArray("%PDF-1.7 but nothing else"), nullptr, 1, 0, {}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }));
     EXPECT_TRUE(error.contains(": ")) << error.toStdString();
     EXPECT_NE(panel.viewer(), nullptr) << "the panel stays with its viewer";

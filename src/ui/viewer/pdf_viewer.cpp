@@ -58,7 +58,7 @@ PdfViewer::~PdfViewer() {
     _closeDocument(false);
 }
 
-void PdfViewer::open(const QByteArray& bytes) {
+void PdfViewer::open(const QByteArray& bytes, const QString& password) {
     _closeDocument(true);
     // Like the reader, which looks for the header in the first kilobyte; a document that fails
     // to load leaves some of the reader's memory behind, so it is better not started at all.
@@ -70,6 +70,7 @@ void PdfViewer::open(const QByteArray& bytes) {
     _buffer->setData(bytes);
     _buffer->open(QIODevice::ReadOnly);
     _document = std::make_unique<QPdfDocument>();
+    _document->setPassword(password);
     // From memory the document loads inside load(), passing through Loading on its way to Ready
     // or Error. Acting on the status it ends in keeps our own signals, and whatever their
     // receivers do, out of the document's loading.

@@ -42,7 +42,7 @@ public:
     ~PdfViewer() override;
 
     // Opens the document from the bytes; a failure is reported through loadFailed.
-    void open(const QByteArray& bytes);
+    void open(const QByteArray& bytes, const QString& password = {});
     // Takes the controller's requests and keeps its current page up to date.
     void setController(ViewerController* controller);
 

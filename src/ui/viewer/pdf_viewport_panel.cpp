@@ -70,7 +70,7 @@ void PdfViewportPanel::setInputs(const Inputs& inputs) {
         // The viewer exists only while the document is shown; showing it again opens it anew.
         _dropViewer();
     } else if (!_viewer || !sameBytes(*inputs.documentBytes, _shownBytes)) {
-        _makeViewer(*inputs.documentBytes, inputs.viewerController);
+        _makeViewer(*inputs.documentBytes, inputs.viewerController, inputs.password);
     }
     const bool shown = inputs.documentBytes.has_value();
     _header->setVisible(shown);
@@ -89,7 +89,8 @@ void PdfViewportPanel::_dropViewer() {
     _shownBytes = QByteArray();
 }
 
-void PdfViewportPanel::_makeViewer(const QByteArray& bytes, ViewerController* controller) {
+void PdfViewportPanel::_makeViewer(const QByteArray& bytes, ViewerController* controller,
+                                   const QString& password) {
     _dropViewer();
     _shownBytes = bytes;
     _viewer = new PdfViewer;
@@ -107,7 +108,7 @@ void PdfViewportPanel::_makeViewer(const QByteArray& bytes, ViewerController* co
                 _actions.onViewerError(error + QStringLiteral(": ") + description);
             });
     _viewer->setController(controller);
-    _viewer->open(bytes);
+    _viewer->open(bytes, password);
     _clipViewer();
 }
 

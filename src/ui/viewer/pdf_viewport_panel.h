@@ -31,6 +31,7 @@ public:
         ViewerController* viewerController = nullptr;
         int currentPage = 1;
         int pageCount = 0;
+        QString password; // the one that opens the document, empty for none
     };
 
     explicit PdfViewportPanel(Actions actions, QWidget* parent = nullptr);
@@ -48,7 +49,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void _makeViewer(const QByteArray& bytes, ViewerController* controller);
+    void _makeViewer(const QByteArray& bytes, ViewerController* controller,
+                     const QString& password);
     void _clipViewer();
 
     Actions _actions;
