@@ -147,9 +147,11 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         if (!self) {
             co_return false;
         }
-        _takeDocument(_opening(read.bytes, target, read.pageCount,
-                               OutlineItem::listFromJson(read.outline), std::nullopt),
-                      false);
+        Opening opening = _opening(read.bytes, target, read.pageCount,
+                                   OutlineItem::listFromJson(read.outline), std::nullopt);
+        // The new file opens with the same password, and goes on being shown and saved with it.
+        opening.password = _pdfPassword;
+        _takeDocument(std::move(opening), false);
         repaint();
         const std::optional<QString> recordFailure =
             co_await _recordRecentDocument(target, read.pageCount);

@@ -243,6 +243,7 @@ TEST_F(EditorDrafts, AProtectedPdfAsksForItsPasswordAndStaysProtected) {
     EXPECT_THROW(PdfOutlineService::load(written), PdfPasswordError);
     EXPECT_EQ(testing::printOutline(PdfOutlineService::load(written, "sesame").outline),
               canonicalOutline("Uno @1"));
+    EXPECT_EQ(editor.pdfPassword(), "sesame") << "the saved file is the document now";
 
     // The start-up restore asks as well, and giving up leaves the draft for another time.
     editor.updateTitle(editor.outline()[0], QStringLiteral("Eins"));
