@@ -14,14 +14,16 @@ public:
 // A PDF that needs a password: none was given, or the one given does not open it.
 class PdfPasswordError : public PdfError {
 public:
-    explicit PdfPasswordError(bool passwordGiven)
-        : PdfError(passwordGiven ? "the password does not open this PDF"
-                                 : "the PDF is protected by a password"),
-          _passwordGiven(passwordGiven) {}
+    explicit PdfPasswordError(bool passwordGiven);
     bool passwordGiven() const { return _passwordGiven; }
 
 private:
     bool _passwordGiven;
 };
+
+inline PdfPasswordError::PdfPasswordError(bool passwordGiven)
+    : PdfError(passwordGiven ? "the password does not open this PDF"
+                             : "the PDF is protected by a password"),
+      _passwordGiven(passwordGiven) {}
 
 } // namespace quirewell
