@@ -1,5 +1,7 @@
 #include "ui/dialogs/add_outline_item_dialog.h"
 
+#include "ui/dialogs/ask_modally.h"
+
 #include "model/page_number.h"
 #include "ui/dialogs/add_item_target_list.h"
 #include "ui/icons.h"
@@ -308,15 +310,8 @@ QWidget* AddOutlineItemDialog::_makeTargetArea() {
 
 QCoro::Task<std::optional<AddOutlineItemRequest>>
 AddOutlineItemDialog::ask(QWidget* parent, const OutlineList& items, int pageCount) {
-    QPointer<AddOutlineItemDialog> dialog = new AddOutlineItemDialog(items, pageCount, parent);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) {
-        co_return std::nullopt;
-    }
-    auto request = dialog->request();
-    dialog->deleteLater();
-    co_return request;
+    return askModally(new AddOutlineItemDialog(items, pageCount, parent),
+                      &AddOutlineItemDialog::request);
 }
 
 bool AddOutlineItemDialog::canSubmit() const {

@@ -1,5 +1,7 @@
 #include "ui/dialogs/password_dialog.h"
 
+#include "ui/dialogs/ask_modally.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,15 +63,8 @@ PasswordDialog::PasswordDialog(const QString& documentName, bool wrongBefore, QW
 
 QCoro::Task<std::optional<QString>> PasswordDialog::ask(QWidget* parent, QString documentName,
                                                         bool wrongBefore) {
-    QPointer<PasswordDialog> dialog = new PasswordDialog(documentName, wrongBefore, parent);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) {
-        co_return std::nullopt;
-    }
-    const std::optional<QString> password = dialog->password();
-    dialog->deleteLater();
-    co_return password;
+    return askModally(new PasswordDialog(documentName, wrongBefore, parent),
+                      &PasswordDialog::password);
 }
 
 } // namespace quirewell

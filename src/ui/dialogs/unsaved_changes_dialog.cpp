@@ -1,5 +1,7 @@
 #include "ui/dialogs/unsaved_changes_dialog.h"
 
+#include "ui/dialogs/ask_modally.h"
+
 #include "ui/icons.h"
 #include "ui/theme.h"
 
@@ -64,16 +66,7 @@ void UnsavedChangesDialog::choose(PendingExitAction action) {
 }
 
 QCoro::Task<std::optional<PendingExitAction>> UnsavedChangesDialog::ask(QWidget* parent) {
-    QPointer<UnsavedChangesDialog> dialog = new UnsavedChangesDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) {
-        co_return std::nullopt;
-    }
-    const auto choice = dialog->choice();
-    dialog->deleteLater();
-    co_return choice;
+    return askModally(new UnsavedChangesDialog(parent), &UnsavedChangesDialog::choice);
 }
 
 } // namespace quirewell
