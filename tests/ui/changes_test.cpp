@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 #include "ui/top_bar.h"
 
+#include "outline_window.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/qt_printers.h"
@@ -43,37 +44,11 @@ QImage imageOf(const QIcon& icon) {
 }
 
 // The real window with a real document, as the user sees the changes in it.
-class Changes : public ::testing::Test {
+class Changes : public testing::OutlineWindow {
 protected:
-    Changes() {
-        window.resize(1100, 760);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
+    Changes() : OutlineWindow({1100, 760}) {}
 
-    OutlineEditorPage& editor() { return window.editor(); }
-    OutlineListView* list() { return window.outlinePanel()->list(); }
     QPushButton* toggle() { return window.topBar()->changesToggle(); }
-
-    void load(std::string_view tree, int pages = 30) {
-        PdfBuilder pdf;
-        pdf.addPages(pages).addOutline(tree);
-        runTask(
-            editor().loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("book.pdf")));
-        ASSERT_EQ(printOutline(editor().outline()), canonicalOutline(tree));
-    }
-
-    OutlineItemPtr item(const QString& title) {
-        OutlineItemPtr found = testing::findItem(editor().outline(), title);
-        EXPECT_TRUE(found) << title.toStdString();
-        return found;
-    }
-
-    OutlineRow* row(const QString& title) {
-        OutlineRow* r = list()->rowFor(item(title));
-        EXPECT_NE(r, nullptr) << "no row for " << title.toStdString();
-        return r;
-    }
 
     // The tooltip that hovering the point of the widget brings up, delivered as the window
     // system delivers it: to the widget under the pointer, and on to its parents.
@@ -137,9 +112,6 @@ protected:
         }
         return text;
     }
-
-    testing::TempHome home;
-    MainWindow window;
 };
 
 TEST_F(Changes, ToggleWantsChangesAndAnIdleEditor) {
@@ -161,8 +133,8 @@ TEST_F(Changes, ToggleWantsChangesAndAnIdleEditor) {
     });
     const auto enabledWhileBusy = [&] {
         const bool seen = std::any_of(busy.begin(), busy.end(), [](auto s) { return s.first; });
-        const bool enabled = std::any_of(busy.begin(), busy.end(),
-                                         [](auto s) { return s.first && s.second; });
+        const bool enabled =
+            std::any_of(busy.begin(), busy.end(), [](auto s) { return s.first && s.second; });
         busy.clear();
         return seen ? (enabled ? "enabled" : "disabled") : "never busy";
     };
@@ -244,23 +216,27 @@ TEST_P(MarkCases, ShownWhileChangesAreShown) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, MarkCases,
     ::testing::Values(
-        MarkCase{"ModifiedTitle", "A @1\nB @2",
+        MarkCase{"ModifiedTitle",
+                 "A @1\nB @2",
                  [](OutlineEditorPage& e) { e.updateTitle(find(e, "A"), "Alpha"); },
                  {},
                  "Alpha changed | Node modified / Before: A (page 1) / After: Alpha (page 1)\n"
                  "B\n"},
-        MarkCase{"ChangedChildOfACollapsedParent", "P @1\n  P1 @2\nQ @3",
+        MarkCase{"ChangedChildOfACollapsedParent",
+                 "P @1\n  P1 @2\nQ @3",
                  [](OutlineEditorPage& e) { e.updatePage(find(e, "P1"), 5); },
                  {},
                  "P marked | Contains changed outline items\n"
                  "Q\n"},
-        MarkCase{"ChangedChildOfAnExpandedParent", "P @1\n  P1 @2\nQ @3",
+        MarkCase{"ChangedChildOfAnExpandedParent",
+                 "P @1\n  P1 @2\nQ @3",
                  [](OutlineEditorPage& e) { e.updatePage(find(e, "P1"), 5); },
                  {"P"},
                  "P marked | Contains changed outline items\n"
                  "  P1 changed | Node modified / Before: P1 (page 2) / After: P1 (page 5)\n"
                  "Q\n"},
-        MarkCase{"ChangedParentOfAChangedChild", "P @1\n  P1 @2",
+        MarkCase{"ChangedParentOfAChangedChild",
+                 "P @1\n  P1 @2",
                  [](OutlineEditorPage& e) {
                      e.updatePage(find(e, "P1"), 3);
                      e.updateTitle(find(e, "P"), "Parent");
@@ -268,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Parent"},
                  "Parent changed | Node modified / Before: P (page 1) / After: Parent (page 1)\n"
                  "  P1 changed | Node modified / Before: P1 (page 2) / After: P1 (page 3)\n"},
-        MarkCase{"AddedByAMove", "A @1\n  A1 @2\nB @3",
+        MarkCase{"AddedByAMove",
+                 "A @1\n  A1 @2\nB @3",
                  [](OutlineEditorPage& e) {
                      e.moveDraggedItem(DraggedOutlineItem{find(e, "A1")}, find(e, "B"),
                                        OutlineDropPlacement::under);
@@ -278,25 +255,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "A\n"
                  "B marked | Contains changed outline items\n"
                  "  A1 changed | Node added / Before: empty / After: A1 (page 2)\n"},
-        MarkCase{"FirstOfThreeRemoved", "A @1\nB @2\nC @3",
+        MarkCase{"FirstOfThreeRemoved",
+                 "A @1\nB @2\nC @3",
                  [](OutlineEditorPage& e) { e.removeItem(e.outline(), 0); },
                  {},
                  "B changed | Node modified / Before: A (page 1) / After: B (page 2)\n"
                  "C changed | Node modified / Before: B (page 2) / After: C (page 3)\n"
                  "Removed: C (page 3) | Node removed / Before: C (page 3) / After: empty\n"},
-        MarkCase{"ChildRemovedUnderACollapsedParent", "P @1\n  P1 @2\n  P2 @3\nQ @4",
+        MarkCase{"ChildRemovedUnderACollapsedParent",
+                 "P @1\n  P1 @2\n  P2 @3\nQ @4",
                  [](OutlineEditorPage& e) { e.removeItem(find(e, "P")->children, 1); },
                  {},
                  "P marked | Contains changed outline items\n"
                  "Q\n"},
-        MarkCase{"ChildRemovedUnderAnExpandedParent", "P @1\n  P1 @2\n  P2 @3\nQ @4",
+        MarkCase{"ChildRemovedUnderAnExpandedParent",
+                 "P @1\n  P1 @2\n  P2 @3\nQ @4",
                  [](OutlineEditorPage& e) { e.removeItem(find(e, "P")->children, 1); },
                  {"P"},
                  "P marked | Contains changed outline items\n"
                  "  P1\n"
                  "  Removed: P2 (page 3) | Node removed / Before: P2 (page 3) / After: empty\n"
                  "Q\n"},
-        MarkCase{"BlankTitleRemoved", "A @1\n\"  \" @3",
+        MarkCase{"BlankTitleRemoved",
+                 "A @1\n\"  \" @3",
                  [](OutlineEditorPage& e) { e.removeItem(e.outline(), 1); },
                  {},
                  "A\n"
@@ -398,8 +379,8 @@ TEST_F(Changes, RemovedRowLook) {
     editor().removeItem(editor().outline(), 2);
     QTest::mouseClick(toggle(), Qt::LeftButton);
     const auto& all = list()->entries();
-    const auto removed = std::find_if(all.begin(), all.end(),
-                                      [](const auto& e) { return e.kind == Kind::removed; });
+    const auto removed =
+        std::find_if(all.begin(), all.end(), [](const auto& e) { return e.kind == Kind::removed; });
     ASSERT_NE(removed, all.end());
     const std::size_t i = std::size_t(removed - all.begin());
     const QRect box = list()->entryRect(i);
@@ -456,8 +437,8 @@ TEST_F(Changes, ScreenReadersHearThem) {
 
     const auto labels = list()->removedRowLabels();
     ASSERT_EQ(labels.size(), 1U);
-    const QAccessibleInterface* removed = QAccessible::queryAccessibleInterface(
-        const_cast<QLabel*>(labels[0]));
+    const QAccessibleInterface* removed =
+        QAccessible::queryAccessibleInterface(const_cast<QLabel*>(labels[0]));
     ASSERT_NE(removed, nullptr);
     EXPECT_EQ(removed->role(), QAccessible::StaticText);
     EXPECT_EQ(removed->text(QAccessible::Name), "Removed: R (page 4)");

@@ -5,6 +5,7 @@
 #include "ui/outline/outline_row.h"
 #include "ui/theme.h"
 
+#include "outline_window.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/qt_printers.h"
@@ -41,38 +42,12 @@ std::string numbered(int count) {
     return tree;
 }
 
-// The real window with a real document whose outline is a tree written as text.
-class Panel : public ::testing::Test {
+// The outline panel of the real window.
+class Panel : public testing::OutlineWindow {
 protected:
-    Panel() {
-        window.resize(1000, 700);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
+    Panel() : OutlineWindow({1000, 700}) {}
 
-    OutlineEditorPage& editor() { return window.editor(); }
     OutlinePanel* panel() { return window.outlinePanel(); }
-    OutlineListView* list() { return panel()->list(); }
-
-    void load(std::string_view tree, int pages = 30) {
-        PdfBuilder pdf;
-        pdf.addPages(pages).addOutline(tree);
-        runTask(
-            editor().loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("book.pdf")));
-        ASSERT_EQ(printOutline(editor().outline()), canonicalOutline(tree));
-    }
-
-    OutlineItemPtr item(const QString& title) {
-        OutlineItemPtr found = testing::findItem(editor().outline(), title);
-        EXPECT_TRUE(found) << title.toStdString();
-        return found;
-    }
-
-    OutlineRow* row(const QString& title) {
-        OutlineRow* r = list()->rowFor(item(title));
-        EXPECT_NE(r, nullptr) << "no row for " << title.toStdString();
-        return r;
-    }
 
     void expand(const QString& title) {
         QTest::mouseClick(row(title)->expandButton(), Qt::LeftButton);
@@ -135,8 +110,6 @@ protected:
 
     std::string tree() { return printOutline(editor().outline()); }
 
-    testing::TempHome home;
-    MainWindow window;
     QPointer<OutlineDragHandle> _handle;
 };
 
