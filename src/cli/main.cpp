@@ -61,9 +61,7 @@ std::string readPassword(const std::string& path) {
     if (path == "-") {
         std::getline(std::cin, line);
     } else {
-        const QByteArray bytes = readFile(path);
-        line =
-            bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n')).toStdString();
+        line = readFile(path).split('\n').first().toStdString();
     }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();

@@ -124,8 +124,8 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
     _showFieldsOf(_item);
     // Connected after the text is set: only the user's changes are reported.
     connect(_title, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The repaint that follows brings the description up to date.
         _actions.onTitleChanged(_item, text);
-        _updateDescription();
     });
     connect(_title, &QLineEdit::returnPressed, _page,
             [this] { _page->setFocus(Qt::TabFocusReason); });
@@ -231,8 +231,7 @@ void OutlineRow::_showChange() {
 }
 
 void OutlineRow::_placeMarker() {
-    _marker->moveSquareTo(
-        QPoint(width() - markerInset - DiagonalChangeMarker::side, markerInset));
+    _marker->moveSquareTo(QPoint(width() - markerInset - DiagonalChangeMarker::side, markerInset));
 }
 
 void OutlineRow::_updateDescription() {
