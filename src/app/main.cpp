@@ -3,7 +3,11 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // Past a file-size limit a save fails with "File too large" instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     quirewell::QuirewellApp app(application);
     app.window().show();

@@ -1,5 +1,6 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
+#include "model/readable_text.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
@@ -10,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -28,8 +32,9 @@ constexpr const char* kUsage = R"(Usage:
 show   prints the page count and outline of FILE.pdf as JSON:
        {"pageCount": N, "outline": [{"title": ..., "page": ..., "children": [...]}, ...]}
 apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.json: an array
-       of items, or an object with "outline" such as show prints. Titles are trimmed and items
-       with blank titles are dropped with their children; pages are clamped to the document.
+       of items, or an object with "outline" such as show prints; every element must be an
+       item object and every "children" an array. Titles are trimmed and items with blank
+       titles are dropped with their children; pages are clamped to the document.
        The outline replaces the existing one, or follows it with --append. An empty outline
        with replace removes every bookmark. A PDF protected by a password is written
        encrypted as it was.
@@ -37,6 +42,9 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
 --password-file reads the password that opens FILE.pdf from the first line of PASSWORD_FILE,
        or of standard input when it is -. A password is never taken on the command line,
        where other users of the machine could read it.
+
+Damage that qpdf repaired while reading, and bookmarks or pages that could not be read, are
+reported on standard error. A save that would lose pages is refused.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad usage.
 )";
@@ -95,6 +103,16 @@ std::runtime_error failureOf(const std::string& file, const std::exception& e) {
     return std::runtime_error(message);
 }
 
+void warn(const std::string& line) {
+    std::cerr << "quirewell-outline: " << ReadableText::escaped(line) << '\n';
+}
+
+void warnAbout(const std::string& file, const std::vector<std::string>& warnings) {
+    for (const auto& warning : warnings) {
+        warn(file + ": " + warning);
+    }
+}
+
 int show(std::vector<std::string> args) {
     const std::string password = takePassword(args);
     if (args.size() != 1) {
@@ -107,6 +125,7 @@ int show(std::vector<std::string> args) {
     } catch (const std::exception& e) {
         throw failureOf(args[0], e);
     }
+    warnAbout(args[0], loaded.warnings);
     Json out = Json::object();
     out["pageCount"] = loaded.pageCount;
     out["outline"] = OutlineItem::listToJson(loaded.outline);
@@ -114,18 +133,22 @@ int show(std::vector<std::string> args) {
     return 0;
 }
 
+// Strict, unlike the reading of the editor's own messages: a person wrote this file, and an
+// element skipped without a word would be a bookmark lost without a word.
 OutlineList readOutline(const std::string& path) {
     Json json = JsonFile::read(pathOf(path));
     const Json* outline = &json;
+    std::string root;
     if (json.is_object() && json.contains("outline")) {
         outline = &json["outline"];
+        root = "outline";
     }
     if (!outline->is_array()) {
         throw std::runtime_error(path + " must hold an array of outline items, or an object with "
                                         "\"outline\"");
     }
     try {
-        return OutlineItem::listFromJson(*outline);
+        return OutlineItem::listFromJsonStrict(*outline, root);
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
@@ -156,11 +179,13 @@ int apply(std::vector<std::string> args) {
     const QByteArray bytes = readFile(files[0]);
     const OutlineList items = OutlineItem::trimmedList(readOutline(files[1]));
     QByteArray written;
+    std::vector<std::string> warnings;
     try {
-        written = PdfOutlineService::writeOutlinesSync(bytes, items, !append, password);
+        written = PdfOutlineService::writeOutlinesSync(bytes, items, !append, password, &warnings);
     } catch (const std::exception& e) {
         throw failureOf(files[0], e);
     }
+    warnAbout(files[0], warnings);
     WholeFile::writeAtomically(pathOf(out), written);
     return 0;
 }
@@ -168,29 +193,48 @@ int apply(std::vector<std::string> args) {
 void fail(const char* message) {
     std::string line = message;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    std::cerr << "quirewell-outline: " << line << '\n';
+    std::cerr << "quirewell-outline: " << ReadableText::message(line) << '\n';
+}
+
+// Output that did not reach its file is a failure: "show > /dev/full" must not exit 0.
+void checkStandardOutput() {
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout || std::ferror(stdout) != 0) {
+        const int error = errno;
+        throw std::runtime_error(std::string("cannot write to standard output: ") +
+                                 (error != 0 ? std::strerror(error) : "write error"));
+    }
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        throw UsageError("no command given (try --help)");
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "show") {
+        return show(rest);
+    }
+    if (args[0] == "apply") {
+        return apply(rest);
+    }
+    throw UsageError("unknown command " + args[0] + " (try --help)");
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit, a write fails with "File too large" instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.empty()) {
-            throw UsageError("no command given (try --help)");
-        }
-        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-            std::cout << kUsage;
-            return 0;
-        }
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (args[0] == "show") {
-            return show(rest);
-        }
-        if (args[0] == "apply") {
-            return apply(rest);
-        }
-        throw UsageError("unknown command " + args[0] + " (try --help)");
+        const int status = run(args);
+        checkStandardOutput();
+        return status;
     } catch (const UsageError& e) {
         fail(e.what());
         return 2;

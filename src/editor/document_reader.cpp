@@ -24,6 +24,9 @@ QCoro::Task<DocumentReader::Document> DocumentReader::read(std::optional<QString
             const LoadedPdf loaded = PdfOutlineService::load(read.bytes, password);
             read.pageCount = loaded.pageCount;
             read.outline = OutlineItem::listToJson(loaded.outline);
+            for (const auto& warning : loaded.warnings) {
+                read.warnings.push_back(QString::fromStdString(warning));
+            }
             return read;
         });
 }

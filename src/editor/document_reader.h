@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,7 @@ public:
         QByteArray bytes;
         int pageCount = 0;
         Json outline;
+        QStringList warnings; // damage found while reading, for the user
     };
 
     // The given bytes, or else the file at path; throws when neither is given, and

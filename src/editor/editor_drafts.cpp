@@ -103,6 +103,7 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         }
         DocumentReader::Document& read = opened->document;
         const int pageCount = read.pageCount;
+        const QStringList warnings = read.warnings;
         Opening opening = _opening(std::move(read.bytes), path, pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
         opening.password = std::move(opened->password);
@@ -111,7 +112,7 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         const std::optional<QString> recordFailure =
             co_await _recordRecentDocument(path, pageCount);
         if (self) {
-            _confirm(tr("Recovered draft outline"), recordFailure);
+            _confirm(tr("Recovered draft outline"), recordFailure, warnings);
         }
     } catch (const std::exception& e) {
         if (self && _loadsBegun == loadsBefore) {

@@ -90,6 +90,7 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             co_return;
         }
         DocumentReader::Document& read = opened->document;
+        const QStringList warnings = read.warnings;
         std::optional<OutlineDraft> draft;
         if (path) {
             draft = co_await OutlineDraftStore::loadForPath(*path);
@@ -112,7 +113,7 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             }
         }
         _confirm((draft ? tr("Loaded draft for ") : tr("Loaded ")) + PathRules::baseName(name),
-                 recordFailure);
+                 recordFailure, warnings);
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));

@@ -1,6 +1,8 @@
 // Recent documents: loaded at start, recorded on each load, restore and save, opened again.
 #include "editor/outline_editor_page.h"
 
+#include "editor/editor_host.h"
+
 #include <QFileInfo>
 
 namespace quirewell {
@@ -39,8 +41,12 @@ QCoro::Task<std::optional<QString>> OutlineEditorPage::_recordRecentDocument(QSt
 }
 
 void OutlineEditorPage::_confirm(const QString& message,
-                                 const std::optional<QString>& recordFailure) {
+                                 const std::optional<QString>& recordFailure,
+                                 const QStringList& warnings) {
     _showSnack(message);
+    for (const QString& warning : warnings) {
+        _host.showMessage(warning);
+    }
     if (recordFailure) {
         showError(*recordFailure);
     }

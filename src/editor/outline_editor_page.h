@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -185,7 +186,10 @@ private:
     QCoro::Task<> _loadRecentDocuments();
     QCoro::Task<std::optional<QString>> _recordRecentDocument(QString path, int pageCount);
     // The confirmation of a load, restore or save, and the recording's failure after it.
-    void _confirm(const QString& message, const std::optional<QString>& recordFailure);
+    // The confirmation, then what the user must know about the file read, then a failure to
+    // record it among the recent documents.
+    void _confirm(const QString& message, const std::optional<QString>& recordFailure,
+                  const QStringList& warnings = {});
     QCoro::Task<> _openRecentDocument(RecentDocument document);
     // A document just read, with the outline to edit (copies of its draft's, or of its own) and
     // how that differs from the document's.

@@ -154,6 +154,18 @@ OutlineList OutlineItem::listFromJson(const Json& array) {
     return listFromJsonAt(array, 1);
 }
 
+OutlineItemPtr OutlineItem::_withoutChildren(const Json& map) {
+    const JsonFields fields(map, "an outline item's");
+    QString title = fields.string("title").value_or(QString());
+    const std::optional<int> page = fields.integer("page");
+    const Json* pdfEntry = fields.value("pdfEntry");
+    OutlineItemPtr item = create(std::move(title), page);
+    if (pdfEntry != nullptr) {
+        item->kept = KeptEntry::fromJson(*pdfEntry);
+    }
+    return item;
+}
+
 OutlineItemPtr OutlineItem::fromJsonAt(const Json& map, int depth) {
     if (!map.is_object()) {
         throw TypeError("an outline item must be a JSON object, not " + JsonFields::typeName(map));
@@ -162,20 +174,11 @@ OutlineItemPtr OutlineItem::fromJsonAt(const Json& map, int depth) {
         throw std::invalid_argument("the outline is nested deeper than " +
                                     std::to_string(kMaxOutlineDepth) + " levels");
     }
-    // Both fields are checked before any child is read.
-    const JsonFields fields(map, "an outline item's");
-    QString title = fields.string("title").value_or(QString());
-    const std::optional<int> page = fields.integer("page");
-    const auto children = map.find("children");
-    const Json* pdfEntry = fields.value("pdfEntry");
-    std::optional<KeptEntry> kept;
-    if (pdfEntry != nullptr) {
-        kept = KeptEntry::fromJson(*pdfEntry);
+    // The item's own fields are checked before any child is read.
+    OutlineItemPtr item = _withoutChildren(map);
+    if (const auto children = map.find("children"); children != map.end()) {
+        item->children = listFromJsonAt(*children, depth + 1);
     }
-    OutlineList items =
-        children == map.end() ? OutlineList{} : listFromJsonAt(*children, depth + 1);
-    OutlineItemPtr item = create(std::move(title), page, std::move(items));
-    item->kept = std::move(kept);
     return item;
 }
 
@@ -190,6 +193,74 @@ OutlineList OutlineItem::listFromJsonAt(const Json& array, int depth) {
             items.push_back(fromJsonAt(element, depth));
         }
     }
+    return items;
+}
+
+namespace {
+
+// "outline[2].children[0]"; the middle of a deep place is left out.
+std::string placeName(const std::string& root, const std::vector<std::size_t>& place) {
+    constexpr std::size_t shownAtEachEnd = 3;
+    const bool cut = place.size() > 2 * shownAtEachEnd;
+    std::string name = root;
+    for (std::size_t level = 0; level < place.size(); ++level) {
+        if (cut && level == shownAtEachEnd) {
+            name += "...";
+            level = place.size() - shownAtEachEnd;
+        } else if (level > 0) {
+            name += '.';
+        }
+        name += (level == 0 ? "[" : "children[") + std::to_string(place[level]) + "]";
+    }
+    if (cut) {
+        name += " (level " + std::to_string(place.size()) + ")";
+    }
+    return name;
+}
+
+} // namespace
+
+OutlineList OutlineItem::listFromJsonStrict(const Json& array, const std::string& root) {
+    std::vector<std::size_t> place;
+    return _listFromJsonStrict(array, place, root);
+}
+
+OutlineList OutlineItem::_listFromJsonStrict(const Json& array, std::vector<std::size_t>& place,
+                                             const std::string& root) {
+    const auto fail = [&](const std::string& what) -> std::invalid_argument {
+        return std::invalid_argument("at " + placeName(root, place) + ": " + what);
+    };
+    if (!array.is_array()) {
+        throw fail("the outline must be an array of items, not " + JsonFields::typeName(array));
+    }
+    OutlineList items;
+    items.reserve(array.size());
+    place.push_back(0);
+    for (const auto& element : array) {
+        if (!element.is_object()) {
+            throw fail("an outline item must be a JSON object, not " +
+                       JsonFields::typeName(element));
+        }
+        if (place.size() > std::size_t(kMaxOutlineDepth)) {
+            throw fail("the outline is nested deeper than " + std::to_string(kMaxOutlineDepth) +
+                       " levels");
+        }
+        OutlineItemPtr item;
+        try {
+            item = _withoutChildren(element);
+        } catch (const std::exception& e) {
+            throw fail(e.what());
+        }
+        if (const auto children = element.find("children"); children != element.end()) {
+            if (!children->is_array()) {
+                throw fail("\"children\" must be an array, not " + JsonFields::typeName(*children));
+            }
+            item->children = _listFromJsonStrict(*children, place, root);
+        }
+        items.push_back(std::move(item));
+        ++place.back();
+    }
+    place.pop_back();
     return items;
 }
 

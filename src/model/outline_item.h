@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quirewell {
@@ -79,6 +80,9 @@ public:
     // An outline as a JSON array of item maps; elements that are not objects are skipped.
     static Json listToJson(const OutlineList& items);
     static OutlineList listFromJson(const Json& array);
+    // For outlines a person wrote: every element must be an item object and every "children"
+    // an array. Failures name the place, "at outline[2].children[0]: ...", after `root`.
+    static OutlineList listFromJsonStrict(const Json& array, const std::string& root);
 
     // Strips the white space set that titles are trimmed by (wider than QString::trimmed).
     static QString trimTitle(const QString& title);
@@ -90,6 +94,10 @@ public:
 private:
     static OutlineItemPtr fromJsonAt(const Json& map, int depth);
     static OutlineList listFromJsonAt(const Json& array, int depth);
+    // The item of a map without its children; throws as fromJson does.
+    static OutlineItemPtr _withoutChildren(const Json& map);
+    static OutlineList _listFromJsonStrict(const Json& array, std::vector<std::size_t>& place,
+                                           const std::string& root);
 
     std::uint64_t _serial;
 };

@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include "model/readable_text.h"
 #include "pdf/pdf_error.h"
 
 #include <QStringDecoder>
@@ -23,7 +24,14 @@ bool hasPdfHeader(const QByteArray& bytes) {
 
 std::string detailOf(const QPDFExc& e) {
     std::string detail = e.getMessageDetail();
-    return detail.empty() ? std::string(e.what()) : detail;
+    return ReadableText::message(detail.empty() ? std::string(e.what()) : detail);
+}
+
+// Whether a value found where a dictionary belongs is damage: a reference to an object qpdf
+// could not parse (it reads as null) or a value of another kind. A direct null, which is also
+// what an absent key gives, is no value.
+bool isDamage(QPDFObjectHandle notADictionary) {
+    return notADictionary.isIndirect() || !notADictionary.isNull();
 }
 
 } // namespace
@@ -48,13 +56,37 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password)
         throw PdfError("the PDF is damaged and could not be repaired (" + detailOf(e) + ")");
     } catch (const std::exception& e) {
         const std::string what = e.what();
-        throw PdfError(what.empty() ? "the PDF could not be read"
-                                    : "the PDF could not be read (" + what + ")");
+        throw PdfError(what.empty()
+                           ? "the PDF could not be read"
+                           : "the PDF could not be read (" + ReadableText::message(what) + ")");
     }
     _pageIndex.reserve(_pages.size());
     for (std::size_t i = 0; i < _pages.size(); ++i) {
+        // qpdf keeps a page it could not parse in the list, as a null.
+        if (!_pages[i].isDictionary()) {
+            ++_unreadablePages;
+        }
         _pageIndex.try_emplace(key(_pages[i].getObjGen()), int(i));
     }
+}
+
+QPDFObjectHandle PdfDocument::outlineRoot() {
+    QPDFObjectHandle catalog = _qpdf->getRoot();
+    // Not hasKey: it takes a reference to an object that could not be read for no key.
+    QPDFObjectHandle root = catalog.getKey("/Outlines");
+    if (!root.isDictionary()) {
+        _outlineDamaged = _outlineDamaged || isDamage(root);
+        return QPDFObjectHandle::newNull();
+    }
+    const auto same = [&](QPDFObjectHandle other) {
+        return root.isIndirect() && other.isIndirect() && root.getObjGen() == other.getObjGen();
+    };
+    QPDFObjectHandle type = root.getKey("/Type");
+    if (same(catalog) || same(catalog.getKey("/Pages")) || isPage(root) ||
+        (root.hasKey("/Type") && !type.isNameAndEquals("/Outlines"))) {
+        return QPDFObjectHandle::newNull();
+    }
+    return root;
 }
 
 PdfDocument::~PdfDocument() = default;
@@ -77,8 +109,8 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
     QPDFObjectHandle root = _qpdf->getRoot();
     QPDFObjectHandle dests = root.getKey("/Dests");
     if (dests.isDictionary()) {
-        QPDFObjectHandle found =
-            dests.getKey(name.isName() ? name.getName() : "/" + name.getStringValue());
+        QPDFObjectHandle found = dests.getKey(
+            name.isName() ? name.getName() : std::string("/").append(name.getStringValue()));
         if (!found.isNull()) {
             return found;
         }
@@ -126,12 +158,24 @@ std::vector<QPDFObjectHandle> PdfDocument::childEntries(QPDFObjectHandle node) {
     if (!node.isDictionary()) {
         return entries;
     }
-    for (QPDFObjectHandle entry = node.getKey("/First"); entry.isDictionary();
-         entry = entry.getKey("/Next")) {
-        if (entry.isIndirect() && !_seenEntries.insert(key(entry.getObjGen())).second) {
-            break;
+    const auto firstSeen = [&](QPDFObjectHandle entry) {
+        return !entry.isIndirect() || _seenEntries.insert(key(entry.getObjGen())).second;
+    };
+    QPDFObjectHandle entry = node.getKey("/First");
+    for (; entry.isDictionary(); entry = entry.getKey("/Next")) {
+        if (!firstSeen(entry)) {
+            return entries;
         }
         entries.push_back(entry);
+    }
+    if (isDamage(entry)) {
+        _outlineDamaged = true;
+        std::vector<QPDFObjectHandle> after;
+        for (entry = node.getKey("/Last"); entry.isDictionary() && firstSeen(entry);
+             entry = entry.getKey("/Prev")) {
+            after.push_back(entry);
+        }
+        entries.insert(entries.end(), after.rbegin(), after.rend());
     }
     return entries;
 }

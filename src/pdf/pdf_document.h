@@ -31,6 +31,21 @@ public:
     QPDF& qpdf() { return *_qpdf; }
     const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
     int pageCount() const { return int(_pages.size()); }
+    bool isPage(QPDFObjectHandle object) const {
+        return object.isIndirect() && _pageIndex.contains(key(object.getObjGen()));
+    }
+    // Pages in the page tree that could not be read: written out, they would be empty objects
+    // that viewers skip.
+    int unreadablePages() const { return _unreadablePages; }
+    // The problems qpdf found and repaired (or dropped) while reading so far.
+    int repairedProblems() const { return int(_qpdf->numWarnings()); }
+
+    // The catalog's /Outlines when it is an outline root; null when there is none, and also when
+    // it points at something else (the page tree, the catalog, a page), which must never be
+    // taken for one. Marks the outline damaged when /Outlines is there but cannot be read.
+    QPDFObjectHandle outlineRoot();
+    // Some part of the outline could not be read: an entry or the root.
+    bool outlineDamaged() const { return _outlineDamaged; }
 
     // 1-based page that a destination points at: an explicit array, or a name or string looked
     // up in the catalog's /Dests and the /Names /Dests tree. Null when it resolves to no page.
@@ -39,8 +54,12 @@ public:
     static QPDFObjectHandle destinationOfEntry(QPDFObjectHandle entry);
 
     // The entries of an outline node's /First../Next chain. An entry already seen (a loop or an
-    // entry linked twice) ends the chain.
+    // entry linked twice) ends the chain. When the chain breaks at an entry that cannot be read,
+    // the entries after it are found from the node's /Last back along /Prev, and the outline is
+    // marked damaged.
     std::vector<QPDFObjectHandle> childEntries(QPDFObjectHandle node);
+    // Forgets the entries seen, for a second walk over the outline.
+    void restartOutlineWalk() { _seenEntries.clear(); }
 
     // A PDF text string: UTF-16BE or UTF-8 with a byte order mark, else PDFDocEncoding.
     static QString decodeTextString(const std::string& bytes);
@@ -59,6 +78,8 @@ private:
     std::unordered_set<std::uint64_t> _seenEntries;
     std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;
     bool _namedDestsLooked = false;
+    int _unreadablePages = 0;
+    bool _outlineDamaged = false;
 };
 
 } // namespace quirewell

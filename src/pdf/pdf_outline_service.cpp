@@ -3,6 +3,7 @@
 #include "model/run_in_background.h"
 #include "model/type_error.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_error.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
@@ -125,9 +126,16 @@ std::optional<KeptEntry> keptOf(QPDFObjectHandle entry, std::optional<int> pageF
     return kept;
 }
 
-OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth) {
+struct OutlineReading {
+    OutlineList items;
+    bool tooDeep = false; // entries below the depth limit were left unread
+};
+
+OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth,
+                        OutlineReading& reading) {
     OutlineList items;
     if (depth > kMaxOutlineDepth) {
+        reading.tooDeep = reading.tooDeep || node.getKey("/First").isDictionary();
         return items;
     }
     for (QPDFObjectHandle& entry : document.childEntries(node)) {
@@ -136,11 +144,37 @@ OutlineList readEntries(PdfDocument& document, QPDFObjectHandle node, int depth)
             document.pageOfDestination(PdfDocument::destinationOfEntry(entry));
         OutlineItemPtr item = OutlineItem::create(
             title.isString() ? PdfDocument::decodeTextString(title.getStringValue()) : QString(),
-            found.value_or(1), readEntries(document, entry, depth + 1));
+            found.value_or(1), readEntries(document, entry, depth + 1, reading));
         item->kept = keptOf(entry, found);
         items.push_back(std::move(item));
     }
     return items;
+}
+
+OutlineReading readOutline(PdfDocument& document) {
+    OutlineReading reading;
+    reading.items = readEntries(document, document.outlineRoot(), 1, reading);
+    return reading;
+}
+
+std::vector<std::string> warningsOf(const PdfDocument& document, const OutlineReading& reading) {
+    std::vector<std::string> warnings;
+    if (document.outlineDamaged()) {
+        warnings.emplace_back("Some bookmarks of this PDF are damaged and could not be read");
+    }
+    if (reading.tooDeep) {
+        warnings.push_back("Some bookmarks of this PDF are nested deeper than " +
+                           std::to_string(kMaxOutlineDepth) + " levels and could not be read");
+    }
+    if (document.unreadablePages() > 0) {
+        warnings.emplace_back("Some pages of this PDF are damaged and could not be read, so it "
+                              "cannot be saved");
+    }
+    if (const int problems = document.repairedProblems(); problems > 0) {
+        warnings.push_back("The PDF was damaged and has been repaired (" +
+                           std::to_string(problems) + (problems == 1 ? " problem)" : " problems)"));
+    }
+    return warnings;
 }
 
 // Writes straight into the result, so the new file is never held twice.
@@ -336,21 +370,41 @@ LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& pa
     PdfDocument document(bytes, password);
     LoadedPdf loaded;
     loaded.pageCount = document.pageCount();
-    loaded.outline = readEntries(document, document.qpdf().getRoot().getKey("/Outlines"), 1);
+    OutlineReading reading = readOutline(document);
+    loaded.outline = std::move(reading.items);
+    loaded.warnings = warningsOf(document, reading);
     return loaded;
 }
 
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
-                                                bool replaceExisting, const std::string& password) {
+                                                bool replaceExisting, const std::string& password,
+                                                std::vector<std::string>* warnings) {
     PdfDocument document(bytes, password);
     QPDF& pdf = document.qpdf();
+    if (document.unreadablePages() > 0) {
+        throw PdfError("the PDF is damaged: saving it would lose pages");
+    }
     if (!items.empty() && document.pageCount() == 0) {
         throw std::invalid_argument("the PDF has no pages for its bookmarks to point to");
     }
     OutlineWriter writer(document);
 
     QPDFObjectHandle catalog = pdf.getRoot();
-    QPDFObjectHandle root = catalog.getKey("/Outlines");
+    QPDFObjectHandle root = document.outlineRoot();
+    OutlineList appended;
+    OutlineReading oldOutline;
+    if (!replaceExisting) {
+        // Links of a damaged outline cannot be kept as they are: they lead into what could not
+        // be read. The entries that could be read are written anew, before the items.
+        oldOutline = readOutline(document);
+        if (document.outlineDamaged() || oldOutline.tooDeep) {
+            appended = std::move(oldOutline.items);
+            appended.insert(appended.end(), items.begin(), items.end());
+            replaceExisting = true;
+        }
+        document.restartOutlineWalk();
+    }
+    const OutlineList& toWrite = appended.empty() ? items : appended;
     if (!root.isDictionary()) {
         root = QPDFObjectHandle::newDictionary();
         root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
@@ -371,7 +425,7 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
             visible = writer.countVisible(old, 1);
         }
     }
-    const auto written = writer.writeEntries(root, items, previous);
+    const auto written = writer.writeEntries(root, toWrite, previous);
     if (!first.isInitialized()) {
         first = written.first;
     }
@@ -398,6 +452,9 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
     qpdfWriter.setPreserveEncryption(true);
     qpdfWriter.setOutputPipeline(&pipeline);
     qpdfWriter.write();
+    if (warnings != nullptr) {
+        *warnings = warningsOf(document, oldOutline);
+    }
     return out;
 }
 
@@ -423,6 +480,15 @@ void PdfOutlineService::_removeInvalidTrailerReferences(QPDF& pdf) {
     }
     for (const auto& key : dangling) {
         trailer.removeKey(key);
+    }
+    // The writer copies the first half of /ID into the new one and fails on anything but two
+    // strings; without one, it makes a new pair.
+    if (trailer.hasKey("/ID")) {
+        QPDFObjectHandle id = trailer.getKey("/ID");
+        if (!id.isArray() || id.getArrayNItems() != 2 || !id.getArrayItem(0).isString() ||
+            !id.getArrayItem(1).isString()) {
+            trailer.removeKey("/ID");
+        }
     }
 }
 

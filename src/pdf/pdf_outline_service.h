@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 
+#include <string>
+#include <vector>
+
 #include <qcoro/qcorotask.h>
 
 #include <nlohmann/json.hpp>
@@ -32,9 +35,11 @@ public:
     // A complete rewrite of the document whose outline holds the items: after the old
     // top-level entries, or instead of them when replaceExisting is set.
     // A PDF protected by a password is written encrypted as it was, with the same passwords
-    // and permissions.
+    // and permissions. Throws PdfError, before anything is written, when the result would lose
+    // pages that could not be read. Damage found on the way goes to warnings, as load gives it.
     static QByteArray writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
-                                        bool replaceExisting, const std::string& password = {});
+                                        bool replaceExisting, const std::string& password = {},
+                                        std::vector<std::string>* warnings = nullptr);
 
     // writeOutlinesSync on the thread pool. The items are encoded here, on the calling thread.
     static QCoro::Task<QByteArray> writeOutlines(QByteArray bytes, const OutlineList& items,
@@ -44,7 +49,8 @@ public:
     static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);
 
 private:
-    // Drops trailer entries that refer to objects which do not exist or cannot be read.
+    // Drops trailer entries that refer to objects which do not exist or cannot be read, and an
+    // /ID that is not a pair of strings.
     static void _removeInvalidTrailerReferences(QPDF& pdf);
 };
 

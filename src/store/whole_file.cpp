@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -22,17 +24,27 @@ void WholeFile::writeAtomically(const QString& path, QByteArrayView bytes) {
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + reason);
     };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that the system's reason for a failed write is still in errno after it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(file.errorString().toStdString());
     }
     const qint64 size = bytes.size();
-    const bool written = file.write(bytes.data(), size) == size && file.flush();
-    // QSaveFile reports a write cut short part way (a full disk, a size limit) as complete and
-    // would commit the truncated file: check what reached the disk before renaming.
-    if (!written || file.size() != size) {
-        const std::string reason = written ? "only " + std::to_string(file.size()) + " of " +
-                                                 std::to_string(size) + " bytes could be written"
-                                           : file.errorString().toStdString();
+    errno = 0;
+    const qint64 count = file.write(bytes.data(), size);
+    const int writeError = errno;
+    // A write cut short part way (a full disk, a size limit) is reported by Qt as a short count
+    // with no error set, and QSaveFile would commit the truncated file: check what reached the
+    // disk before renaming.
+    if (count != size || file.size() != size) {
+        std::string reason;
+        if (file.error() != QFileDevice::NoError) {
+            reason = file.errorString().toStdString();
+        } else if (writeError != 0) {
+            reason = std::strerror(writeError);
+        } else {
+            reason = "only " + std::to_string(file.size()) + " of " + std::to_string(size) +
+                     " bytes could be written";
+        }
         file.cancelWriting();
         fail(reason);
     }

@@ -1,6 +1,7 @@
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 
+#include "support/damaged_pdf.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 
@@ -15,6 +16,7 @@ namespace quirewell {
 namespace {
 
 using testing::canonicalOutline;
+using testing::DamagedPdf;
 using testing::PdfBuilder;
 using testing::printOutline;
 using testing::Target;
@@ -27,10 +29,22 @@ struct Result {
 
 class OutlineCommand : public ::testing::Test {
 protected:
-    Result run(const QStringList& args, const QByteArray& input = {}) {
+    // How the command is started: as it is, with its standard output on a full disk, or under
+    // a limit on the size of the files it writes (in blocks of 1 KiB).
+    enum class Start { plain, outputToFullDisk, fileSizeLimit };
+
+    Result run(const QStringList& args, const QByteArray& input = {}, Start start = Start::plain) {
         QProcess process;
         process.setWorkingDirectory(_dir.path());
-        process.start(QStringLiteral(QUIREWELL_OUTLINE_COMMAND), args);
+        QString program = QStringLiteral(QUIREWELL_OUTLINE_COMMAND);
+        QStringList arguments = args;
+        if (start == Start::outputToFullDisk) {
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        } else if (start == Start::fileSizeLimit) {
+            arguments = QStringList{"-c", "ulimit -f 2; exec \"$0\" \"$@\"", program} + args;
+            program = QStringLiteral("/bin/sh");
+        }
+        process.start(program, arguments);
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60'000));
@@ -160,8 +174,7 @@ TEST_F(OutlineCommand, PasswordComesFromAFileOrStandardInput) {
 TEST_F(OutlineCommand, ApplyTrimsDropsBlanksAndReplacesOrAppends) {
     file("outline.json", R"([
         {"title": "  New  ", "page": 40, "children": [{"title": " "}, {"title": "Sub", "page": 2}]},
-        {"title": "\t", "page": 1, "children": [{"title": "Lost"}]},
-        "not an item"
+        {"title": "\t", "page": 1, "children": [{"title": "Lost"}]}
     ])");
     bookPdf();
     ASSERT_EQ(run({"apply", "book.pdf", "outline.json", "-o", "replaced.pdf"}).exitCode, 0);
@@ -214,8 +227,8 @@ TEST_F(OutlineCommand, FailuresSayWhatWentWrongOnOneLine) {
          "quirewell-outline: broken.json is not valid JSON (parse error at line 1"},
         {{"apply", "book.pdf", "typed.json", "-o", "x.pdf"},
          1,
-         "quirewell-outline: typed.json: an outline item's \"page\" must be an integer or null, "
-         "not a string"},
+         "quirewell-outline: typed.json: at [0]: an outline item's \"page\" must be an integer or "
+         "null, not a string"},
         {{"apply", "book.pdf", "object.json", "-o", "x.pdf"},
          1,
          "quirewell-outline: object.json must hold an array of outline items, or an object with "
@@ -245,6 +258,135 @@ TEST_F(OutlineCommand, FailedApplyLeavesTheTargetAsItWas) {
     EXPECT_EQ(run({"apply", "book.pdf", "broken.json", "-o", "out.pdf"}).exitCode, 1);
     EXPECT_EQ(read("out.pdf"), "previous contents");
     EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// Damaged PDFs, hostile outline files and failing writes: each ends with what was read shown
+// and the damage said, or with exit 1, one clear line and no file written; never with exit 0
+// and less than was read.
+TEST_F(OutlineCommand, DamageAndHostileInputAreNeverSilent) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        std::vector<std::string> errLines;  // each must start a line of standard error
+        const char* shownOutline = nullptr; // show: the outline printed
+        Start start = Start::plain;
+    };
+    const std::string bookmarksLost =
+        "Some bookmarks of this PDF are damaged and could not be read";
+    file("page-box.pdf", DamagedPdf::unreadablePage());
+    file("count.pdf", DamagedPdf::unreadableOutlineRoot());
+    file("dest.pdf", DamagedPdf::unreadableEntry());
+    file("outlines-pages.pdf", DamagedPdf::outlinesAt(DamagedPdf::Stranger::pageTree));
+    file("id.pdf", DamagedPdf::withTrailerId("[null null]"));
+    file("big.pdf", PdfBuilder().addPages(40).build());
+    file("one.json", R"([{"title": "New", "page": 2}])");
+    file("elements.json", R"([{"title": "A", "page": 1}, 7])");
+    file("children.json", R"({"outline": [{"title": "A", "children": 3}]})");
+    file("nul.json", QByteArray("[{\"title\": \"A\0\"}]", 16));
+    file("latin1.json", "[{\"title\": \"Caf\xE9\"}]");
+    file("overflow.json", R"([{"title": "A", "page": 1e999}])");
+    std::string deep;
+    for (int i = 0; i <= kMaxOutlineDepth; ++i) {
+        deep += R"([{"title": "A", "children": )";
+    }
+    deep += "[]";
+    for (int i = 0; i <= kMaxOutlineDepth; ++i) {
+        deep += "}]";
+    }
+    file("deep.json", QByteArray::fromStdString(deep));
+    const auto applyTo = [&](const char* pdf, const char* json) {
+        return QStringList{"apply", pdf, json, "-o", "out.pdf"};
+    };
+    const Case cases[] = {
+        {"huge integer in a page's box",
+         applyTo("page-box.pdf", "one.json"),
+         1,
+         {"quirewell-outline: page-box.pdf: the PDF is damaged: saving it would lose pages"}},
+        {"huge integer in /Count",
+         {"show", "count.pdf"},
+         0,
+         {"quirewell-outline: count.pdf: " + bookmarksLost,
+          "quirewell-outline: count.pdf: The PDF was damaged and has been repaired (1 problem)"},
+         ""},
+        {"huge integer in a /Dest",
+         {"show", "dest.pdf"},
+         0,
+         {"quirewell-outline: dest.pdf: " + bookmarksLost,
+          "quirewell-outline: dest.pdf: The PDF was damaged and has been repaired (1 problem)"},
+         "A @1\nC @3"},
+        {"/Outlines is /Pages", applyTo("outlines-pages.pdf", "one.json"), 0, {}},
+        {"/ID [null null]", applyTo("id.pdf", "one.json"), 0, {}},
+        {"non-object elements",
+         applyTo("id.pdf", "elements.json"),
+         1,
+         {"quirewell-outline: elements.json: at [1]: an outline item must be a JSON object, not "
+          "an integer"}},
+        {"children a number",
+         applyTo("id.pdf", "children.json"),
+         1,
+         {"quirewell-outline: children.json: at outline[0]: \"children\" must be an array, not "
+          "an integer"}},
+        {"deeper than the limit",
+         applyTo("id.pdf", "deep.json"),
+         1,
+         {"quirewell-outline: deep.json: at [0].children[0].children[0]...children[0].children[0]"
+          ".children[0] (level 1001): the outline is nested deeper than 1000 levels"}},
+        {"a NUL byte",
+         applyTo("id.pdf", "nul.json"),
+         1,
+         {"quirewell-outline: nul.json is not valid JSON (parse error at line 1, column 14: a NUL "
+          "byte, which JSON text cannot hold)"}},
+        {"Latin-1 bytes",
+         applyTo("id.pdf", "latin1.json"),
+         1,
+         {"quirewell-outline: latin1.json is not valid JSON (parse error at line 1, column 16: "
+          "\\xE9 is not UTF-8, the encoding of JSON text)"}},
+        {"1e999",
+         applyTo("id.pdf", "overflow.json"),
+         1,
+         {"quirewell-outline: overflow.json is not valid JSON (parse error at line 1, column 25: "
+          "number overflow parsing '1e999')"}},
+        {"/dev/full",
+         {"show", "id.pdf"},
+         1,
+         {"quirewell-outline: cannot write to standard output: No space left on device"},
+         nullptr,
+         Start::outputToFullDisk},
+        {"a file-size limit",
+         applyTo("big.pdf", "one.json"),
+         1,
+         {"quirewell-outline: cannot write out.pdf: File too large"},
+         nullptr,
+         Start::fileSizeLimit},
+    };
+    const QStringList inputs = QDir(_dir.path()).entryList(QDir::Files);
+    for (const auto& c : cases) {
+        const Result r = run(c.args, {}, c.start);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.err;
+        std::string expected;
+        for (const auto& line : c.errLines) {
+            expected += line + "\n";
+        }
+        EXPECT_EQ(r.err, expected) << c.name;
+        if (c.shownOutline != nullptr) {
+            EXPECT_EQ(printOutline(OutlineItem::listFromJson(Json::parse(r.out)["outline"])),
+                      canonicalOutline(c.shownOutline))
+                << c.name;
+        }
+        const QByteArray written = read("out.pdf");
+        if (c.exitCode != 0 || c.args[0] != "apply") {
+            EXPECT_TRUE(written.isEmpty()) << c.name << ": a file was written";
+        } else {
+            // Every page of the input is in the output, with the new outline.
+            const LoadedPdf out = PdfOutlineService::load(written);
+            EXPECT_EQ(out.pageCount, 3) << c.name;
+            EXPECT_EQ(printOutline(out.outline), canonicalOutline("New @2")) << c.name;
+            EXPECT_TRUE(out.warnings.empty()) << c.name;
+        }
+        QFile::remove(_dir.filePath("out.pdf"));
+        EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Files), inputs) << c.name << ": files left";
+    }
 }
 
 TEST_F(OutlineCommand, HelpGoesToStandardOutput) {

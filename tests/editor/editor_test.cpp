@@ -3,6 +3,7 @@
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 
+#include "support/damaged_pdf.h"
 #include "support/fake_editor_host.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
@@ -158,6 +159,28 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
         EXPECT_TRUE(states.front().loading);
     }
     EXPECT_EQ(host.messages.size(), 1U);
+}
+
+TEST_F(Editor, DamageFoundWhileLoadingIsSaidAfterTheConfirmation) {
+    load("dest.pdf", testing::DamagedPdf::unreadableEntry());
+    EXPECT_EQ(printOutline(editor.outline()), canonicalOutline("A @1\nC @3"));
+    EXPECT_EQ(host.messages,
+              (std::vector<QString>{"Loaded dest.pdf",
+                                    "Some bookmarks of this PDF are damaged and could not be read",
+                                    "The PDF was damaged and has been repaired (1 problem)"}));
+}
+
+TEST_F(Editor, ASaveThatWouldLosePagesFailsBeforeWriting) {
+    load("pages.pdf", testing::DamagedPdf::unreadablePage());
+    EXPECT_EQ(host.messages.at(1),
+              "Some pages of this PDF are damaged and could not be read, so it cannot be saved");
+    editor.markDirty();
+    host.saveAnswers.push_back(dir.filePath("out.pdf"));
+    EXPECT_FALSE(runTask(editor.savePdf()));
+    EXPECT_EQ(editor.errorMessage(),
+              "Could not save PDF: the PDF is damaged: saving it would lose pages");
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    EXPECT_TRUE(editor.hasUnsavedChanges());
 }
 
 TEST_F(Editor, CancelledOpenDialogChangesNothing) {
