@@ -59,9 +59,12 @@ std::optional<std::string> encodingProblem(const QByteArray& bytes) {
 } // namespace
 
 Json JsonFile::read(const QString& path) {
-    const QByteArray bytes = WholeFile::read(path);
+    return parse(WholeFile::read(path), path);
+}
+
+Json JsonFile::parse(const QByteArray& bytes, const QString& name) {
     const auto invalid = [&](const std::string& detail) {
-        return std::runtime_error(ReadableText::escaped(path.toStdString()) +
+        return std::runtime_error(ReadableText::escaped(name.toStdString()) +
                                   " is not valid JSON (" + detail + ")");
     };
     if (const auto problem = encodingProblem(bytes)) {

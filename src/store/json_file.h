@@ -2,6 +2,7 @@
 
 #include "model/outline_item.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,9 @@ public:
     // Throws std::runtime_error naming the file when it cannot be read or is not valid JSON
     // (ill-formed UTF-8 included).
     static Json read(const QString& path);
+    // The same for bytes already read; `name` stands for them in messages. A NUL byte, bytes
+    // that are not UTF-8 and numbers out of range are named as such, with their place.
+    static Json parse(const QByteArray& bytes, const QString& name);
 
     // Writes the text to a temporary file beside the target and renames it over the target, so
     // an interrupted write leaves the previous file whole. Creates missing folders.

@@ -1,0 +1,15 @@
+// Reading the outline of any bytes: an error or an outline, never a crash or a hang.
+#include "pdf/pdf_outline_service.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        quirewell::PdfOutlineService::load(bytes);
+    } catch (const std::exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,125 @@
+// Writes the seed corpora of the fuzz targets, made by the test fixture builders:
+// fuzz_seeds DIR makes DIR/pdf_read, DIR/pdf_write, DIR/outline_json and DIR/draft_json.
+#include "pdf/pdf_outline_service.h"
+#include "store/outline_draft_store.h"
+
+#include "support/damaged_pdf.h"
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+
+using namespace quirewell;
+using namespace quirewell::testing;
+
+namespace {
+
+std::map<std::string, QByteArray> pdfs() {
+    std::map<std::string, QByteArray> made;
+    made["plain"] = PdfBuilder().addPages(2).build();
+    {
+        PdfBuilder pdf;
+        pdf.addPages(6, Box{0, 0, 595, 842}, Box{10, 10, 585, 832})
+            .addOutline({
+                {"Preface", Target::dest(0), {}},
+                {"Chapter 1",
+                 Target::goTo(1),
+                 {{"Named", Target::named("sec.1", 2, Target::Where::nameTree), {}},
+                  {"Old style", Target::named("sec.2", 3, Target::Where::dests), {}}}},
+                {utf16Title(u"Caf\u00E9 \u2713"), Target::uri("https://example.org/"), {}},
+                {std::nullopt, Target::none(), {}},
+            });
+        made["book"] = pdf.build();
+    }
+    made["text"] = PdfBuilder().addTextPage({"Chapter 1", "Section"}).build();
+    made["nested"] = DamagedPdf::nested(12);
+    made["locked"] = encrypt(PdfBuilder().addPages(1).addOutline("A @1").build(), "");
+    made["page-box"] = DamagedPdf::unreadablePage();
+    made["count"] = DamagedPdf::unreadableOutlineRoot();
+    made["dest"] = DamagedPdf::unreadableEntry();
+    made["outlines-pages"] = DamagedPdf::outlinesAt(DamagedPdf::Stranger::pageTree);
+    made["id"] = DamagedPdf::withTrailerId("[null null]");
+    made["loop"] = DamagedPdf::pageTreeLoop();
+    return made;
+}
+
+std::map<std::string, QByteArray> outlines(const std::map<std::string, QByteArray>& made) {
+    std::map<std::string, QByteArray> json;
+    for (const auto& [name, bytes] : made) {
+        try {
+            const Json shown = OutlineItem::listToJson(PdfOutlineService::load(bytes).outline);
+            json[name] = QByteArray::fromStdString(shown.dump(1));
+        } catch (const std::exception&) {
+        }
+    }
+    json["typed"] = R"([{"title": "A", "page": "4", "children": 3}, 7, null])";
+    json["numbers"] = R"([{"title": "A", "page": 1e999}, {"title": "B", "page": -0.0}])";
+    json["nul"] = QByteArray("[{\"title\": \"A\0\"}]", 16);
+    json["latin1"] = "[{\"title\": \"Caf\xE9\"}]";
+    json["escapes"] = R"([{"title": "\ud834\udd1e \u0000 \ud800", "page": 2}])";
+    return json;
+}
+
+std::map<std::string, QByteArray> drafts(const std::map<std::string, QByteArray>& made) {
+    std::map<std::string, QByteArray> json;
+    OutlineDraft draft;
+    draft.savedAt = QDateTime::fromString(QStringLiteral("2026-12-15T10:00:00.000Z"), Qt::ISODate);
+    draft.path = QStringLiteral("/home/someone/book.pdf");
+    draft.pageCount = 6;
+    draft.replaceExistingOutlines = false;
+    draft.outline = PdfOutlineService::load(made.at("book")).outline;
+    json["book"] = QByteArray::fromStdString(draft.toJson().dump(2));
+    draft.path.reset();
+    draft.outline = parseOutline("A @1\n  B\n    C @3");
+    json["no-path"] = QByteArray::fromStdString(draft.toJson().dump());
+    json["typed"] = R"({"schemaVersion": "1", "savedAt": 5, "path": [], "outline": {}})";
+    return json;
+}
+
+void write(const QString& folder, const std::map<std::string, QByteArray>& files,
+           const QByteArray& prefix = {}) {
+    QDir().mkpath(folder);
+    for (const auto& [name, bytes] : files) {
+        QFile file(folder + "/" + QString::fromStdString(name));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(prefix + bytes) != prefix.size() + bytes.size()) {
+            throw std::runtime_error("cannot write " + file.fileName().toStdString());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    try {
+        const QString dir = QString::fromLocal8Bit(argv[1]);
+        const auto made = pdfs();
+        write(dir + "/pdf_read", made);
+        // fuzz_pdf_write reads its first byte as the choice between replacing and appending.
+        write(dir + "/pdf_write", made, QByteArray(1, '\1'));
+        std::map<std::string, QByteArray> appending;
+        for (const auto& [name, bytes] : made) {
+            appending[name + "-append"] = bytes;
+        }
+        write(dir + "/pdf_write", appending, QByteArray(1, '\0'));
+        write(dir + "/outline_json", outlines(made));
+        write(dir + "/draft_json", drafts(made));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
