@@ -1,7 +1,8 @@
 // The outline panel of the real window (offscreen) with 10,000 items, all expanded: showing it,
-// one keystroke in a title field through to the reconciled list and the painted field, and
-// scrolling from top to bottom, plain and with changes shown, with the number of row widgets
-// alive.
+// one keystroke in a title field through to the reconciled list and the painted field (also
+// with 1,000 steps of undo history), expanding and collapsing everything, scrolling from top to
+// bottom, plain and with changes shown, with the number of row widgets alive, and undoing the
+// removal of a 5,000-item subtree.
 #include "ui/main_window.h"
 
 #include "gui_bench_main.h"
@@ -92,7 +93,11 @@ void ShowOutline(benchmark::State& state) {
         OutlinePanel panel(actions);
         panel.resize(1200, 760);
         panel.show();
-        panel.setInputs({&editor.outline(), true, &editor.expandedItems(), nullptr, nullptr});
+        OutlinePanel::Inputs inputs;
+        inputs.items = &editor.outline();
+        inputs.hasDocument = true;
+        inputs.expandedItems = &editor.expandedItems();
+        panel.setInputs(inputs);
         panel.repaint();
         rows = panel.list()->rowWidgetCount();
     }
@@ -102,6 +107,16 @@ void ShowOutline(benchmark::State& state) {
 
 void Keystroke(benchmark::State& state) {
     Fixture& f = fixture();
+    OutlineEditorPage& editor = f.window.editor();
+    // Steps of history, each a page change of another item.
+    const OutlineList chapters = editor.outline();
+    for (int step = 0; editor.undoSteps() < state.range(0); ++step) {
+        const OutlineItemPtr& section =
+            chapters[std::size_t(step) % chapters.size()]->children[std::size_t(step) % kSections];
+        editor.updatePage(section, section->page.value_or(1) % kChapters + 1);
+        editor.finishTyping();
+    }
+    settle();
     f.list()->verticalScrollBar()->setValue(f.list()->verticalScrollBar()->maximum() / 2);
     settle();
     OutlineRow* row = nullptr;
@@ -123,6 +138,27 @@ void Keystroke(benchmark::State& state) {
         type = !type;
     }
     state.counters["rows"] = double(f.list()->rowWidgetCount());
+    state.counters["undo_steps"] = double(editor.undoSteps());
+}
+
+// 0: expanding everything from all collapsed; 1: collapsing everything from all expanded. Timed
+// through to the reconciled list and the painted window.
+void ExpandCollapseAll(benchmark::State& state) {
+    Fixture& f = fixture();
+    OutlineEditorPage& editor = f.window.editor();
+    const bool expand = state.range(0) == 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        expand ? editor.collapseAll() : editor.expandAll();
+        settle();
+        state.ResumeTiming();
+        expand ? editor.expandAll() : editor.collapseAll();
+        f.window.repaint();
+    }
+    state.counters["entries"] = double(f.list()->entries().size());
+    state.counters["rows"] = double(f.list()->rowWidgetCount());
+    editor.expandAll();
+    settle();
 }
 
 // Runs last: it edits the outline and shows the changes, so that rows are filled and marked
@@ -179,12 +215,55 @@ void ScrollTopToBottom(benchmark::State& state) {
         [](const auto& e) { return e.kind == OutlineListView::Entry::Kind::removed; }));
 }
 
+// Runs after everything else: it loads another document, two parts of 5,000 items each.
+void UndoRemoveOfSubtree(benchmark::State& state) {
+    Fixture& f = fixture();
+    OutlineEditorPage& editor = f.window.editor();
+    std::vector<Bookmark> parts;
+    for (int p = 0; p < 2; ++p) {
+        Bookmark part{"Part " + std::to_string(p + 1), Target::dest(0), {}};
+        for (int c = 0; c < 250; ++c) {
+            Bookmark chapter{"Chapter " + std::to_string(c + 1), Target::dest(c), {}};
+            for (int s = 0; s < kSections; ++s) {
+                chapter.children.push_back({"Section " + std::to_string(s + 1), Target::dest(c), {}});
+            }
+            part.children.push_back(std::move(chapter));
+        }
+        parts.push_back(std::move(part));
+    }
+    PdfBuilder pdf;
+    pdf.addPages(250).addOutline(parts);
+    testing::runTask(
+        editor.loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("parts.pdf")));
+    editor.expandAll();
+    settle();
+    std::size_t removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const OutlineItemPtr part = editor.outline().front();
+        removed = 1;
+        for (const auto& chapter : part->children) {
+            removed += 1 + chapter->children.size();
+        }
+        editor.removeOutlineItem(part);
+        settle();
+        state.ResumeTiming();
+        editor.undo();
+        f.window.repaint();
+    }
+    state.counters["subtree_items"] = double(removed);
+}
+
 } // namespace
 
 BENCHMARK(ShowOutline)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Keystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
+// 0: an empty undo history; 1000: a thousand steps in it.
+BENCHMARK(Keystroke)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(200);
+// 0: expand all; 1: collapse all.
+BENCHMARK(ExpandCollapseAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 // 0: plain; 1: with a thousand changes shown.
 BENCHMARK(ScrollTopToBottom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(UndoRemoveOfSubtree)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     return runGuiBenchmarks(argc, argv);

@@ -58,6 +58,8 @@ public:
     // not. None when the user gives up.
     virtual QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                                bool wrongBefore) = 0;
+    // The sheet of keyboard shortcuts; returns while it shows.
+    virtual void showKeyboardShortcuts() = 0;
     // Resumes once the window has drawn what the last repaint showed.
     virtual QCoro::Task<> nextFrame() = 0;
 };

@@ -48,6 +48,10 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     }
     _expandedItems.clear();
     _selectedItem.reset();
+    _clearHistory();
+    _findMatches.clear();
+    _currentMatch = -1;
+    _expandedBeforeFind.clear();
     // The list objects stay: views and pending work refer to them.
     _outline.clear();
     _outline.insert(_outline.end(), opening.edited.begin(), opening.edited.end());

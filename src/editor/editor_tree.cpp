@@ -22,12 +22,20 @@ void OutlineEditorPage::toggleExpanded(const OutlineItemPtr& item) {
 }
 
 void OutlineEditorPage::updateTitle(const OutlineItemPtr& item, const QString& title) {
+    const QString before = item->title;
     item->title = title;
+    if (before != title) {
+        _recordField(true, item, before, item->page);
+    }
     markDirty();
 }
 
 void OutlineEditorPage::updatePage(const OutlineItemPtr& item, std::optional<int> page) {
+    const std::optional<int> before = item->page;
     item->page = page ? std::optional<int>(PageNumber::clamp(*page, _pageCount)) : std::nullopt;
+    if (before != item->page) {
+        _recordField(false, item, item->title, before);
+    }
     markDirty();
 }
 
@@ -45,11 +53,14 @@ void OutlineEditorPage::removeItem(const OutlineList& siblings, std::size_t inde
         return;
     }
     const OutlineItemPtr removed = (*list)[index];
+    const std::optional<Place> from = _placeOf(removed);
+    const OutlineItemPtr selectedBefore = _selectedItem;
     list->erase(list->begin() + std::ptrdiff_t(index));
     if (_selectedItem &&
         (_selectedItem == removed || containsItem(removed->children, _selectedItem))) {
         _selectedItem.reset();
     }
+    _recordMove(tr("remove"), removed, from, std::nullopt, selectedBefore);
     markDirty();
 }
 
@@ -60,8 +71,10 @@ void OutlineEditorPage::addChild(const OutlineList& siblings, std::size_t index)
     const OutlineItemPtr parent = siblings[index];
     const OutlineItemPtr child = OutlineItem::create(QString(), parent->highestKnownPage());
     rowKeyFor(child);
-    _expandedItems.insert(parent);
+    _expand(parent);
     parent->children.push_back(child);
+    _recordMove(tr("add child"), child, std::nullopt, Place{parent, parent->children.size() - 1},
+                _selectedItem);
     markDirty();
     _expandPathToItem(child);
     auto scrolling = _scrollOutlineItemIntoView(child);
@@ -75,10 +88,11 @@ void OutlineEditorPage::moveDraggedItem(const DraggedOutlineItem& dragged,
         return;
     }
     try {
+        const std::optional<Place> from = _placeOf(item);
         if (_removeOutlineItem(_outline, item)) {
             const auto location = _findLocation(_outline, target);
             if (placement == OutlineDropPlacement::under && location) {
-                _expandedItems.insert(target);
+                _expand(target);
                 target->children.push_back(item);
             } else if (location && placement != OutlineDropPlacement::under) {
                 OutlineList& list = *location->siblings;
@@ -90,6 +104,7 @@ void OutlineEditorPage::moveDraggedItem(const DraggedOutlineItem& dragged,
                 // A target no longer in the outline must not take the item out of it with it.
                 _outline.push_back(item);
             }
+            _recordMove(tr("move"), item, from, _placeOf(item), _selectedItem);
             _hasUnsavedChanges = true;
             _refreshDraftChanges();
             repaint();
@@ -178,7 +193,7 @@ void OutlineEditorPage::placeNewItem(const OutlineItemPtr& item, AddItemPlacemen
         break;
     case AddItemPlacement::under:
         if (target) {
-            _expandedItems.insert(target);
+            _expand(target);
             target->children.push_back(item);
             return;
         }
@@ -202,7 +217,7 @@ bool OutlineEditorPage::_insertItemBeforeGreaterPage(OutlineList& items, const O
             return true;
         }
         if (_insertItemBeforeGreaterPage(candidate->children, item, page)) {
-            _expandedItems.insert(candidate);
+            _expand(candidate);
             return true;
         }
     }
@@ -234,7 +249,7 @@ void OutlineEditorPage::_addItemFromRequest(const AddOutlineItemRequest& request
     if (request.placement == AddItemPlacement::top) {
         _outline.insert(_outline.begin(), item);
     } else if (request.placement == AddItemPlacement::under && request.target) {
-        _expandedItems.insert(request.target);
+        _expand(request.target);
         request.target->children.push_back(item);
     } else if (location) {
         OutlineList& list = *location->siblings;
@@ -244,6 +259,7 @@ void OutlineEditorPage::_addItemFromRequest(const AddOutlineItemRequest& request
     } else {
         _outline.push_back(item);
     }
+    _recordMove(tr("add item"), item, std::nullopt, _placeOf(item), _selectedItem);
     markDirty();
     _expandPathToItem(item);
     auto scrolling = _scrollOutlineItemIntoView(item);

@@ -112,6 +112,7 @@ void OutlineEditorPage::_addItemFromPdfSelection(const QString& text, int page,
     const OutlineItemPtr target = _selectedItem;
     placeNewItem(item, placement, target, page);
     _selectedItem = item;
+    _recordMove(tr("add item"), item, std::nullopt, _placeOf(item), target);
     repaint();
     _viewerController->clearSelection();
     markDirty();

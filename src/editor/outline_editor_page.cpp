@@ -3,12 +3,13 @@
 #include "editor/editor_host.h"
 
 #include <QTimer>
+#include <QUndoStack>
 
 namespace quirewell {
 
 OutlineEditorPage::OutlineEditorPage(EditorHost& host, QObject* parent)
     : QObject(parent), _host(host), _outlineScrollController(new OutlineScrollController(this)),
-      _viewerController(new ViewerController(this)) {
+      _viewerController(new ViewerController(this)), _history(new QUndoStack(this)) {
 }
 
 OutlineEditorPage::~OutlineEditorPage() {
@@ -92,6 +93,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
         break;
     case FileMenuAction::toggleViewport:
         toggleViewport();
+        break;
+    case FileMenuAction::showShortcuts:
+        _host.showKeyboardShortcuts();
         break;
     }
 }

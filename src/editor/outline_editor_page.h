@@ -25,13 +25,14 @@
 #include <vector>
 
 class QTimer;
+class QUndoStack;
 
 namespace quirewell {
 
 class EditorHost;
 
 // The fixed entries of the Files menu.
-enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport };
+enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport, showShortcuts };
 // What the Files menu passes on: a fixed entry, or a recent document to open again.
 using FileMenuChoice = std::variant<FileMenuAction, RecentDocument>;
 
@@ -82,6 +83,24 @@ public:
     // Newest first, as the store last gave them.
     const std::vector<RecentDocument>& recentDocuments() const { return _recentDocuments; }
 
+    // Undo history of the outline's edits; cleared when a document is loaded, a draft restored
+    // or the outline saved, since the items are new objects then.
+    bool canUndo() const;
+    bool canRedo() const;
+    // What the next undo or redo would do, "rename", "move", ...; empty when there is none.
+    QString undoText() const;
+    QString redoText() const;
+    int undoSteps() const;
+    // Counts undos and redos: fields showing what was typed show their item's value again.
+    int historyRevision() const { return _historyRevision; }
+
+    // Find in titles: matches in display order of the whole tree, collapsed parts included.
+    bool findOpen() const { return _findOpen; }
+    const QString& findText() const { return _findText; }
+    const OutlineList& findMatches() const { return _findMatches; }
+    // The index in findMatches of the match gone to; -1 for none.
+    int currentMatch() const { return _currentMatch; }
+
     // Once the window shows: loads the recent documents and restores the newest draft, side
     // by side and without waiting for them.
     void start();
@@ -101,7 +120,7 @@ public:
     // The recovered-draft notice's close button.
     void dismissDraftNotice();
 
-    // Tree operations. Lists passed in are lists of the edited outline (the outline itself or an
+    // Tree operations. Each change of the outline is one step of the undo history. Lists passed in are lists of the edited outline (the outline itself or an
     // item's children), as the outline panel shows them; a list and index that no longer name
     // an item of the outline change nothing.
 
@@ -123,6 +142,37 @@ public:
                       const OutlineItemPtr& target, int page);
     // The dialog that makes a new item with a title, a page and a place in the tree.
     QCoro::Task<> openAddItemDialog();
+
+    // Keyboard editing of one item; each is one undo step, and a refused one changes nothing.
+    // A new empty item after the item, or as its last child, on the item's page.
+    OutlineItemPtr addItemNextTo(const OutlineItemPtr& item, bool asChild);
+    // Among its siblings, one place up or down.
+    bool moveItemUp(const OutlineItemPtr& item);
+    bool moveItemDown(const OutlineItemPtr& item);
+    // The last child of its previous sibling; the next sibling of its parent.
+    bool indentItem(const OutlineItemPtr& item);
+    bool outdentItem(const OutlineItemPtr& item);
+    void removeOutlineItem(const OutlineItemPtr& item);
+
+    void undo();
+    void redo();
+    // The typing in a field is over: the next keystroke starts a new undo step.
+    void finishTyping();
+
+    void expandAll();
+    void collapseAll();
+
+    // Find: opening remembers which items are expanded, closing gives that back, with the path
+    // to the match stopped on.
+    void openFind();
+    void setFindText(const QString& text);
+    void findNext();
+    void findPrevious();
+    void closeFind();
+    // Case and accents left out: "Etude" finds "Étude".
+    static QString foldedForFind(const QString& text);
+    // Brings the item's row into view, expanding the path to it.
+    void revealItem(const OutlineItemPtr& item);
 
     // "Show page": the viewport goes to the item's page, clamped to the document.
     void jumpViewportToOutlineItem(const OutlineItemPtr& item);
@@ -185,7 +235,6 @@ private:
     // caller to show after its own confirmation, which would otherwise wipe it at once.
     QCoro::Task<> _loadRecentDocuments();
     QCoro::Task<std::optional<QString>> _recordRecentDocument(QString path, int pageCount);
-    // The confirmation of a load, restore or save, and the recording's failure after it.
     // The confirmation, then what the user must know about the file read, then a failure to
     // record it among the recent documents.
     void _confirm(const QString& message, const std::optional<QString>& recordFailure,
@@ -224,6 +273,28 @@ private:
     // it has a view, trying once a frame.
     QCoro::Task<> _scrollOutlineItemIntoView(OutlineItemPtr item);
 
+    // Undo history.
+    class EditCommand;
+    struct Place {
+        OutlineItemPtr parent; // none at the top level
+        std::size_t index = 0;
+    };
+    OutlineList& _listOf(const OutlineItemPtr& parent);
+    std::optional<Place> _placeOf(const OutlineItemPtr& item);
+    // Expands the item, and remembers it for the undo step being made.
+    void _expand(const OutlineItemPtr& item);
+    // Records the change just made as one step: the item moved from one place to another
+    // (either may be none, for an item added or removed).
+    void _recordMove(const QString& text, const OutlineItemPtr& item, std::optional<Place> from,
+                     std::optional<Place> to, OutlineItemPtr selectedBefore);
+    void _recordField(bool title, const OutlineItemPtr& item, const QString& titleBefore,
+                      std::optional<int> pageBefore);
+    void _clearHistory();
+    void _moveTo(const OutlineItemPtr& item, const Place& from, const Place& to,
+                 const QString& text);
+    void _findMatchesNow();
+    void _goToMatch(int index);
+
     EditorHost& _host;
 
     OutlineList _outline;
@@ -256,6 +327,14 @@ private:
     std::vector<RecentDocument> _recentDocuments;
     // Counts the loads begun, so that a start-up restore that ends after a load drops its result.
     int _loadsBegun = 0;
+    QUndoStack* _history;
+    int _historyRevision = 0;
+    std::vector<OutlineItemPtr> _expandedByEdit;
+    bool _findOpen = false;
+    QString _findText;
+    OutlineList _findMatches;
+    int _currentMatch = -1;
+    std::unordered_set<OutlineItemPtr> _expandedBeforeFind;
 };
 
 } // namespace quirewell

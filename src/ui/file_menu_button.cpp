@@ -81,6 +81,9 @@ QMenu* FileMenuButton::openMenu() {
     viewport->setCheckable(true);
     viewport->setChecked(_inputs.showViewport);
     _addRecentDocuments(menu);
+    menu->addSeparator();
+    add(tr("Keyboard shortcuts"), FileMenuAction::showShortcuts, true)
+        ->setIcon(Icons::icon(Icons::Kind::keyboard, iconColor));
     // Right-aligned with the button, which stands at the right end of the window.
     menu->popup(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height() + 4)));
     return menu;

@@ -125,6 +125,47 @@ void draw(QPainter& p, Icons::Kind kind) {
         p.drawPolyline(QPolygonF({QPointF(13, 7.5), QPointF(13, 12), QPointF(16, 14)}));
         break;
     }
+    case Icons::Kind::undo:
+    case Icons::Kind::redo: {
+        // A hook: a line turning back over itself, the arrow at its start.
+        p.save();
+        if (kind == Icons::Kind::redo) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        QPainterPath hook;
+        hook.moveTo(5, 9.5);
+        hook.lineTo(14.5, 9.5);
+        hook.cubicTo(21, 9.5, 21, 18.5, 14.5, 18.5);
+        hook.lineTo(9, 18.5);
+        p.drawPath(hook);
+        p.drawPolyline(QPolygonF({QPointF(8.5, 5.5), QPointF(4.5, 9.5), QPointF(8.5, 13.5)}));
+        p.restore();
+        break;
+    }
+    case Icons::Kind::expandAll:
+        // Chevrons leaving a middle line.
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawPolyline(QPolygonF({QPointF(8, 7.5), QPointF(12, 3.5), QPointF(16, 7.5)}));
+        p.drawPolyline(QPolygonF({QPointF(8, 16.5), QPointF(12, 20.5), QPointF(16, 16.5)}));
+        break;
+    case Icons::Kind::collapseAll:
+        // Chevrons closing on a middle line.
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawPolyline(QPolygonF({QPointF(8, 4), QPointF(12, 8), QPointF(16, 4)}));
+        p.drawPolyline(QPolygonF({QPointF(8, 20), QPointF(12, 16), QPointF(16, 20)}));
+        break;
+    case Icons::Kind::search:
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.drawLine(QPointF(15, 15), QPointF(20, 20));
+        break;
+    case Icons::Kind::keyboard:
+        p.drawRoundedRect(QRectF(3, 6.5, 18, 11), 2, 2);
+        for (const double x : {7.0, 10.0, 13.0, 16.0}) {
+            p.drawPoint(QPointF(x, 10));
+        }
+        p.drawLine(QPointF(8, 14), QPointF(16, 14));
+        break;
     case Icons::Kind::folderOpen: {
         QPainterPath folder;
         folder.moveTo(3.5, 18.5);

@@ -27,6 +27,12 @@ public:
         addChild,
         remove,
         history,
+        undo,
+        redo,
+        expandAll,
+        collapseAll,
+        search,
+        keyboard,
     };
     static QIcon icon(Kind kind, const QColor& color, int size = 20);
 };

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "ui/dialogs/keyboard_shortcuts_dialog.h"
+
 #include "editor/outline_editor_page.h"
 #include "model/run_in_background.h"
 #include "store/path_rules.h"
@@ -117,6 +119,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         }
     });
 
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { showKeyboardShortcuts(); });
+
     // Quitting asks about unsaved changes like closing the window does.
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
@@ -160,7 +165,9 @@ void MainWindow::refresh() {
                                    e.viewerController(), e.viewportPage(), e.pageCount(),
                                    QString::fromStdString(e.pdfPassword())});
         _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
-                                  e.selectedItem(), e.showChanges() ? &e.draftChanges() : nullptr});
+                                  e.selectedItem(), e.showChanges() ? &e.draftChanges() : nullptr,
+                                  e.undoText(), e.redoText(), e.historyRevision(), e.findOpen(),
+                                  e.findText(), &e.findMatches(), e.currentMatch()});
     });
 
     _progressLine->setVisible(e.isSaving());
@@ -186,6 +193,31 @@ OutlinePanelActions MainWindow::outlineActions() {
         [e](const OutlineItemPtr& item, const QString& title) { e->updateTitle(item, title); },
         [e](const OutlineItemPtr& item, std::optional<int> page) { e->updatePage(item, page); },
         [e](const OutlineItemPtr& item) { return e->rowKeyFor(item); },
+        [e](const OutlineItemPtr& item, bool asChild) { return e->addItemNextTo(item, asChild); },
+        [e](const OutlineItemPtr& item, OutlineKeyMove move) {
+            switch (move) {
+            case OutlineKeyMove::up:
+                return e->moveItemUp(item);
+            case OutlineKeyMove::down:
+                return e->moveItemDown(item);
+            case OutlineKeyMove::indent:
+                return e->indentItem(item);
+            case OutlineKeyMove::outdent:
+                return e->outdentItem(item);
+            }
+            return false;
+        },
+        [e](const OutlineItemPtr& item) { e->removeOutlineItem(item); },
+        [e] { e->undo(); },
+        [e] { e->redo(); },
+        [e] { e->finishTyping(); },
+        [e] { e->expandAll(); },
+        [e] { e->collapseAll(); },
+        [e] { e->openFind(); },
+        [e](const QString& text) { e->setFindText(text); },
+        [e] { e->findNext(); },
+        [e] { e->findPrevious(); },
+        [e] { e->closeFind(); },
     };
 }
 
@@ -225,6 +257,12 @@ MainWindow::chooseFileToSave(QString title, QString suggestedName, std::optional
 
 void MainWindow::showMessage(const QString& message) {
     _messageBar->enqueue(message);
+}
+
+void MainWindow::showKeyboardShortcuts() {
+    auto* sheet = new KeyboardShortcutsDialog(this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
 }
 
 QCoro::Task<std::optional<PendingExitAction>> MainWindow::askAboutUnsavedChanges() {

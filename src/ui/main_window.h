@@ -48,6 +48,7 @@ public:
     QCoro::Task<std::optional<QString>> chooseFileToSave(QString title, QString suggestedName,
                                                          std::optional<QString> folder) override;
     void showMessage(const QString& message) override;
+    void showKeyboardShortcuts() override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override;

@@ -49,6 +49,7 @@ public:
     };
     std::vector<Menu> menus;
     std::vector<QString> messages;
+    int shortcutSheets = 0;
     // Each question for a password: the document's name and whether the last one was wrong.
     std::vector<std::pair<QString, bool>> passwordQuestions;
     QString clipboard;
@@ -64,6 +65,7 @@ public:
         co_return next(saveAnswers, "save");
     }
     void showMessage(const QString& message) override { messages.push_back(message); }
+    void showKeyboardShortcuts() override { ++shortcutSheets; }
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override {
         passwordQuestions.emplace_back(documentName, wrongBefore);

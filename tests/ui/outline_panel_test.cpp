@@ -193,7 +193,9 @@ TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
     title->end(false);
     // The first edit also turns on the changes toggle; the keystroke after it is the one watched.
     QTest::keyClick(title, Qt::Key_Y);
-    QTest::qWait(50);
+    // Past the delayed draft save of that edit, which a busy machine would otherwise run
+    // while the watch is on.
+    QTest::qWait(700);
     // Whatever a busy machine has not painted yet is painted now, before the watch begins.
     window.repaint();
     QApplication::processEvents();

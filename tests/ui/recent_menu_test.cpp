@@ -67,11 +67,12 @@ protected:
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
-    // The entries after the fixed five.
+    // The entries between the fixed five and the closing "---", "Keyboard shortcuts".
     static std::vector<Shown> recentSection(QMenu* menu) {
         std::vector<Shown> shown;
         const auto actions = menu->actions();
-        for (qsizetype i = 5; i < actions.size(); ++i) {
+        EXPECT_EQ(actions.back()->text(), "Keyboard shortcuts");
+        for (qsizetype i = 5; i < actions.size() - 2; ++i) {
             QAction* a = actions[i];
             shown.push_back({a->isSeparator() ? QStringLiteral("---") : a->text(),
                              !a->isSeparator() && a->isEnabled(),
@@ -124,8 +125,7 @@ TEST_F(RecentMenu, NoSectionWithoutRecentDocuments) {
     ASSERT_TRUE(editor().recentDocuments().empty()) << "a file without a path is not recorded";
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().size(), 5);
-    EXPECT_EQ(menu->actions().back()->text(), "PDF viewport");
+    EXPECT_TRUE(recentSection(menu).empty());
     menu->close();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -76,7 +77,20 @@ void OutlineListView::setScrollController(OutlineScrollController* controller) {
 }
 
 void OutlineListView::setInputs(const Inputs& inputs) {
+    const bool undone = inputs.historyRevision != _inputs.historyRevision;
     _inputs = inputs;
+    _matches.clear();
+    if (_inputs.findMatches != nullptr) {
+        for (const auto& match : *_inputs.findMatches) {
+            _matches.insert(match.get());
+        }
+    }
+    if (undone) {
+        // Fields show what was typed; after an undo or redo they show the items' values.
+        for (const auto& [item, row] : _rows) {
+            row->showItemValues();
+        }
+    }
     std::vector<Entry> previous = std::move(_entries);
     _entries.clear();
     _entries.reserve(previous.size());
@@ -434,7 +448,56 @@ OutlineRow* OutlineListView::_makeRow(const OutlineItemPtr& item) {
             [this, row](QPoint grab, QPoint global) { _dragStarted(row, grab, global); });
     connect(handle, &OutlineDragHandle::dragMoved, this, &OutlineListView::_dragMoved);
     connect(handle, &OutlineDragHandle::dragEnded, this, &OutlineListView::_dragEnded);
+    connect(row, &OutlineRow::fieldStepped, this,
+            [this, row](int direction, bool pageField) { _stepField(row, direction, pageField); });
     return row;
+}
+
+OutlineItemPtr OutlineListView::focusedItem() const {
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* row = qobject_cast<OutlineRow*>(w); row && row->parentWidget() == viewport()) {
+            return row->item();
+        }
+    }
+    return nullptr;
+}
+
+bool OutlineListView::focusField(const OutlineItemPtr& item, bool pageField) {
+    const std::optional<std::size_t> entry = _entryOf(item);
+    if (!entry) {
+        return false;
+    }
+    // Brought into sight at once, so that the row exists now, without waiting for a frame.
+    const double top = _entryTop(*entry);
+    const double bottom = top + _entryHeight(*entry);
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value()) {
+        bar->setValue(int(top) - rowGap);
+    } else if (bottom > bar->value() + viewport()->height()) {
+        bar->setValue(int(bottom) - viewport()->height() + rowGap);
+    }
+    _layoutRows();
+    OutlineRow* row = rowFor(item);
+    if (row == nullptr) {
+        return false;
+    }
+    QLineEdit* field = pageField ? row->pageField() : row->titleField();
+    field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void OutlineListView::_stepField(OutlineRow* row, int direction, bool pageField) {
+    const std::optional<std::size_t> entry = _entryOf(row->item());
+    if (!entry) {
+        return;
+    }
+    for (std::ptrdiff_t i = std::ptrdiff_t(*entry) + direction;
+         i >= 0 && i < std::ptrdiff_t(_entries.size()); i += direction) {
+        if (_entries[std::size_t(i)].kind == Entry::Kind::row) {
+            focusField(_entries[std::size_t(i)].item, pageField);
+            return;
+        }
+    }
 }
 
 void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
@@ -445,6 +508,8 @@ void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
     state.depth = entry.depth;
     state.isExpanded = _inputs.expandedItems && _inputs.expandedItems->contains(entry.item);
     state.isSelected = entry.item == _inputs.selectedItem;
+    state.isMatch = _matches.contains(entry.item.get());
+    state.isCurrentMatch = state.isMatch && entry.item == _inputs.currentMatch;
     if (_inputs.changes) {
         state.change = _inputs.changes->changeFor(entry.item);
         state.descendantChanged = _inputs.changes->hasChangedDescendant(entry.item);
@@ -491,6 +556,9 @@ void OutlineListView::_chainTabOrder() {
 }
 
 void OutlineListView::_focusChanged(QWidget* now) {
+    if (_actions.onFinishTyping) {
+        _actions.onFinishTyping();
+    }
     for (QWidget* w = now; w != nullptr; w = w->parentWidget()) {
         auto* row = qobject_cast<OutlineRow*>(w);
         if (row == nullptr || row->parentWidget() != viewport()) {

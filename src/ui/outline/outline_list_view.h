@@ -43,6 +43,9 @@ public:
         const std::unordered_set<OutlineItemPtr>* expandedItems = nullptr;
         OutlineItemPtr selectedItem;
         const DraftChangeSet* changes = nullptr; // while changes are shown
+        const OutlineList* findMatches = nullptr; // while find is open
+        OutlineItemPtr currentMatch;
+        int historyRevision = 0;
     };
 
     struct Entry {
@@ -70,6 +73,11 @@ public:
     QRect entryRect(std::size_t index) const;
     // The row widget of the item, if it has one now.
     OutlineRow* rowFor(const OutlineItemPtr& item) const;
+    // Scrolls the item's row into sight, making it, and puts the focus in its title or page
+    // field. False when the list shows no row for the item.
+    bool focusField(const OutlineItemPtr& item, bool pageField);
+    // The item whose row holds the focus, if any.
+    OutlineItemPtr focusedItem() const;
     // The labels that stand for the removed rows in sight, in the order of their entries.
     std::vector<const QLabel*> removedRowLabels() const;
     // Row widgets alive: those shown and the spares.
@@ -119,6 +127,7 @@ private:
     void _chainTabOrder();
     bool _pinned(const OutlineRow* row) const;
     std::optional<std::size_t> _entryOf(const OutlineItemPtr& item) const;
+    void _stepField(OutlineRow* row, int direction, bool pageField);
 
     double _entryTop(std::size_t index) const;
     double _entryHeight(std::size_t index) const;
@@ -163,6 +172,7 @@ private:
     QTimer _zoneTimer;
     QElapsedTimer _zoneClock;
     QVariantAnimation* _scrollAnimation;
+    std::unordered_set<const OutlineItem*> _matches;
 };
 
 } // namespace quirewell

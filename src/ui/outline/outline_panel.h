@@ -6,13 +6,16 @@
 #include <QFrame>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace quirewell {
 
-// The card in which the outline is edited: the header with "Add item" over the list of rows, or
-// over a line that says why there is none.
+// The card in which the outline is edited: the header with find, expand and collapse all, undo,
+// redo and "Add item" over the list of rows, or over a line that says why there is none. The
+// outline's keyboard shortcuts live here.
 class OutlinePanel : public QFrame {
     Q_OBJECT
 public:
@@ -22,6 +25,15 @@ public:
         const std::unordered_set<OutlineItemPtr>* expandedItems = nullptr;
         OutlineItemPtr selectedItem;
         const DraftChangeSet* changes = nullptr; // while changes are shown
+        // Undo: what the next step would undo or redo; empty when there is none.
+        QString undoText;
+        QString redoText;
+        int historyRevision = 0;
+        // Find, while it is open.
+        bool findOpen = false;
+        QString findText;
+        const OutlineList* findMatches = nullptr;
+        int currentMatch = -1;
     };
 
     explicit OutlinePanel(OutlinePanelActions actions, QWidget* parent = nullptr);
@@ -30,16 +42,44 @@ public:
     void setInputs(const Inputs& inputs);
 
     QPushButton* addItemButton() const { return _addItem; }
+    QToolButton* undoButton() const { return _undo; }
+    QToolButton* redoButton() const { return _redo; }
+    QToolButton* expandAllButton() const { return _expandAll; }
+    QToolButton* collapseAllButton() const { return _collapseAll; }
+    QToolButton* findButton() const { return _find; }
+    QLineEdit* findField() const { return _findField; }
+    // "3 of 41", "No matches", or empty before anything is searched for.
+    QString findCount() const;
     OutlineListView* list() const { return _list; }
     // The centred line shown instead of the list, empty while the list is shown.
     QString emptyText() const;
 
+    // The shortcuts of the outline, as the shortcuts sheet lists them: keys and what they do.
+    static std::vector<std::pair<QString, QString>> shortcuts();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The item the keyboard works on: the focused row's, or the selected one.
+    OutlineItemPtr _currentItem() const;
+    void _shortcut(const QList<QKeySequence>& keys, std::function<void()> run);
+    void _addNextTo(bool asChild);
+    void _keyMove(OutlineKeyMove move);
+
     OutlinePanelActions _actions;
+    Inputs _inputs;
     QPushButton* _addItem;
+    QToolButton* _find;
+    QToolButton* _expandAll;
+    QToolButton* _collapseAll;
+    QToolButton* _undo;
+    QToolButton* _redo;
+    QWidget* _findBar;
+    QLineEdit* _findField;
+    QLabel* _findCount;
+    QToolButton* _findClose;
     QStackedWidget* _body;
     QLabel* _empty;
     OutlineListView* _list;

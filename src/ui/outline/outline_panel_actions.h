@@ -12,6 +12,8 @@
 
 namespace quirewell {
 
+enum class OutlineKeyMove { up, down, indent, outdent };
+
 // What the outline panel reports. The main window connects each to an editor operation; the
 // lists handed over are lists of the edited outline, with the index of the row's item.
 struct OutlinePanelActions {
@@ -27,6 +29,24 @@ struct OutlinePanelActions {
     std::function<void(const OutlineItemPtr&, std::optional<int>)> onPageChanged;
     // Asked while the list is built; a row's view is known by its key.
     std::function<RowKey(const OutlineItemPtr&)> rowKeyFor;
+
+    // The keyboard's and the header's; the item is the one whose row has the focus, or the
+    // selected one.
+    std::function<OutlineItemPtr(const OutlineItemPtr&, bool asChild)> onAddNextTo;
+    // Up, down, indent, outdent: false when there is no place to go.
+    std::function<bool(const OutlineItemPtr&, OutlineKeyMove)> onKeyMove;
+    std::function<void(const OutlineItemPtr&)> onRemoveItem;
+    std::function<void()> onUndo;
+    std::function<void()> onRedo;
+    // The focus left a field: the next keystroke starts a new undo step.
+    std::function<void()> onFinishTyping;
+    std::function<void()> onExpandAll;
+    std::function<void()> onCollapseAll;
+    std::function<void()> onOpenFind;
+    std::function<void(const QString&)> onFindTextChanged;
+    std::function<void()> onFindNext;
+    std::function<void()> onFindPrevious;
+    std::function<void()> onCloseFind;
 };
 
 } // namespace quirewell

@@ -7,6 +7,7 @@
 #include "ui/outline/outlined_field.h"
 #include "ui/theme.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,10 @@ constexpr int gap = 6;
 constexpr int pageWidth = 78;
 constexpr int buttonSize = 32;
 constexpr QRgb plainBorder = 0xFFDEDED8;
+// Find: a light amber for every match, a stronger one with a border for the match gone to.
+constexpr QRgb matchFill = 0xFFFFF3C4;
+constexpr QRgb matchCurrentFill = 0xFFFFE08A;
+constexpr QRgb matchCurrentBorder = 0xFFB7791F;
 // The marker's square stands this far in from the row's top and right edges.
 constexpr int markerInset = 7;
 
@@ -120,6 +125,8 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
 
     _title = new OutlinedField(tr("Title"), this);
     _page = new OutlinedField(tr("Page"), this);
+    _title->installEventFilter(this);
+    _page->installEventFilter(this);
     _page->setInputMethodHints(Qt::ImhDigitsOnly);
     _showFieldsOf(_item);
     // Connected after the text is set: only the user's changes are reported.
@@ -162,6 +169,55 @@ void OutlineRow::_showFieldsOf(const OutlineItemPtr& item) {
     _title->setCursorPosition(0);
 }
 
+void OutlineRow::showItemValues() {
+    const QSignalBlocker titleBlocker(_title);
+    const QSignalBlocker pageBlocker(_page);
+    if (_title->text() != _item->title) {
+        _title->setText(_item->title);
+    }
+    const QString page = _item->page ? QString::number(*_item->page) : QString();
+    if (_page->text() != page) {
+        _page->setText(page);
+    }
+}
+
+bool OutlineRow::isOutlineShortcut(const QKeyEvent* event) {
+    const QKeyCombination key = event->keyCombination();
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers() & ~Qt::KeypadModifier;
+    const Qt::Key k = key.key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left ||
+                       k == Qt::Key_Right;
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+           (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_Z) ||
+           (mods == Qt::ControlModifier && k == Qt::Key_Y) ||
+           (mods == Qt::ControlModifier && k == Qt::Key_Delete) ||
+           ((mods & ~Qt::ShiftModifier) == Qt::ControlModifier && enter) ||
+           (mods == Qt::AltModifier && arrow);
+}
+
+bool OutlineRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _title && watched != _page) {
+        return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Left unaccepted, the key goes to the outline's shortcut instead of the field's own
+        // undo or word deletion.
+        if (isOutlineShortcut(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit fieldStepped(key->key() == Qt::Key_Up ? -1 : 1, watched == _page);
+            return true;
+        }
+    }
+    return false;
+}
+
 void OutlineRow::rebind(OutlineItemPtr item, RowKey key) {
     _item = std::move(item);
     _key = key;
@@ -184,7 +240,9 @@ void OutlineRow::setState(const OutlineRowState& state) {
     const bool hadChildren = _expand->isVisibleTo(this);
     // Added and modified rows look alike, whichever change set they come from.
     const bool look = _state.isSelected != state.isSelected ||
-                      (_state.change != nullptr) != (state.change != nullptr);
+                      (_state.change != nullptr) != (state.change != nullptr) ||
+                      _state.isMatch != state.isMatch ||
+                      _state.isCurrentMatch != state.isCurrentMatch;
     _state = state;
     const bool hasChildren = !_item->children.empty();
     if (hasChildren != hadChildren) {
@@ -276,6 +334,12 @@ QColor OutlineRow::fillColor() const {
     if (_dropHover) {
         return c.primaryContainer;
     }
+    if (_state.isCurrentMatch) {
+        return QColor::fromRgba(matchCurrentFill);
+    }
+    if (_state.isMatch) {
+        return QColor::fromRgba(matchFill);
+    }
     if (_state.change) {
         return c.tertiaryContainer;
     }
@@ -292,11 +356,14 @@ QColor OutlineRow::borderColor() const {
     if (_dropHover || _state.isSelected) {
         return c.primary;
     }
+    if (_state.isCurrentMatch) {
+        return QColor::fromRgba(matchCurrentBorder);
+    }
     return _state.change ? c.tertiary : QColor::fromRgba(plainBorder);
 }
 
 int OutlineRow::borderWidth() const {
-    return _dropHover || _state.isSelected ? 2 : 1;
+    return _dropHover || _state.isSelected || _state.isCurrentMatch ? 2 : 1;
 }
 
 void OutlineRow::paintEvent(QPaintEvent*) {

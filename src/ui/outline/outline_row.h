@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLineEdit;
 class QToolButton;
 
@@ -23,6 +24,8 @@ struct OutlineRowState {
     bool isSelected = false;
     const DraftNodeChange* change = nullptr;
     bool descendantChanged = false;
+    bool isMatch = false;        // its title matches the text searched for
+    bool isCurrentMatch = false; // the match gone to
 
     bool operator==(const OutlineRowState&) const = default;
 };
@@ -79,6 +82,8 @@ public:
     void setDropHover(bool hovered);
     bool dropHover() const { return _dropHover; }
     void setHandleVisible(bool visible);
+    // The fields show the item's values again, where they show something else (after an undo).
+    void showItemValues();
 
     OutlineDragHandle* handle() const { return _handle; }
     QToolButton* expandButton() const { return _expand; }
@@ -97,7 +102,15 @@ public:
     QColor borderColor() const;
     int borderWidth() const;
 
+    // Keys the outline's shortcuts use that a field would otherwise keep for itself.
+    static bool isOutlineShortcut(const QKeyEvent* event);
+
+signals:
+    // Up or Down in a field: the same field of the row above or below.
+    void fieldStepped(int direction, bool pageField);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,0 +1,434 @@
+// The undo history of the outline's edits, keyboard editing, find, and expanding everything.
+#include "editor/outline_editor_page.h"
+
+#include "model/page_number.h"
+
+#include <QUndoStack>
+
+namespace quirewell {
+
+// One edit. It is recorded after the editor made it, so the first redo, which the stack asks
+// for on push, has nothing to do. Items keep their identity through undo and redo: the views,
+// row keys and change tracking go on seeing the same objects.
+class OutlineEditorPage::EditCommand : public QUndoCommand {
+public:
+    enum class Field { none, title, page };
+
+    EditCommand(OutlineEditorPage& editor, const QString& text) : _editor(editor) {
+        setText(text);
+    }
+
+    OutlineEditorPage& _editor;
+    Field field = Field::none;
+    OutlineItemPtr item;
+    QString titleBefore;
+    QString titleAfter;
+    std::optional<int> pageBefore;
+    std::optional<int> pageAfter;
+    std::optional<Place> from; // where the item stood before, for an item moved or removed
+    std::optional<Place> to;   // where it stands after, for an item moved or added
+    OutlineItemPtr selectedBefore;
+    OutlineItemPtr selectedAfter;
+    std::vector<OutlineItemPtr> expanded; // items the edit expanded
+    bool typing = true;                   // keystrokes in the same field still join it
+    bool done = true;
+
+    int id() const override { return field == Field::none ? -1 : int(field); }
+
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const EditCommand*>(other);
+        if (!typing || next->item != item || next->field != field) {
+            return false;
+        }
+        titleAfter = next->titleAfter;
+        pageAfter = next->pageAfter;
+        selectedAfter = next->selectedAfter;
+        return true;
+    }
+
+    void redo() override {
+        if (done) {
+            return;
+        }
+        done = true;
+        apply(true);
+    }
+
+    void undo() override {
+        done = false;
+        apply(false);
+    }
+
+private:
+    void apply(bool forward) {
+        OutlineEditorPage& e = _editor;
+        if (field == Field::title) {
+            item->title = forward ? titleAfter : titleBefore;
+        } else if (field == Field::page) {
+            item->page = forward ? pageAfter : pageBefore;
+        } else {
+            const std::optional<Place>& out = forward ? from : to;
+            const std::optional<Place>& in = forward ? to : from;
+            if (out) {
+                OutlineList& list = e._listOf(out->parent);
+                const auto at = out->index < list.size() && list[out->index] == item
+                                    ? list.begin() + std::ptrdiff_t(out->index)
+                                    : std::find(list.begin(), list.end(), item);
+                if (at != list.end()) {
+                    list.erase(at);
+                }
+            }
+            if (in) {
+                OutlineList& list = e._listOf(in->parent);
+                list.insert(list.begin() + std::ptrdiff_t(std::min(in->index, list.size())), item);
+            }
+        }
+        for (const auto& expandedItem : expanded) {
+            if (forward) {
+                e._expandedItems.insert(expandedItem);
+            } else {
+                e._expandedItems.erase(expandedItem);
+            }
+        }
+        const OutlineItemPtr& selected = forward ? selectedAfter : selectedBefore;
+        e._selectedItem = selected && containsItem(e._outline, selected) ? selected : nullptr;
+        ++e._historyRevision;
+        e.markDirty();
+        // Shows what changed: the item, or where it was when it left the outline.
+        OutlineItemPtr shown = item;
+        if (!containsItem(e._outline, item)) {
+            const std::optional<Place>& gone = forward ? from : to;
+            shown = gone ? gone->parent : nullptr;
+            if (gone) {
+                const OutlineList& list = e._listOf(gone->parent);
+                if (!list.empty()) {
+                    shown = list[std::min(gone->index, list.size() - 1)];
+                }
+            }
+        }
+        if (shown) {
+            e.revealItem(shown);
+        }
+    }
+};
+
+bool OutlineEditorPage::canUndo() const {
+    return _history->canUndo();
+}
+
+bool OutlineEditorPage::canRedo() const {
+    return _history->canRedo();
+}
+
+QString OutlineEditorPage::undoText() const {
+    return _history->undoText();
+}
+
+QString OutlineEditorPage::redoText() const {
+    return _history->redoText();
+}
+
+int OutlineEditorPage::undoSteps() const {
+    return _history->index();
+}
+
+void OutlineEditorPage::undo() {
+    finishTyping();
+    _history->undo();
+}
+
+void OutlineEditorPage::redo() {
+    finishTyping();
+    _history->redo();
+}
+
+void OutlineEditorPage::finishTyping() {
+    if (_history->index() > 0) {
+        auto* top = const_cast<QUndoCommand*>(_history->command(_history->index() - 1));
+        static_cast<EditCommand*>(top)->typing = false;
+    }
+}
+
+void OutlineEditorPage::_clearHistory() {
+    _history->clear();
+    _expandedByEdit.clear();
+}
+
+OutlineList& OutlineEditorPage::_listOf(const OutlineItemPtr& parent) {
+    return parent ? parent->children : _outline;
+}
+
+std::optional<OutlineEditorPage::Place> OutlineEditorPage::_placeOf(const OutlineItemPtr& item) {
+    struct Frame {
+        OutlineItemPtr parent;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{nullptr, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const OutlineList& list = _listOf(frame.parent);
+        if (frame.next == list.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t index = frame.next++;
+        if (list[index] == item) {
+            return Place{frame.parent, index};
+        }
+        if (!list[index]->children.empty()) {
+            stack.push_back({list[index], 0});
+        }
+    }
+    return std::nullopt;
+}
+
+void OutlineEditorPage::_expand(const OutlineItemPtr& item) {
+    if (_expandedItems.insert(item).second) {
+        _expandedByEdit.push_back(item);
+    }
+}
+
+void OutlineEditorPage::_recordMove(const QString& text, const OutlineItemPtr& item,
+                                    std::optional<Place> from, std::optional<Place> to,
+                                    OutlineItemPtr selectedBefore) {
+    auto* command = new EditCommand(*this, text);
+    command->item = item;
+    command->from = std::move(from);
+    command->to = std::move(to);
+    command->selectedBefore = std::move(selectedBefore);
+    command->selectedAfter = _selectedItem;
+    command->expanded = std::move(_expandedByEdit);
+    _expandedByEdit.clear();
+    _history->push(command);
+}
+
+void OutlineEditorPage::_recordField(bool title, const OutlineItemPtr& item,
+                                     const QString& titleBefore, std::optional<int> pageBefore) {
+    auto* command = new EditCommand(*this, title ? tr("rename") : tr("change page"));
+    command->field = title ? EditCommand::Field::title : EditCommand::Field::page;
+    command->item = item;
+    command->titleBefore = titleBefore;
+    command->titleAfter = item->title;
+    command->pageBefore = pageBefore;
+    command->pageAfter = item->page;
+    command->selectedBefore = _selectedItem;
+    command->selectedAfter = _selectedItem;
+    _history->push(command);
+}
+
+OutlineItemPtr OutlineEditorPage::addItemNextTo(const OutlineItemPtr& item, bool asChild) {
+    const std::optional<Place> place = _placeOf(item);
+    if (!place) {
+        return nullptr;
+    }
+    const OutlineItemPtr selectedBefore = _selectedItem;
+    const OutlineItemPtr added = OutlineItem::create(QString(), item->page);
+    rowKeyFor(added);
+    Place to;
+    if (asChild) {
+        _expand(item);
+        to = {item, item->children.size()};
+    } else {
+        to = {place->parent, place->index + 1};
+    }
+    OutlineList& list = _listOf(to.parent);
+    list.insert(list.begin() + std::ptrdiff_t(to.index), added);
+    _selectedItem = added;
+    _recordMove(asChild ? tr("add child") : tr("add item"), added, std::nullopt, to,
+                selectedBefore);
+    markDirty();
+    revealItem(added);
+    return added;
+}
+
+void OutlineEditorPage::_moveTo(const OutlineItemPtr& item, const Place& from, const Place& to,
+                                const QString& text) {
+    const OutlineItemPtr selectedBefore = _selectedItem;
+    OutlineList& out = _listOf(from.parent);
+    out.erase(out.begin() + std::ptrdiff_t(from.index));
+    OutlineList& in = _listOf(to.parent);
+    in.insert(in.begin() + std::ptrdiff_t(std::min(to.index, in.size())), item);
+    _recordMove(text, item, from, to, selectedBefore);
+    markDirty();
+    revealItem(item);
+}
+
+bool OutlineEditorPage::moveItemUp(const OutlineItemPtr& item) {
+    const std::optional<Place> place = _placeOf(item);
+    if (!place || place->index == 0) {
+        return false;
+    }
+    _moveTo(item, *place, {place->parent, place->index - 1}, tr("move"));
+    return true;
+}
+
+bool OutlineEditorPage::moveItemDown(const OutlineItemPtr& item) {
+    const std::optional<Place> place = _placeOf(item);
+    if (!place || place->index + 1 >= _listOf(place->parent).size()) {
+        return false;
+    }
+    _moveTo(item, *place, {place->parent, place->index + 1}, tr("move"));
+    return true;
+}
+
+bool OutlineEditorPage::indentItem(const OutlineItemPtr& item) {
+    const std::optional<Place> place = _placeOf(item);
+    if (!place || place->index == 0) {
+        return false;
+    }
+    const OutlineItemPtr newParent = _listOf(place->parent)[place->index - 1];
+    _expand(newParent);
+    _moveTo(item, *place, {newParent, newParent->children.size()}, tr("move"));
+    return true;
+}
+
+bool OutlineEditorPage::outdentItem(const OutlineItemPtr& item) {
+    const std::optional<Place> place = _placeOf(item);
+    if (!place || !place->parent) {
+        return false;
+    }
+    const std::optional<Place> parentPlace = _placeOf(place->parent);
+    if (!parentPlace) {
+        return false;
+    }
+    _moveTo(item, *place, {parentPlace->parent, parentPlace->index + 1}, tr("move"));
+    return true;
+}
+
+void OutlineEditorPage::removeOutlineItem(const OutlineItemPtr& item) {
+    if (const std::optional<Place> place = _placeOf(item)) {
+        removeItem(_listOf(place->parent), place->index);
+    }
+}
+
+void OutlineEditorPage::expandAll() {
+    std::vector<const OutlineList*> pending{&_outline};
+    while (!pending.empty()) {
+        const OutlineList* list = pending.back();
+        pending.pop_back();
+        for (const auto& item : *list) {
+            if (!item->children.empty()) {
+                _expandedItems.insert(item);
+                pending.push_back(&item->children);
+            }
+        }
+    }
+    repaint();
+}
+
+void OutlineEditorPage::collapseAll() {
+    _expandedItems.clear();
+    repaint();
+}
+
+void OutlineEditorPage::revealItem(const OutlineItemPtr& item) {
+    _expandPathToItem(item);
+    auto scrolling = _scrollOutlineItemIntoView(item);
+}
+
+QString OutlineEditorPage::foldedForFind(const QString& text) {
+    QString folded;
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing) {
+            folded += c;
+        }
+    }
+    return folded.toCaseFolded();
+}
+
+void OutlineEditorPage::openFind() {
+    if (!_findOpen) {
+        _findOpen = true;
+        _expandedBeforeFind = _expandedItems;
+    }
+    repaint();
+}
+
+void OutlineEditorPage::setFindText(const QString& text) {
+    _findText = text;
+    _findMatchesNow();
+    _currentMatch = -1;
+    if (!_findMatches.empty()) {
+        _goToMatch(0);
+    } else {
+        repaint();
+    }
+}
+
+void OutlineEditorPage::_findMatchesNow() {
+    _findMatches.clear();
+    const QString needle = foldedForFind(_findText);
+    if (needle.isEmpty()) {
+        return;
+    }
+    struct Frame {
+        const OutlineList* list;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&_outline, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const OutlineItemPtr& item = (*frame.list)[frame.next++];
+        if (foldedForFind(item->title).contains(needle)) {
+            _findMatches.push_back(item);
+        }
+        if (!item->children.empty()) {
+            stack.push_back({&item->children, 0});
+        }
+    }
+}
+
+void OutlineEditorPage::_goToMatch(int index) {
+    _currentMatch = index;
+    revealItem(_findMatches[std::size_t(index)]);
+}
+
+void OutlineEditorPage::findNext() {
+    // Edits since the search may have changed what matches.
+    _findMatchesNow();
+    if (_findMatches.empty()) {
+        _currentMatch = -1;
+        repaint();
+        return;
+    }
+    _goToMatch(_currentMatch < 0 ? 0 : (_currentMatch + 1) % int(_findMatches.size()));
+}
+
+void OutlineEditorPage::findPrevious() {
+    _findMatchesNow();
+    if (_findMatches.empty()) {
+        _currentMatch = -1;
+        repaint();
+        return;
+    }
+    const int count = int(_findMatches.size());
+    _goToMatch(_currentMatch <= 0 ? count - 1 : std::min(_currentMatch, count) - 1);
+}
+
+void OutlineEditorPage::closeFind() {
+    if (!_findOpen) {
+        return;
+    }
+    const OutlineItemPtr stoppedOn =
+        _currentMatch >= 0 && _currentMatch < int(_findMatches.size())
+            ? _findMatches[std::size_t(_currentMatch)]
+            : nullptr;
+    _findOpen = false;
+    _expandedItems = std::move(_expandedBeforeFind);
+    _expandedBeforeFind.clear();
+    _findMatches.clear();
+    _currentMatch = -1;
+    if (stoppedOn && containsItem(_outline, stoppedOn)) {
+        revealItem(stoppedOn);
+    } else {
+        repaint();
+    }
+}
+
+} // namespace quirewell
