@@ -210,9 +210,10 @@ void ScrollTopToBottom(benchmark::State& state) {
     state.counters["ms_per_frame"] = double(nanoseconds) / 1e6 / steps;
     state.counters["most_rows"] = double(most);
     state.counters["fits"] = double(f.fits());
-    state.counters["removed_rows"] = double(std::count_if(
-        f.list()->entries().begin(), f.list()->entries().end(),
-        [](const auto& e) { return e.kind == OutlineListView::Entry::Kind::removed; }));
+    state.counters["removed_rows"] = double(
+        std::count_if(f.list()->entries().begin(), f.list()->entries().end(), [](const auto& e) {
+            return e.kind == OutlineListView::Entry::Kind::removed;
+        }));
 }
 
 // Runs after everything else: it loads another document, two parts of 5,000 items each.
@@ -225,7 +226,8 @@ void UndoRemoveOfSubtree(benchmark::State& state) {
         for (int c = 0; c < 250; ++c) {
             Bookmark chapter{"Chapter " + std::to_string(c + 1), Target::dest(c), {}};
             for (int s = 0; s < kSections; ++s) {
-                chapter.children.push_back({"Section " + std::to_string(s + 1), Target::dest(c), {}});
+                chapter.children.push_back(
+                    {"Section " + std::to_string(s + 1), Target::dest(c), {}});
             }
             part.children.push_back(std::move(chapter));
         }

@@ -5,6 +5,8 @@
 
 #include <QUndoStack>
 
+#include <utility>
+
 namespace quirewell {
 
 // One edit. It is recorded after the editor made it, so the first redo, which the stack asks
@@ -14,9 +16,7 @@ class OutlineEditorPage::EditCommand : public QUndoCommand {
 public:
     enum class Field { none, title, page };
 
-    EditCommand(OutlineEditorPage& editor, const QString& text) : _editor(editor) {
-        setText(text);
-    }
+    EditCommand(OutlineEditorPage& editor, const QString& text) : _editor(editor) { setText(text); }
 
     OutlineEditorPage& _editor;
     Field field = Field::none;
@@ -92,8 +92,6 @@ private:
         }
         const OutlineItemPtr& selected = forward ? selectedAfter : selectedBefore;
         e._selectedItem = selected && containsItem(e._outline, selected) ? selected : nullptr;
-        ++e._historyRevision;
-        e.markDirty();
         // Shows what changed: the item, or where it was when it left the outline.
         OutlineItemPtr shown = item;
         if (!containsItem(e._outline, item)) {
@@ -106,9 +104,7 @@ private:
                 }
             }
         }
-        if (shown) {
-            e.revealItem(shown);
-        }
+        e._shownAfterStep = shown;
     }
 };
 
@@ -133,13 +129,28 @@ int OutlineEditorPage::undoSteps() const {
 }
 
 void OutlineEditorPage::undo() {
-    finishTyping();
-    _history->undo();
+    if (_history->canUndo()) {
+        finishTyping();
+        _history->undo();
+        _afterStep();
+    }
 }
 
 void OutlineEditorPage::redo() {
-    finishTyping();
-    _history->redo();
+    if (_history->canRedo()) {
+        finishTyping();
+        _history->redo();
+        _afterStep();
+    }
+}
+
+void OutlineEditorPage::_afterStep() {
+    // After the stack moved its index, so that the views read where the history stands.
+    ++_historyRevision;
+    markDirty();
+    if (const OutlineItemPtr shown = std::exchange(_shownAfterStep, nullptr)) {
+        revealItem(shown);
+    }
 }
 
 void OutlineEditorPage::finishTyping() {
@@ -415,10 +426,9 @@ void OutlineEditorPage::closeFind() {
     if (!_findOpen) {
         return;
     }
-    const OutlineItemPtr stoppedOn =
-        _currentMatch >= 0 && _currentMatch < int(_findMatches.size())
-            ? _findMatches[std::size_t(_currentMatch)]
-            : nullptr;
+    const OutlineItemPtr stoppedOn = _currentMatch >= 0 && _currentMatch < int(_findMatches.size())
+                                         ? _findMatches[std::size_t(_currentMatch)]
+                                         : nullptr;
     _findOpen = false;
     _expandedItems = std::move(_expandedBeforeFind);
     _expandedBeforeFind.clear();

@@ -120,9 +120,9 @@ public:
     // The recovered-draft notice's close button.
     void dismissDraftNotice();
 
-    // Tree operations. Each change of the outline is one step of the undo history. Lists passed in are lists of the edited outline (the outline itself or an
-    // item's children), as the outline panel shows them; a list and index that no longer name
-    // an item of the outline change nothing.
+    // Tree operations. Each change of the outline is one step of the undo history. Lists passed in
+    // are lists of the edited outline (the outline itself or an item's children), as the outline
+    // panel shows them; a list and index that no longer name an item of the outline change nothing.
 
     // Selecting the selected item again clears the selection.
     void selectOutlineItem(const OutlineItemPtr& item);
@@ -290,6 +290,8 @@ private:
     void _recordField(bool title, const OutlineItemPtr& item, const QString& titleBefore,
                       std::optional<int> pageBefore);
     void _clearHistory();
+    // The views catch up with an undo or redo, and the item it changed comes into sight.
+    void _afterStep();
     void _moveTo(const OutlineItemPtr& item, const Place& from, const Place& to,
                  const QString& text);
     void _findMatchesNow();
@@ -329,6 +331,7 @@ private:
     int _loadsBegun = 0;
     QUndoStack* _history;
     int _historyRevision = 0;
+    OutlineItemPtr _shownAfterStep;
     std::vector<OutlineItemPtr> _expandedByEdit;
     bool _findOpen = false;
     QString _findText;

@@ -105,10 +105,10 @@ void draw(QPainter& p, Icons::Kind kind) {
     case Icons::Kind::remove:
         // An outlined dustbin.
         p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
-        p.drawPolyline(QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4),
-                                  QPointF(14.5, 6.5)}));
-        p.drawPolyline(QPolygonF({QPointF(6.5, 6.5), QPointF(7.5, 20), QPointF(16.5, 20),
-                                  QPointF(17.5, 6.5)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(9.5, 6.5), QPointF(9.5, 4), QPointF(14.5, 4), QPointF(14.5, 6.5)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(6.5, 6.5), QPointF(7.5, 20), QPointF(16.5, 20), QPointF(17.5, 6.5)}));
         p.drawLine(QPointF(10.2, 10), QPointF(10.4, 16.5));
         p.drawLine(QPointF(13.8, 10), QPointF(13.6, 16.5));
         break;

@@ -237,8 +237,9 @@ TEST_F(Window, FilesMenuEntries) {
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
     ASSERT_EQ(list.size(), 7U);
-    const char* texts[] = {"Load PDF",     "Save PDF", "---", "Replace existing outline",
-                           "PDF viewport", "---",      "Keyboard shortcuts"};
+    const char* texts[] = {
+        "Load PDF", "Save PDF",          "---", "Replace existing outline", "PDF viewport",
+        "---",      "Keyboard shortcuts"};
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }

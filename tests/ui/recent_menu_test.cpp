@@ -130,8 +130,8 @@ TEST_F(RecentMenu, NoSectionWithoutRecentDocuments) {
 }
 
 TEST_F(RecentMenu, GroupsWithIndentedChildren) {
-    const QString longName = QStringLiteral("Report-") + QString("very-long-").repeated(12) +
-                             QStringLiteral("end.pdf");
+    const QString longName =
+        QStringLiteral("Report-") + QString("very-long-").repeated(12) + QStringLiteral("end.pdf");
     const QString report = write(QStringLiteral("Report.pdf"));
     const QString notes = write(QStringLiteral("Notes.pdf"));
     const QString outlined = write(QStringLiteral("Report-outlined.pdf"));

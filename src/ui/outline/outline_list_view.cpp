@@ -7,9 +7,9 @@
 #include "ui/theme.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -370,9 +370,8 @@ void OutlineListView::_passFocusOn(int y, std::size_t widget) {
     OutlineRow* next = nullptr;
     for (const auto& [item, row] : _rows) {
         const bool below = row->y() >= y;
-        const bool better = next == nullptr ||
-                            (below ? next->y() < y || row->y() < next->y()
-                                   : next->y() < y && row->y() > next->y());
+        const bool better = next == nullptr || (below ? next->y() < y || row->y() < next->y()
+                                                      : next->y() < y && row->y() > next->y());
         if (better) {
             next = row;
         }
@@ -750,10 +749,9 @@ void OutlineListView::_cancelDrag() {
     if (_feedback) {
         // Its shadow reaches beyond the card, and deleting the card repaints only the card.
         QWidget* under = _feedback->parentWidget();
-        const QRect shadowed = _feedback->geometry().adjusted(-DragFeedback::shadowReach,
-                                                              -DragFeedback::shadowReach,
-                                                              DragFeedback::shadowReach,
-                                                              DragFeedback::shadowReach);
+        const QRect shadowed =
+            _feedback->geometry().adjusted(-DragFeedback::shadowReach, -DragFeedback::shadowReach,
+                                           DragFeedback::shadowReach, DragFeedback::shadowReach);
         delete _feedback;
         under->update(shadowed);
     }

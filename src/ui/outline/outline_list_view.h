@@ -3,8 +3,8 @@
 #include "ui/outline/outline_panel_actions.h"
 
 #include <QAbstractScrollArea>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -42,7 +42,7 @@ public:
         const OutlineList* items = nullptr;
         const std::unordered_set<OutlineItemPtr>* expandedItems = nullptr;
         OutlineItemPtr selectedItem;
-        const DraftChangeSet* changes = nullptr; // while changes are shown
+        const DraftChangeSet* changes = nullptr;  // while changes are shown
         const OutlineList* findMatches = nullptr; // while find is open
         OutlineItemPtr currentMatch;
         int historyRevision = 0;

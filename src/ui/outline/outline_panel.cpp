@@ -78,8 +78,8 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     _addItem->setAutoDefault(false);
     connect(_addItem, &QPushButton::clicked, this, [this] { _actions.onAddItem(); });
     header->addWidget(title, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{_find, _expandAll, _collapseAll, _undo,
-                                                       _redo}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{_find, _expandAll, _collapseAll, _undo, _redo}) {
         header->addWidget(w);
     }
     header->addSpacing(8);
@@ -95,9 +95,8 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     _findField->setAccessibleName(tr("Find in titles"));
     _findField->setClearButtonEnabled(true);
     _findField->installEventFilter(this);
-    connect(_findField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        _actions.onFindTextChanged(text);
-    });
+    connect(_findField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { _actions.onFindTextChanged(text); });
     _findCount = new QLabel;
     _findCount->setObjectName(QStringLiteral("cardHint"));
     _findCount->setMinimumWidth(90);
@@ -272,11 +271,10 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
     }
     QString count;
     if (inputs.findOpen && !inputs.findText.isEmpty() && inputs.findMatches) {
-        count = inputs.findMatches->empty()
-                    ? tr("No matches")
-                    : tr("%1 of %2")
-                          .arg(std::max(inputs.currentMatch, 0) + 1)
-                          .arg(inputs.findMatches->size());
+        count = inputs.findMatches->empty() ? tr("No matches")
+                                            : tr("%1 of %2")
+                                                  .arg(std::max(inputs.currentMatch, 0) + 1)
+                                                  .arg(inputs.findMatches->size());
     }
     _findCount->setText(count);
     if (findWasOpen && !inputs.findOpen && _findField->hasFocus()) {

@@ -186,8 +186,8 @@ bool OutlineRow::isOutlineShortcut(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = key.keyboardModifiers() & ~Qt::KeypadModifier;
     const Qt::Key k = key.key();
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-    const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left ||
-                       k == Qt::Key_Right;
+    const bool arrow =
+        k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
     return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
            (mods == (Qt::ControlModifier | Qt::ShiftModifier) && k == Qt::Key_Z) ||
            (mods == Qt::ControlModifier && k == Qt::Key_Y) ||
