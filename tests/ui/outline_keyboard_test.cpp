@@ -19,6 +19,10 @@ class OutlineKeyboard : public testing::OutlineWindow {
 protected:
     OutlineKeyboard() : OutlineWindow({1000, 700}) {}
 
+    // Scrolls that bring an item into view run over the next frames; each ends before the
+    // window goes, or its coroutine would be left waiting for a frame.
+    void TearDown() override { QTest::qWait(600); }
+
     OutlinePanel* panel() { return window.outlinePanel(); }
     QWidget* focus() { return QApplication::focusWidget(); }
     std::string tree() { return printOutline(editor().outline()); }
