@@ -145,6 +145,7 @@ TEST_F(OutlineKeyboard, FindStepsThroughMatchesInCollapsedParts) {
     EXPECT_EQ(panel()->findCount(), "3 of 3") << "before the first comes the last";
     press(Qt::Key_Escape);
     EXPECT_FALSE(panel()->findField()->isVisible());
+    EXPECT_EQ(focus(), row("Last ETUDE")->titleField()) << "the keyboard goes on from there";
     EXPECT_TRUE(editor().expandedItems().contains(item("Other")))
         << "the path to the match stopped on stays open";
     EXPECT_FALSE(editor().expandedItems().contains(item("Étude")));

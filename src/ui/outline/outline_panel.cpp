@@ -250,7 +250,9 @@ void OutlinePanel::setScrollController(OutlineScrollController* controller) {
 }
 
 void OutlinePanel::setInputs(const Inputs& inputs) {
-    const bool findWasOpen = _inputs.findOpen;
+    // Asked before the bar hides, which moves the focus on.
+    const bool findClosedFromItsField =
+        _inputs.findOpen && !inputs.findOpen && _findField->hasFocus();
     _inputs = inputs;
     _addItem->setEnabled(inputs.hasDocument);
     const bool listed = inputs.hasDocument && inputs.items && !inputs.items->empty();
@@ -277,10 +279,6 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
                                                   .arg(inputs.findMatches->size());
     }
     _findCount->setText(count);
-    if (findWasOpen && !inputs.findOpen && _findField->hasFocus()) {
-        _list->setFocus(Qt::OtherFocusReason);
-    }
-
     _body->setCurrentWidget(listed ? static_cast<QWidget*>(_list) : _empty);
     const bool findShown = inputs.findOpen && !inputs.findText.isEmpty();
     OutlineItemPtr current;
@@ -291,6 +289,13 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
     _list->setInputs({listed ? inputs.items : nullptr, inputs.expandedItems, inputs.selectedItem,
                       inputs.changes, findShown ? inputs.findMatches : nullptr, current,
                       inputs.historyRevision});
+    if (findClosedFromItsField) {
+        // The keyboard goes on from the match stopped on.
+        if (!_lastMatch || !_list->focusField(_lastMatch, false)) {
+            _list->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    _lastMatch = inputs.findOpen ? current : nullptr;
 }
 
 QString OutlinePanel::findCount() const {

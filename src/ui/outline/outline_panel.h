@@ -83,6 +83,7 @@ private:
     QStackedWidget* _body;
     QLabel* _empty;
     OutlineListView* _list;
+    OutlineItemPtr _lastMatch; // the match gone to while find is open
 };
 
 } // namespace quirewell
