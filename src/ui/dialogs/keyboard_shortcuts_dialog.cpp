@@ -56,12 +56,18 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent) : QDialog(pare
     _table->resizeColumnToContents(0);
     _table->setColumnWidth(0, _table->columnWidth(0) + 24);
     _table->resizeRowsToContents();
+    // Tall enough for every row, so the sheet reads at a glance without scrolling.
+    int height = _table->horizontalHeader()->sizeHint().height() + 2 * _table->frameWidth();
+    for (int row = 0; row < _table->rowCount(); ++row) {
+        height += _table->rowHeight(row);
+    }
+    _table->setMinimumHeight(height);
     column->addWidget(_table, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
-    resize(520, 560);
+    resize(540, sizeHint().height());
 }
 
 } // namespace quirewell
