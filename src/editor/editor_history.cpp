@@ -9,6 +9,31 @@
 
 namespace quirewell {
 
+namespace {
+
+// Every item below the list, each before its children, without recursion.
+template <class Visit> void visitInDisplayOrder(const OutlineList& items, Visit visit) {
+    struct Frame {
+        const OutlineList* list;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&items, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const OutlineItemPtr& item = (*frame.list)[frame.next++];
+        visit(item);
+        if (!item->children.empty()) {
+            stack.push_back({&item->children, 0});
+        }
+    }
+}
+
+} // namespace
+
 // One edit. It is recorded after the editor made it, so the first redo, which the stack asks
 // for on push, has nothing to do. Items keep their identity through undo and redo: the views,
 // row keys and change tracking go on seeing the same objects.
@@ -313,17 +338,11 @@ void OutlineEditorPage::removeOutlineItem(const OutlineItemPtr& item) {
 }
 
 void OutlineEditorPage::expandAll() {
-    std::vector<const OutlineList*> pending{&_outline};
-    while (!pending.empty()) {
-        const OutlineList* list = pending.back();
-        pending.pop_back();
-        for (const auto& item : *list) {
-            if (!item->children.empty()) {
-                _expandedItems.insert(item);
-                pending.push_back(&item->children);
-            }
+    visitInDisplayOrder(_outline, [this](const OutlineItemPtr& item) {
+        if (!item->children.empty()) {
+            _expandedItems.insert(item);
         }
-    }
+    });
     repaint();
 }
 
@@ -374,25 +393,11 @@ void OutlineEditorPage::_findMatchesNow() {
     if (needle.isEmpty()) {
         return;
     }
-    struct Frame {
-        const OutlineList* list;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&_outline, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const OutlineItemPtr& item = (*frame.list)[frame.next++];
+    visitInDisplayOrder(_outline, [&](const OutlineItemPtr& item) {
         if (foldedForFind(item->title).contains(needle)) {
             _findMatches.push_back(item);
         }
-        if (!item->children.empty()) {
-            stack.push_back({&item->children, 0});
-        }
-    }
+    });
 }
 
 void OutlineEditorPage::_goToMatch(int index) {
@@ -401,6 +406,14 @@ void OutlineEditorPage::_goToMatch(int index) {
 }
 
 void OutlineEditorPage::findNext() {
+    _stepMatch(1);
+}
+
+void OutlineEditorPage::findPrevious() {
+    _stepMatch(-1);
+}
+
+void OutlineEditorPage::_stepMatch(int direction) {
     // Edits since the search may have changed what matches.
     _findMatchesNow();
     if (_findMatches.empty()) {
@@ -408,18 +421,13 @@ void OutlineEditorPage::findNext() {
         repaint();
         return;
     }
-    _goToMatch(_currentMatch < 0 ? 0 : (_currentMatch + 1) % int(_findMatches.size()));
-}
-
-void OutlineEditorPage::findPrevious() {
-    _findMatchesNow();
-    if (_findMatches.empty()) {
-        _currentMatch = -1;
-        repaint();
-        return;
-    }
     const int count = int(_findMatches.size());
-    _goToMatch(_currentMatch <= 0 ? count - 1 : std::min(_currentMatch, count) - 1);
+    if (_currentMatch < 0) {
+        _goToMatch(direction > 0 ? 0 : count - 1);
+    } else {
+        // From the last comes the first, and before the first the last.
+        _goToMatch(((std::min(_currentMatch, count - 1) + direction) % count + count) % count);
+    }
 }
 
 void OutlineEditorPage::closeFind() {

@@ -296,6 +296,7 @@ private:
                  const QString& text);
     void _findMatchesNow();
     void _goToMatch(int index);
+    void _stepMatch(int direction);
 
     EditorHost& _host;
 
