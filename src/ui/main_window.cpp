@@ -166,8 +166,9 @@ void MainWindow::refresh() {
                                    QString::fromStdString(e.pdfPassword())});
         _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
                                   e.selectedItem(), e.showChanges() ? &e.draftChanges() : nullptr,
-                                  e.undoText(), e.redoText(), e.historyRevision(), e.findOpen(),
-                                  e.findText(), &e.findMatches(), e.currentMatch()});
+                                  e.isLoading() || e.isSaving(), e.undoText(), e.redoText(),
+                                  e.historyRevision(), e.findOpen(), e.findText(), &e.findMatches(),
+                                  e.currentMatch()});
     });
 
     _progressLine->setVisible(e.isSaving());

@@ -3,6 +3,10 @@
 #include "ui/dialogs/keyboard_shortcuts_dialog.h"
 
 #include "outline_window.h"
+#include "support/thread_pool_gate.h"
+#include "window_files.h"
+
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -163,6 +167,31 @@ TEST_F(OutlineKeyboard, ExpandAndCollapseAllFromKeysAndButtons) {
     EXPECT_EQ(panel()->expandAllButton()->toolTip(), "Expand all (Ctrl+Shift+Plus)");
     panel()->collapseAllButton()->click();
     EXPECT_TRUE(editor().expandedItems().empty());
+}
+
+TEST_F(OutlineKeyboard, KeysChangeNothingWhileASaveRuns) {
+    load("A @1\nB @2");
+    focusTitle("A");
+    QTest::keyClicks(focus(), "x");
+    QTemporaryDir dir;
+    testing::answerSaveDialog(dir.filePath("saved.pdf"));
+    std::optional<QCoro::Task<bool>> saving;
+    {
+        testing::ThreadPoolGate gate;
+        saving = editor().savePdf();
+        ASSERT_TRUE(editor().isSaving());
+        // The save writes the outline as it was when it began, then takes the saved file's:
+        // an edit now would be lost without a word.
+        for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+                 {Qt::Key_Z, Qt::ControlModifier},
+                 {Qt::Key_Return, Qt::ControlModifier},
+                 {Qt::Key_Down, Qt::AltModifier},
+                 {Qt::Key_Delete, Qt::ControlModifier}}) {
+            QTest::keyClick(&window, key, modifiers);
+        }
+        EXPECT_EQ(tree(), canonicalOutline("Ax @1\nB @2"));
+    }
+    EXPECT_TRUE(testing::runTask(std::move(*saving)));
 }
 
 TEST_F(OutlineKeyboard, F1ShowsEveryShortcut) {

@@ -188,7 +188,7 @@ void OutlinePanel::_shortcut(const QList<QKeySequence>& keys, std::function<void
         auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, run] {
-            if (_inputs.hasDocument) {
+            if (_inputs.hasDocument && !_inputs.busy) {
                 run();
             }
         });

@@ -25,6 +25,9 @@ public:
         const std::unordered_set<OutlineItemPtr>* expandedItems = nullptr;
         OutlineItemPtr selectedItem;
         const DraftChangeSet* changes = nullptr; // while changes are shown
+        // A load or a save runs: the keyboard changes nothing until it ends, or the save
+        // would replace what it changed.
+        bool busy = false;
         // Undo: what the next step would undo or redo; empty when there is none.
         QString undoText;
         QString redoText;
