@@ -41,9 +41,9 @@ class OutlineEditorPage::EditCommand : public QUndoCommand {
 public:
     enum class Field { none, title, page };
 
-    EditCommand(OutlineEditorPage& editor, const QString& text) : _editor(editor) { setText(text); }
+    EditCommand(OutlineEditorPage& owner, const QString& text) : editor(owner) { setText(text); }
 
-    OutlineEditorPage& _editor;
+    OutlineEditorPage& editor;
     Field field = Field::none;
     OutlineItemPtr item;
     QString titleBefore;
@@ -86,7 +86,7 @@ public:
 
 private:
     void apply(bool forward) {
-        OutlineEditorPage& e = _editor;
+        OutlineEditorPage& e = editor;
         if (field == Field::title) {
             item->title = forward ? titleAfter : titleBefore;
         } else if (field == Field::page) {
@@ -172,10 +172,10 @@ void OutlineEditorPage::redo() {
 void OutlineEditorPage::_afterStep() {
     // After the stack moved its index, so that the views read where the history stands.
     ++_historyRevision;
-    markDirty();
     if (const OutlineItemPtr shown = std::exchange(_shownAfterStep, nullptr)) {
-        revealItem(shown);
+        _bringIntoView(shown);
     }
+    markDirty();
 }
 
 void OutlineEditorPage::finishTyping() {
@@ -195,27 +195,8 @@ OutlineList& OutlineEditorPage::_listOf(const OutlineItemPtr& parent) {
 }
 
 std::optional<OutlineEditorPage::Place> OutlineEditorPage::_placeOf(const OutlineItemPtr& item) {
-    struct Frame {
-        OutlineItemPtr parent;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{nullptr, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const OutlineList& list = _listOf(frame.parent);
-        if (frame.next == list.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const std::size_t index = frame.next++;
-        if (list[index] == item) {
-            return Place{frame.parent, index};
-        }
-        if (!list[index]->children.empty()) {
-            stack.push_back({list[index], 0});
-        }
-    }
-    return std::nullopt;
+    const std::optional<SiblingLocation> location = _findLocation(_outline, item);
+    return location ? std::optional<Place>(Place{location->parent, location->index}) : std::nullopt;
 }
 
 void OutlineEditorPage::_expand(const OutlineItemPtr& item) {
@@ -272,8 +253,8 @@ OutlineItemPtr OutlineEditorPage::addItemNextTo(const OutlineItemPtr& item, bool
     _selectedItem = added;
     _recordMove(asChild ? tr("add child") : tr("add item"), added, std::nullopt, to,
                 selectedBefore);
+    _bringIntoView(added);
     markDirty();
-    revealItem(added);
     return added;
 }
 
@@ -285,8 +266,8 @@ void OutlineEditorPage::_moveTo(const OutlineItemPtr& item, const Place& from, c
     OutlineList& in = _listOf(to.parent);
     in.insert(in.begin() + std::ptrdiff_t(std::min(to.index, in.size())), item);
     _recordMove(text, item, from, to, selectedBefore);
+    _bringIntoView(item);
     markDirty();
-    revealItem(item);
 }
 
 bool OutlineEditorPage::moveItemUp(const OutlineItemPtr& item) {
@@ -351,8 +332,8 @@ void OutlineEditorPage::collapseAll() {
     repaint();
 }
 
-void OutlineEditorPage::revealItem(const OutlineItemPtr& item) {
-    _expandPathToItem(item);
+void OutlineEditorPage::_bringIntoView(const OutlineItemPtr& item) {
+    _expandPathToItemIn(_outline, item);
     auto scrolling = _scrollOutlineItemIntoView(item);
 }
 
@@ -389,6 +370,7 @@ void OutlineEditorPage::setFindText(const QString& text) {
 
 void OutlineEditorPage::_findMatchesNow() {
     _findMatches.clear();
+    _findMatchSet.clear();
     const QString needle = foldedForFind(_findText);
     if (needle.isEmpty()) {
         return;
@@ -396,13 +378,15 @@ void OutlineEditorPage::_findMatchesNow() {
     visitInDisplayOrder(_outline, [&](const OutlineItemPtr& item) {
         if (foldedForFind(item->title).contains(needle)) {
             _findMatches.push_back(item);
+            _findMatchSet.insert(item);
         }
     });
 }
 
 void OutlineEditorPage::_goToMatch(int index) {
     _currentMatch = index;
-    revealItem(_findMatches[std::size_t(index)]);
+    _bringIntoView(_findMatches[std::size_t(index)]);
+    repaint();
 }
 
 void OutlineEditorPage::findNext() {
@@ -441,12 +425,12 @@ void OutlineEditorPage::closeFind() {
     _expandedItems = std::move(_expandedBeforeFind);
     _expandedBeforeFind.clear();
     _findMatches.clear();
+    _findMatchSet.clear();
     _currentMatch = -1;
     if (stoppedOn && containsItem(_outline, stoppedOn)) {
-        revealItem(stoppedOn);
-    } else {
-        repaint();
+        _bringIntoView(stoppedOn);
     }
+    repaint();
 }
 
 } // namespace quirewell

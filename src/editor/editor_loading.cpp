@@ -50,6 +50,7 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     _selectedItem.reset();
     _clearHistory();
     _findMatches.clear();
+    _findMatchSet.clear();
     _currentMatch = -1;
     _expandedBeforeFind.clear();
     // The list objects stay: views and pending work refer to them.

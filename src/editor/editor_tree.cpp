@@ -150,8 +150,9 @@ std::optional<SiblingLocation> OutlineEditorPage::_findLocation(OutlineList& ite
     struct Frame {
         OutlineList* list;
         std::size_t next;
+        OutlineItemPtr parent;
     };
-    std::vector<Frame> stack{{&items, 0}};
+    std::vector<Frame> stack{{&items, 0, nullptr}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.list->size()) {
@@ -159,12 +160,12 @@ std::optional<SiblingLocation> OutlineEditorPage::_findLocation(OutlineList& ite
             continue;
         }
         const std::size_t index = frame.next++;
-        OutlineItem& candidate = *(*frame.list)[index];
-        if ((*frame.list)[index] == item) {
-            return SiblingLocation{frame.list, index};
+        const OutlineItemPtr& candidate = (*frame.list)[index];
+        if (candidate == item) {
+            return SiblingLocation{frame.list, index, frame.parent};
         }
-        if (!candidate.children.empty()) {
-            stack.push_back({&candidate.children, 0});
+        if (!candidate->children.empty()) {
+            stack.push_back({&candidate->children, 0, candidate});
         }
     }
     return std::nullopt;
@@ -299,8 +300,12 @@ int OutlineEditorPage::flatOutlineIndex(const OutlineItemPtr& item) const {
 }
 
 void OutlineEditorPage::_expandPathToItem(const OutlineItemPtr& item) {
+    const std::size_t before = _expandedItems.size();
     _expandPathToItemIn(_outline, item);
-    repaint();
+    // Callers have repainted already; a path that was open leaves nothing new to show.
+    if (_expandedItems.size() != before) {
+        repaint();
+    }
 }
 
 bool OutlineEditorPage::_expandPathToItemIn(const OutlineList& items, const OutlineItemPtr& item) {

@@ -41,6 +41,7 @@ using FileMenuChoice = std::variant<FileMenuAction, RecentDocument>;
 struct SiblingLocation {
     OutlineList* siblings = nullptr;
     std::size_t index = 0;
+    OutlineItemPtr parent; // the item whose children the list is; none at the top
 };
 
 // The editor state of the one page: the loaded document, the outline being edited and every
@@ -98,6 +99,8 @@ public:
     bool findOpen() const { return _findOpen; }
     const QString& findText() const { return _findText; }
     const OutlineList& findMatches() const { return _findMatches; }
+    // The same matches, for the rows to ask whether they are one.
+    const std::unordered_set<OutlineItemPtr>& findMatchSet() const { return _findMatchSet; }
     // The index in findMatches of the match gone to; -1 for none.
     int currentMatch() const { return _currentMatch; }
 
@@ -171,8 +174,6 @@ public:
     void closeFind();
     // Case and accents left out: "Etude" finds "Étude".
     static QString foldedForFind(const QString& text);
-    // Brings the item's row into view, expanding the path to it.
-    void revealItem(const OutlineItemPtr& item);
 
     // "Show page": the viewport goes to the item's page, clamped to the document.
     void jumpViewportToOutlineItem(const OutlineItemPtr& item);
@@ -280,6 +281,7 @@ private:
         std::size_t index = 0;
     };
     OutlineList& _listOf(const OutlineItemPtr& parent);
+    // Where the item stands in the edited outline, in the form an undo step keeps.
     std::optional<Place> _placeOf(const OutlineItemPtr& item);
     // Expands the item, and remembers it for the undo step being made.
     void _expand(const OutlineItemPtr& item);
@@ -292,6 +294,9 @@ private:
     void _clearHistory();
     // The views catch up with an undo or redo, and the item it changed comes into sight.
     void _afterStep();
+    // Expands the path to the item and scrolls its row into view once the repaint that the
+    // caller makes next has been drawn.
+    void _bringIntoView(const OutlineItemPtr& item);
     void _moveTo(const OutlineItemPtr& item, const Place& from, const Place& to,
                  const QString& text);
     void _findMatchesNow();
@@ -337,6 +342,7 @@ private:
     bool _findOpen = false;
     QString _findText;
     OutlineList _findMatches;
+    std::unordered_set<OutlineItemPtr> _findMatchSet;
     int _currentMatch = -1;
     std::unordered_set<OutlineItemPtr> _expandedBeforeFind;
 };

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace quirewell {
 
@@ -188,6 +189,18 @@ void draw(QPainter& p, Icons::Kind kind) {
 }
 
 } // namespace
+
+QToolButton* Icons::button(const QIcon& icon, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("rowButton"));
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
 
 QIcon Icons::icon(Kind kind, const QColor& color, int size) {
     QIcon icon;

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QIcon>
 
+class QToolButton;
+class QWidget;
+
 namespace quirewell {
 
 // Simple line icons drawn in code, in the colour given.
@@ -35,6 +38,9 @@ public:
         keyboard,
     };
     static QIcon icon(Kind kind, const QColor& color, int size = 20);
+    // The flat icon button of the outline's rows and header, named for screen readers by its
+    // tooltip.
+    static QToolButton* button(const QIcon& icon, const QString& tip, QWidget* parent = nullptr);
 };
 
 } // namespace quirewell

@@ -168,7 +168,7 @@ void MainWindow::refresh() {
                                   e.selectedItem(), e.showChanges() ? &e.draftChanges() : nullptr,
                                   e.isLoading() || e.isSaving(), e.undoText(), e.redoText(),
                                   e.historyRevision(), e.findOpen(), e.findText(), &e.findMatches(),
-                                  e.currentMatch()});
+                                  &e.findMatchSet(), e.currentMatch()});
     });
 
     _progressLine->setVisible(e.isSaving());

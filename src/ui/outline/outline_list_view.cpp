@@ -79,12 +79,6 @@ void OutlineListView::setScrollController(OutlineScrollController* controller) {
 void OutlineListView::setInputs(const Inputs& inputs) {
     const bool undone = inputs.historyRevision != _inputs.historyRevision;
     _inputs = inputs;
-    _matches.clear();
-    if (_inputs.findMatches != nullptr) {
-        for (const auto& match : *_inputs.findMatches) {
-            _matches.insert(match.get());
-        }
-    }
     if (undone) {
         // Fields show what was typed; after an undo or redo they show the items' values.
         for (const auto& [item, row] : _rows) {
@@ -507,7 +501,7 @@ void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
     state.depth = entry.depth;
     state.isExpanded = _inputs.expandedItems && _inputs.expandedItems->contains(entry.item);
     state.isSelected = entry.item == _inputs.selectedItem;
-    state.isMatch = _matches.contains(entry.item.get());
+    state.isMatch = _inputs.findMatches && _inputs.findMatches->contains(entry.item);
     state.isCurrentMatch = state.isMatch && entry.item == _inputs.currentMatch;
     if (_inputs.changes) {
         state.change = _inputs.changes->changeFor(entry.item);

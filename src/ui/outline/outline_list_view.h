@@ -42,8 +42,8 @@ public:
         const OutlineList* items = nullptr;
         const std::unordered_set<OutlineItemPtr>* expandedItems = nullptr;
         OutlineItemPtr selectedItem;
-        const DraftChangeSet* changes = nullptr;  // while changes are shown
-        const OutlineList* findMatches = nullptr; // while find is open
+        const DraftChangeSet* changes = nullptr;                         // while changes are shown
+        const std::unordered_set<OutlineItemPtr>* findMatches = nullptr; // while find is open
         OutlineItemPtr currentMatch;
         int historyRevision = 0;
     };
@@ -172,7 +172,6 @@ private:
     QTimer _zoneTimer;
     QElapsedTimer _zoneClock;
     QVariantAnimation* _scrollAnimation;
-    std::unordered_set<const OutlineItem*> _matches;
 };
 
 } // namespace quirewell

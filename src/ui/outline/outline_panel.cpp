@@ -20,15 +20,7 @@ namespace quirewell {
 namespace {
 
 QToolButton* headerButton(Icons::Kind kind, const QString& tip) {
-    auto* button = new QToolButton;
-    button->setObjectName(QStringLiteral("rowButton"));
-    button->setIcon(Icons::icon(kind, Theme::scheme().primary));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
+    return Icons::button(Icons::icon(kind, Theme::scheme().primary), tip);
 }
 
 // "Undo rename": what the button's next press would do, also for screen readers.
@@ -287,7 +279,7 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
         current = (*inputs.findMatches)[std::size_t(inputs.currentMatch)];
     }
     _list->setInputs({listed ? inputs.items : nullptr, inputs.expandedItems, inputs.selectedItem,
-                      inputs.changes, findShown ? inputs.findMatches : nullptr, current,
+                      inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
                       inputs.historyRevision});
     if (findClosedFromItsField) {
         // The keyboard goes on from the match stopped on.

@@ -36,6 +36,7 @@ public:
         bool findOpen = false;
         QString findText;
         const OutlineList* findMatches = nullptr;
+        const std::unordered_set<OutlineItemPtr>* findMatchSet = nullptr; // the same, to look up
         int currentMatch = -1;
     };
 

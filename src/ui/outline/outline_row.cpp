@@ -44,15 +44,7 @@ const QIcon& icon(Icons::Kind kind) {
 }
 
 QToolButton* iconButton(Icons::Kind kind, const QString& tip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("rowButton"));
-    button->setIcon(icon(kind));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
+    return Icons::button(icon(kind), tip, parent);
 }
 
 } // namespace
