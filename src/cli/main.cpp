@@ -6,6 +6,8 @@
 #include "store/json_file.h"
 #include "store/whole_file.h"
 
+#include "build_info.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -27,7 +29,7 @@ constexpr const char* kUsage = R"(Usage:
   quirewell-outline show FILE.pdf [--password-file PASSWORD_FILE]
   quirewell-outline apply FILE.pdf OUTLINE.json -o OUT.pdf [--append]
                     [--password-file PASSWORD_FILE]
-  quirewell-outline --help
+  quirewell-outline --help | --version
 
 show   prints the page count and outline of FILE.pdf as JSON:
        {"pageCount": N, "outline": [{"title": ..., "page": ..., "children": [...]}, ...]}
@@ -213,6 +215,10 @@ int run(const std::vector<std::string>& args) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::cout << kUsage;
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "quirewell-outline " << buildInfo::version << '\n';
         return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

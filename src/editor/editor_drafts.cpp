@@ -18,9 +18,21 @@ constexpr int draftDelayMs = 450;
 
 } // namespace
 
-void OutlineEditorPage::start() {
+void OutlineEditorPage::start(std::optional<QString> file) {
     auto recent = _loadRecentDocuments();
-    auto restore = _restoreDraft();
+    if (file) {
+        auto loading = loadPdfFromPathOrBytes(std::move(file));
+    } else {
+        auto restore = _restoreDraft();
+    }
+}
+
+bool OutlineEditorPage::openFile(const QString& path) {
+    if (_isLoading || _isSaving) {
+        return false;
+    }
+    auto loading = loadPdfFromPathOrBytes(path);
+    return true;
 }
 
 void OutlineEditorPage::dismissDraftNotice() {

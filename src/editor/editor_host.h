@@ -60,6 +60,8 @@ public:
                                                                bool wrongBefore) = 0;
     // The sheet of keyboard shortcuts; returns while it shows.
     virtual void showKeyboardShortcuts() = 0;
+    // The program's name, version and the libraries it is made with; returns while it shows.
+    virtual void showAbout() = 0;
     // Resumes once the window has drawn what the last repaint showed.
     virtual QCoro::Task<> nextFrame() = 0;
 };

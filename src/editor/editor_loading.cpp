@@ -78,11 +78,11 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
     if (!self || !kept) {
         co_return;
     }
+    const QString shownName = PathRules::baseName(path ? *path : displayName.value_or(QString()));
     _isLoading = true;
+    _loadingName = shownName;
     repaint();
     try {
-        const QString shownName =
-            PathRules::baseName(path ? *path : displayName.value_or(QString()));
         std::optional<ReadDocument> opened =
             co_await _readAskingPassword(path, std::move(bytes), shownName);
         if (!self) {

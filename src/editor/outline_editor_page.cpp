@@ -97,6 +97,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
     case FileMenuAction::showShortcuts:
         _host.showKeyboardShortcuts();
         break;
+    case FileMenuAction::showAbout:
+        _host.showAbout();
+        break;
     }
 }
 

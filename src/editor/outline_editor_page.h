@@ -32,7 +32,14 @@ namespace quirewell {
 class EditorHost;
 
 // The fixed entries of the Files menu.
-enum class FileMenuAction { load, save, toggleReplaceExisting, toggleViewport, showShortcuts };
+enum class FileMenuAction {
+    load,
+    save,
+    toggleReplaceExisting,
+    toggleViewport,
+    showShortcuts,
+    showAbout
+};
 // What the Files menu passes on: a fixed entry, or a recent document to open again.
 using FileMenuChoice = std::variant<FileMenuAction, RecentDocument>;
 
@@ -67,6 +74,8 @@ public:
     int pageCount() const { return _pageCount; }
     int viewportPage() const { return _viewportPage; }
     bool isLoading() const { return _isLoading; }
+    // The name of the document being loaded, for the busy layer to say what it waits for.
+    const QString& loadingName() const { return _loadingName; }
     bool isSaving() const { return _isSaving; }
     double saveProgress() const { return _saveProgress; }
     const QString& saveProgressLabel() const { return _saveProgressLabel; }
@@ -104,9 +113,13 @@ public:
     // The index in findMatches of the match gone to; -1 for none.
     int currentMatch() const { return _currentMatch; }
 
-    // Once the window shows: loads the recent documents and restores the newest draft, side
-    // by side and without waiting for them.
-    void start();
+    // Once the window shows: loads the recent documents and, side by side and without waiting
+    // for them, the file the program was started with (with its draft, as any load), or else
+    // restores the newest draft.
+    void start(std::optional<QString> file = std::nullopt);
+    // A file the desktop hands over, dropped on the window: loaded as any other, unless a load
+    // or a save is running, whose result would replace it. False when refused.
+    bool openFile(const QString& path);
 
     // Has the views rebuilt from the fields just set.
     void repaint();
@@ -318,6 +331,7 @@ private:
     int _pageCount = 0;
     int _viewportPage = 1;
     bool _isLoading = false;
+    QString _loadingName;
     bool _isSaving = false;
     double _saveProgress = 0;
     QString _saveProgressLabel = QStringLiteral("Preparing PDF");

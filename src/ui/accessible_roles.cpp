@@ -2,16 +2,43 @@
 
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
+#include "ui/file_menu_button.h"
 #include "ui/main_window.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/viewer/pdf_viewport_panel.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 
 namespace quirewell {
 
 namespace {
+
+// A button that opens a menu says so: its role, and the popup it has.
+class MenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(QWidget* button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            static_cast<QAbstractButton*>(widget())->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
 
 QAccessibleInterface* withRole(const QString& key, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) {
@@ -21,6 +48,9 @@ QAccessibleInterface* withRole(const QString& key, QObject* object) {
     auto* widget = static_cast<QWidget*>(object);
     if (is(MainWindow::staticMetaObject)) {
         return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    if (is(FileMenuButton::staticMetaObject)) {
+        return new MenuButtonAccessible(widget);
     }
     if (is(OutlinePanel::staticMetaObject) || is(PdfViewportPanel::staticMetaObject)) {
         return new QAccessibleWidget(widget, QAccessible::Pane);

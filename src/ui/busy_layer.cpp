@@ -4,6 +4,7 @@
 #include "ui/theme.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -52,19 +53,38 @@ BusyLayer::BusyLayer(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
     _spinner = new Spinner(this);
+    _loadingText = new QLabel(this);
+    _loadingText->setObjectName(QStringLiteral("busyText"));
     _card = new SaveProgressCard(this);
+    layout->setSpacing(14);
     layout->addWidget(_spinner, 0, Qt::AlignCenter);
+    layout->addWidget(_loadingText, 0, Qt::AlignCenter);
     layout->addWidget(_card, 0, Qt::AlignCenter);
     _card->hide();
+    setLoading(QString());
     parent->installEventFilter(this);
     setGeometry(parent->rect());
 }
 
 void BusyLayer::setSaving(bool saving, double progress, const QString& label) {
     _spinner->setVisible(!saving);
+    _loadingText->setVisible(!saving);
     _card->setVisible(saving);
     if (saving) {
         _card->setProgress(progress, label);
+        setAccessibleName(label);
+    } else {
+        setAccessibleName(_loadingText->text());
+    }
+}
+
+void BusyLayer::setLoading(const QString& documentName) {
+    const QString text =
+        documentName.isEmpty() ? tr("Loading…") : tr("Loading %1…").arg(documentName);
+    if (_loadingText->text() != text) {
+        _loadingText->setText(text);
+        _loadingText->setAccessibleName(text);
+        setAccessibleName(text);
     }
 }
 

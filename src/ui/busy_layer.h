@@ -2,18 +2,24 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace quirewell {
 
 class SaveProgressCard;
 
 // Covers the body while a load or a save runs: dims it and takes every pointer event aimed at
-// it. Shows a spinner, or the save card while saving.
+// it. Shows a spinner with what is being loaded, or the save card while saving; screen readers
+// hear the same as its name.
 class BusyLayer : public QWidget {
     Q_OBJECT
 public:
     explicit BusyLayer(QWidget* parent);
 
     void setSaving(bool saving, double progress, const QString& label);
+    // The name of the document being loaded; none known shows "Loading…".
+    void setLoading(const QString& documentName);
+    QLabel* loadingText() const { return _loadingText; }
     SaveProgressCard* card() const { return _card; }
     QWidget* spinner() const { return _spinner; }
 
@@ -28,6 +34,7 @@ protected:
 
 private:
     QWidget* _spinner;
+    QLabel* _loadingText;
     SaveProgressCard* _card;
 };
 

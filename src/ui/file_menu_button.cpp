@@ -27,10 +27,19 @@ protected:
         if (_indented.contains(action)) {
             option->maxIconWidth += FileMenuButton::childIndent;
         }
+        // The style's check mark is a small bitmap, blurred on a scaled screen: an option that
+        // is on shows our drawn check in the icon column instead. The action stays checkable,
+        // so screen readers still hear "checked".
+        if (action->isCheckable()) {
+            option->checkType = QStyleOptionMenuItem::NotCheckable;
+            option->checked = false;
+            option->icon = action->isChecked() ? _check : QIcon();
+        }
     }
 
 private:
     std::unordered_set<const QAction*> _indented;
+    QIcon _check = Icons::icon(Icons::Kind::check, Theme::scheme().primary);
 };
 
 } // namespace
@@ -84,6 +93,8 @@ QMenu* FileMenuButton::openMenu() {
     menu->addSeparator();
     add(tr("Keyboard shortcuts"), FileMenuAction::showShortcuts, true)
         ->setIcon(Icons::icon(Icons::Kind::keyboard, iconColor));
+    add(tr("About Quirewell"), FileMenuAction::showAbout, true)
+        ->setIcon(Icons::icon(Icons::Kind::info, iconColor));
     // Right-aligned with the button, which stands at the right end of the window.
     menu->popup(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height() + 4)));
     return menu;

@@ -1,9 +1,14 @@
 #include "ui/icons.h"
 
+#include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace quirewell {
 
@@ -167,6 +172,11 @@ void draw(QPainter& p, Icons::Kind kind) {
         }
         p.drawLine(QPointF(8, 14), QPointF(16, 14));
         break;
+    case Icons::Kind::info:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        p.drawPoint(QPointF(12, 7.5));
+        break;
     case Icons::Kind::folderOpen: {
         QPainterPath folder;
         folder.moveTo(3.5, 18.5);
@@ -188,6 +198,49 @@ void draw(QPainter& p, Icons::Kind kind) {
     }
 }
 
+// Draws the icon at whatever size and pixel density it is asked for, so it stays sharp on any
+// screen; a set of bitmaps would be scaled between their sizes.
+class DrawnIconEngine : public QIconEngine {
+public:
+    using Painter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+
+    DrawnIconEngine(Painter painter, QColor color)
+        : _painter(std::move(painter)), _color(std::move(color)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        _painter(*painter, QRectF(rect), ink(mode));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // The size is in device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            _painter(p, QRectF(QPointF(0, 0), QSizeF(size)), ink(mode));
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(_painter, _color); }
+    QString key() const override { return QStringLiteral("quirewell-drawn"); }
+
+private:
+    QColor ink(QIcon::Mode mode) const {
+        return mode == QIcon::Disabled ? QColor(0x9A, 0xA3, 0xA1) : _color;
+    }
+
+    Painter _painter;
+    QColor _color;
+};
+
 } // namespace
 
 QToolButton* Icons::button(const QIcon& icon, const QString& tip, QWidget* parent) {
@@ -202,22 +255,30 @@ QToolButton* Icons::button(const QIcon& icon, const QString& tip, QWidget* paren
     return button;
 }
 
-QIcon Icons::icon(Kind kind, const QColor& color, int size) {
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 24.0, size / 24.0);
-        QPen pen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        draw(p, kind);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+QIcon Icons::icon(Kind kind, const QColor& color) {
+    return QIcon(new DrawnIconEngine(
+        [kind](QPainter& p, const QRectF& box, const QColor& ink) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(box.topLeft());
+            p.scale(box.width() / 24.0, box.height() / 24.0);
+            p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            draw(p, kind);
+        },
+        color));
+}
+
+QIcon Icons::programIcon() {
+    static const QByteArray svg = [] {
+        QFile file(QStringLiteral(":/org.quirewell.Quirewell.svg"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    return QIcon(new DrawnIconEngine(
+        [](QPainter& p, const QRectF& box, const QColor&) {
+            QSvgRenderer renderer(svg);
+            renderer.render(&p, box);
+        },
+        QColor()));
 }
 
 } // namespace quirewell

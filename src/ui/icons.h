@@ -8,7 +8,7 @@ class QWidget;
 
 namespace quirewell {
 
-// Simple line icons drawn in code, in the colour given.
+// Simple line icons drawn in code, in the colour given, sharp at any size and pixel density.
 class Icons {
 public:
     enum class Kind {
@@ -36,8 +36,11 @@ public:
         collapseAll,
         search,
         keyboard,
+        info,
     };
-    static QIcon icon(Kind kind, const QColor& color, int size = 20);
+    static QIcon icon(Kind kind, const QColor& color);
+    // Quirewell's own icon, for the window and the task bar.
+    static QIcon programIcon();
     // The flat icon button of the outline's rows and header, named for screen readers by its
     // tooltip.
     static QToolButton* button(const QIcon& icon, const QString& tip, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/keyboard_shortcuts_dialog.h"
 
 #include "editor/outline_editor_page.h"
@@ -24,12 +25,19 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
@@ -56,12 +64,32 @@ QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
     });
 }
 
+// What the desktop remembers for the window: its size and place, and the folder the open dialog
+// starts in. In the user's configuration folder, where desktops keep such things; it is read
+// anew each time, so it follows HOME.
+std::unique_ptr<QSettings> windowSettings() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_unique<QSettings>(
+        QDir(folder).filePath(QStringLiteral("Quirewell/Quirewell.conf")), QSettings::IniFormat);
+}
+
+const QString geometryKey = QStringLiteral("window/geometry");
+const QString openFolderKey = QStringLiteral("files/openFolder");
+
+void rememberOpenFolder(const QString& documentPath) {
+    const QFileInfo file(documentPath);
+    if (file.isAbsolute() && file.absoluteDir().exists()) {
+        windowSettings()->setValue(openFolderKey, file.absolutePath());
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     installAccessibleRoles();
-    setWindowTitle(QStringLiteral("Quirewell"));
+    setWindowTitle(tr("Quirewell"));
     setMinimumSize(480, 360);
+    setAcceptDrops(true);
     _editor = new OutlineEditorPage(*this, this);
 
     auto* column = new QVBoxLayout(this);
@@ -119,6 +147,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         }
     });
 
+    // The usual keys of a menu bar, for the one menu there is.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F10)}) {
+        auto* files = new QShortcut(keys, this);
+        connect(files, &QShortcut::activated, this, &MainWindow::openFilesMenu);
+    }
+
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { showKeyboardShortcuts(); });
 
@@ -134,6 +169,19 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::refresh() {
     const OutlineEditorPage& e = *_editor;
+    if (e.documentPath() != _titledPath) {
+        _titledPath = e.documentPath();
+        if (_titledPath) {
+            // "[*]" in a file's name is shown as it is, not as the unsaved mark.
+            const QString name = PathRules::baseName(*_titledPath)
+                                     .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+            setWindowTitle(name + QStringLiteral("[*] — ") + tr("Quirewell"));
+            rememberOpenFolder(*_titledPath);
+        } else {
+            setWindowTitle(tr("Quirewell"));
+        }
+    }
+    setWindowModified(e.documentPath() && e.hasUnsavedChanges());
     _slots[0]->update([&] {
         _topBar->setDocumentName(e.documentPath() ? PathRules::baseName(*e.documentPath())
                                                   : tr("No PDF loaded"));
@@ -175,6 +223,7 @@ void MainWindow::refresh() {
     _progressLine->setGeometry(0, 0, _body->width(), 3);
     _progressLine->setValue(int(e.saveProgress() * 1000));
     _progressLine->raise();
+    _busyLayer->setLoading(e.loadingName());
     _busyLayer->setSaving(e.isSaving(), e.saveProgress(), e.saveProgressLabel());
     _busyLayer->setVisible(e.isLoading());
     _busyLayer->raise();
@@ -240,11 +289,13 @@ void MainWindow::select(const FileMenuChoice& choice) {
 }
 
 QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), QString(), tr("PDF files (*.pdf)"));
+    const QString folder = windowSettings()->value(openFolderKey).toString();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QDir(folder).exists() ? folder : QString(), tr("PDF files (*.pdf)"));
     if (path.isEmpty()) {
         co_return std::nullopt;
     }
+    rememberOpenFolder(path);
     std::optional<QByteArray> bytes = co_await readWholeFile(path);
     co_return OpenedFile{path, QFileInfo(path).fileName(), std::move(bytes)};
 }
@@ -264,6 +315,63 @@ void MainWindow::showKeyboardShortcuts() {
     auto* sheet = new KeyboardShortcutsDialog(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
+}
+
+void MainWindow::showAbout() {
+    auto* about = new AboutDialog(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+void MainWindow::openFilesMenu() {
+    QMenu* menu = _topBar->filesButton()->openMenu();
+    if (menu != nullptr && !menu->actions().isEmpty()) {
+        menu->setActiveAction(menu->actions().constFirst());
+    }
+}
+
+bool MainWindow::restoreWindowState() {
+    const QByteArray geometry = windowSettings()->value(geometryKey).toByteArray();
+    return !geometry.isEmpty() && restoreGeometry(geometry);
+}
+
+void MainWindow::_saveWindowState() {
+    windowSettings()->setValue(geometryKey, saveGeometry());
+}
+
+std::optional<QString> MainWindow::_droppableFile(const QMimeData* dragged) const {
+    if (dragged == nullptr || !dragged->hasUrls() || _editor->isLoading() || _editor->isSaving()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = dragged->urls();
+    // One document is open at a time: a handful of files is refused rather than one picked.
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile()) {
+        return std::nullopt;
+    }
+    return urls.constFirst().toLocalFile();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (_droppableFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (_droppableFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = _droppableFile(event->mimeData());
+    if (file && _editor->openFile(*file)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
 QCoro::Task<std::optional<PendingExitAction>> MainWindow::askAboutUnsavedChanges() {
@@ -298,6 +406,7 @@ QCoro::Task<> MainWindow::nextFrame() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (_closeApproved || !_editor->hasUnsavedChanges()) {
+        _saveWindowState();
         event->accept();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QMimeData;
 class QProgressBar;
 
 namespace quirewell {
@@ -49,6 +50,7 @@ public:
                                                          std::optional<QString> folder) override;
     void showMessage(const QString& message) override;
     void showKeyboardShortcuts() override;
+    void showAbout() override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override;
@@ -58,8 +60,17 @@ public:
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override;
     QCoro::Task<> nextFrame() override;
 
+    // The size and place the window had when it last closed; false when none is remembered.
+    bool restoreWindowState();
+    // Opens the Files menu with its first entry active, as Alt+F and F10 do.
+    void openFilesMenu();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A file dragged from the file manager is loaded when dropped.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void refresh();
@@ -67,6 +78,9 @@ private:
     PdfViewportPanel::Actions viewportActions();
     void select(const FileMenuChoice& choice);
     QCoro::Task<> askToClose();
+    void _saveWindowState();
+    // The file a drag carries, when it is one local file and the editor may load now.
+    std::optional<QString> _droppableFile(const QMimeData* dragged) const;
 
     OutlineEditorPage* _editor;
     TopBar* _topBar;
@@ -82,6 +96,7 @@ private:
     QList<ViewSlot*> _slots;
     bool _closeApproved = false;
     bool _askingToClose = false;
+    std::optional<QString> _titledPath;
 };
 
 } // namespace quirewell

@@ -28,7 +28,7 @@ SaveProgressCard::SaveProgressCard(QWidget* parent) : QFrame(parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(Icons::icon(Icons::Kind::save, Theme::scheme().primary, 26).pixmap(26, 26));
+    icon->setPixmap(Icons::icon(Icons::Kind::save, Theme::scheme().primary).pixmap(26, 26));
     _label = new QLabel;
     _label->setObjectName(QStringLiteral("cardTitle"));
     _percentage = new QLabel;

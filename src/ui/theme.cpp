@@ -65,6 +65,7 @@ void Theme::apply(QApplication& app) {
     app.setPalette(palette);
 
     app.setStyleSheet(QStringLiteral(R"(
+        QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
         QToolTip { color: white; background: #323232; border: none; padding: 4px 8px; }
         QScrollBar:vertical { width: 12px; background: transparent; margin: 2px 2px 8px 0; }
         QScrollBar:horizontal { height: 12px; background: transparent; margin: 0 8px 2px 2px; }
@@ -85,7 +86,8 @@ void Theme::apply(QApplication& app) {
         QToolButton#filesButton:focus, QPushButton#textButton:focus {
             border: 2px solid %3; padding: 5px 11px; outline: none; }
         QToolButton#iconButton { border: none; border-radius: 18px; padding: 6px; }
-        QToolButton#iconButton:hover, QToolButton#iconButton:focus { background: %5; }
+        QToolButton#iconButton:hover { background: %5; }
+        QToolButton#iconButton:focus { border: 2px solid %3; padding: 4px; }
         QPushButton#filledButton {
             padding: 8px 20px; border-radius: 8px; color: %6; background: %3; border: none;
             font-weight: 600; }
@@ -98,9 +100,11 @@ void Theme::apply(QApplication& app) {
         #viewportTitle { font-size: 16px; font-weight: 600; color: %3; }
         #viewportPage { font-size: 14px; color: %4; }
         #divider { background: %9; }
+        #busyText { background: %8; color: %3; border-radius: 8px; padding: 6px 14px;
+            font-weight: 600; }
         QToolButton#rowButton { border: none; border-radius: 16px; padding: 5px; }
         QToolButton#rowButton:hover { background: %5; }
-        QToolButton#rowButton:focus { background: %5; }
+        QToolButton#rowButton:focus { border: 2px solid %3; padding: 3px; }
         QLineEdit { border: 1px solid #C4CBC9; border-radius: 6px; padding: 3px 7px;
             background: white; selection-background-color: %3; }
         QLineEdit:focus { border: 2px solid %3; padding: 2px 6px; }
@@ -113,6 +117,7 @@ void Theme::apply(QApplication& app) {
         #draftNotice QToolButton#iconButton:hover { background: %12; }
         QMenu { background: %8; border: 1px solid %9; border-radius: 8px; padding: 6px 0; }
         QMenu::item { padding: 7px 24px 7px 12px; }
+        QMenu::icon { padding-left: 12px; }
         QMenu::item:selected { background: %5; color: %3; }
         QMenu::item:disabled { color: #9AA3A1; }
         QMenu::separator { height: 1px; background: %9; margin: 6px 0; }

@@ -102,7 +102,7 @@ void TopBar::setViewportToggle(bool enabled, bool showViewport) {
     if (_viewportToggle->icon().isNull() || _shownIcon != showViewport) {
         _shownIcon = showViewport;
         _viewportToggle->setIcon(Icons::icon(showViewport ? Icons::Kind::eyeOff : Icons::Kind::eye,
-                                             Theme::scheme().primary, 22));
+                                             Theme::scheme().primary));
     }
 }
 

@@ -50,6 +50,7 @@ public:
     std::vector<Menu> menus;
     std::vector<QString> messages;
     int shortcutSheets = 0;
+    int aboutSheets = 0;
     // Each question for a password: the document's name and whether the last one was wrong.
     std::vector<std::pair<QString, bool>> passwordQuestions;
     QString clipboard;
@@ -66,6 +67,7 @@ public:
     }
     void showMessage(const QString& message) override { messages.push_back(message); }
     void showKeyboardShortcuts() override { ++shortcutSheets; }
+    void showAbout() override { ++aboutSheets; }
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override {
         passwordQuestions.emplace_back(documentName, wrongBefore);

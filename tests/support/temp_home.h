@@ -12,8 +12,15 @@ namespace quirewell::testing {
 // of its own making.
 class TempHome {
 public:
-    TempHome() : _previous(qgetenv("HOME")) { qputenv("HOME", _home.path().toLocal8Bit()); }
-    ~TempHome() { qputenv("HOME", _previous); }
+    TempHome() : _previous(qgetenv("HOME")), _previousConfig(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("HOME", _home.path().toLocal8Bit());
+        // The window's settings follow the configuration folder.
+        qputenv("XDG_CONFIG_HOME", (_home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    }
+    ~TempHome() {
+        qputenv("HOME", _previous);
+        qputenv("XDG_CONFIG_HOME", _previousConfig);
+    }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
@@ -26,6 +33,7 @@ public:
 private:
     QTemporaryDir _home;
     QByteArray _previous;
+    QByteArray _previousConfig;
 };
 
 } // namespace quirewell::testing

@@ -236,14 +236,19 @@ TEST_F(Window, FilesMenuEntries) {
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 7U);
-    const char* texts[] = {
-        "Load PDF", "Save PDF",          "---", "Replace existing outline", "PDF viewport",
-        "---",      "Keyboard shortcuts"};
-    for (std::size_t i = 0; i < 7; ++i) {
+    ASSERT_EQ(list.size(), 8U);
+    const char* texts[] = {"Load PDF",
+                           "Save PDF",
+                           "---",
+                           "Replace existing outline",
+                           "PDF viewport",
+                           "---",
+                           "Keyboard shortcuts",
+                           "About Quirewell"};
+    for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
-    EXPECT_TRUE(list[6].enabled);
+    EXPECT_TRUE(list[6].enabled && list[7].enabled);
     EXPECT_TRUE(list[0].enabled);
     EXPECT_FALSE(list[1].enabled);
     EXPECT_FALSE(list[3].enabled);

@@ -67,12 +67,13 @@ protected:
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
-    // The entries between the fixed five and the closing "---", "Keyboard shortcuts".
+    // The entries between the fixed five and the closing "---", "Keyboard shortcuts",
+    // "About Quirewell".
     static std::vector<Shown> recentSection(QMenu* menu) {
         std::vector<Shown> shown;
         const auto actions = menu->actions();
-        EXPECT_EQ(actions.back()->text(), "Keyboard shortcuts");
-        for (qsizetype i = 5; i < actions.size() - 2; ++i) {
+        EXPECT_EQ(actions.back()->text(), "About Quirewell");
+        for (qsizetype i = 5; i < actions.size() - 3; ++i) {
             QAction* a = actions[i];
             shown.push_back({a->isSeparator() ? QStringLiteral("---") : a->text(),
                              !a->isSeparator() && a->isEnabled(),

@@ -391,7 +391,7 @@ void AddOutlineItemDialog::_submit() {
 }
 
 void AddOutlineItemDialog::_refresh() {
-    const QIcon check = Icons::icon(Icons::Kind::check, Theme::scheme().primary, 18);
+    const QIcon check = Icons::icon(Icons::Kind::check, Theme::scheme().primary);
     for (std::size_t i = 0; i < placements.size(); ++i) {
         QToolButton* button = _segments[i];
         const bool chosen = placements[i] == _placement;

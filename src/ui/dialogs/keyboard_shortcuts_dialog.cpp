@@ -16,6 +16,7 @@ std::vector<std::pair<QString, QString>> KeyboardShortcutsDialog::shortcuts() {
         {tr("Ctrl+O"), tr("Load a PDF")},
         {tr("Ctrl+S"), tr("Save the PDF")},
         {tr("Ctrl+Q"), tr("Quit")},
+        {tr("Alt+F, F10"), tr("Open the Files menu")},
         {tr("F1"), tr("This list of shortcuts")},
     };
     for (auto& entry : OutlinePanel::shortcuts()) {

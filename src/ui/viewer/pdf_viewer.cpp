@@ -471,6 +471,10 @@ bool PdfViewer::event(QEvent* event) {
             return true;
         }
     }
+    // The focus frame is drawn on the pages' area, which a change of focus leaves alone.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        viewport()->update();
+    }
     return QAbstractScrollArea::event(event);
 }
 

@@ -185,6 +185,11 @@ void PdfViewer::paintEvent(QPaintEvent* event) {
             }
         }
     }
+    if (hasFocus()) {
+        painter.setPen(QPen(Theme::scheme().primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
     painter.end();
     for (const int page : shown) {
         emit pageShown(page);

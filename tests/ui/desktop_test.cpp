@@ -1,0 +1,407 @@
+// What the desktop expects of the program: files handed over at start or dropped on the window,
+// the window's title and remembered place, its icon, its menu keys, and what shows focus.
+#include "app/quirewell_app.h"
+#include "editor/outline_editor_page.h"
+#include "store/outline_draft_store.h"
+#include "ui/busy_layer.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/error_panel.h"
+#include "ui/file_menu_button.h"
+#include "ui/icons.h"
+#include "ui/main_window.h"
+#include "ui/outline/outline_list_view.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/top_bar.h"
+#include "ui/viewer/pdf_viewport_panel.h"
+
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+#include "support/thread_pool_gate.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quirewell {
+namespace {
+
+using testing::PdfBuilder;
+using testing::runTask;
+
+bool waitUntil(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 20000);
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString book(const QString& name, const char* tree = "One @1\nTwo @2") {
+        return write(name, PdfBuilder().addPages(3).addOutline(tree).build());
+    }
+    static OutlineDraft draft(const QString& path, const char* tree) {
+        OutlineDraft d;
+        d.savedAt = QDateTime::currentDateTime();
+        d.path = path;
+        d.pageCount = 3;
+        d.outline = testing::parseOutline(tree);
+        return d;
+    }
+    // Shows the window, active, as the user sees it.
+    static void showActive(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static bool loaded(const MainWindow& window, const QString& path) {
+        MainWindow& w = const_cast<MainWindow&>(window);
+        return !w.editor().isLoading() && w.editor().documentPath() == path;
+    }
+
+    testing::TempHome home;
+    QTemporaryDir dir;
+};
+
+TEST_F(Desktop, AFileGivenAtStartIsLoadedWithItsDraftAndNoOtherDraftIsRestored) {
+    const QString drafted = book(QStringLiteral("drafted.pdf"));
+    const QString newest = book(QStringLiteral("newest.pdf"));
+    runTask(OutlineDraftStore::save(draft(drafted, "Drafted @1\nTwo @2")));
+    QTest::qWait(20); // the other draft is the newer one, which a plain start would restore
+    runTask(OutlineDraftStore::save(draft(newest, "Newest @3")));
+
+    QuirewellApp app(*qApp);
+    app.start(drafted);
+    MainWindow& window = app.window();
+    ASSERT_TRUE(waitUntil([&] { return loaded(window, drafted); }));
+    QTest::qWait(300); // time for a restore, had one started
+    OutlineEditorPage& editor = window.editor();
+    EXPECT_EQ(editor.documentPath(), drafted);
+    EXPECT_EQ(testing::printOutline(editor.outline()),
+              testing::canonicalOutline("Drafted @1\nTwo @2"));
+    EXPECT_TRUE(editor.showDraftNotice());
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    EXPECT_EQ(window.windowHandle()->title(), "drafted.pdf* — Quirewell");
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+TEST_F(Desktop, CommandLineArgumentsNameAbsoluteFiles) {
+    const struct {
+        QString argument;
+        QString file;
+    } cases[] = {
+        {QStringLiteral("report.pdf"),
+         QDir::current().absoluteFilePath(QStringLiteral("report.pdf"))},
+        {QStringLiteral("/tmp/a/../b/report.pdf"), QStringLiteral("/tmp/b/report.pdf")},
+        {QStringLiteral("file:///tmp/My%20Books/report.pdf"),
+         QStringLiteral("/tmp/My Books/report.pdf")},
+        {QStringLiteral("/tmp/100%.pdf"), QStringLiteral("/tmp/100%.pdf")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuirewellApp::fileFromArgument(c.argument), c.file) << c.argument.toStdString();
+    }
+}
+
+TEST_F(Desktop, VersionAndUsageFromTheCommandLine) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString output;
+        QString error;
+    } cases[] = {
+        {{QStringLiteral("--version")}, 0, QStringLiteral("Quirewell " QUIREWELL_VERSION "\n"), {}},
+        {{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")},
+         2,
+         {},
+         QStringLiteral("quirewell: one PDF at a time (try --help)\n")},
+    };
+    const QTemporaryDir runtime;
+    for (const auto& c : cases) {
+        QProcess quirewell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Without one, Qt says so on standard error.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        quirewell.setProcessEnvironment(environment);
+        quirewell.start(QStringLiteral(QUIREWELL_COMMAND), c.arguments);
+        ASSERT_TRUE(quirewell.waitForFinished(30000));
+        EXPECT_EQ(quirewell.exitCode(), c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(quirewell.readAllStandardOutput()), c.output);
+        EXPECT_EQ(QString::fromUtf8(quirewell.readAllStandardError()), c.error);
+    }
+}
+
+TEST_F(Desktop, TheTitleNamesTheDocumentAndShowsItsUnsavedMark) {
+    const struct {
+        QString name;
+        QString title;
+        QString shown;
+        QString shownUnsaved;
+    } cases[] = {
+        {QStringLiteral("report.pdf"), QStringLiteral("report.pdf[*] — Quirewell"),
+         QStringLiteral("report.pdf — Quirewell"), QStringLiteral("report.pdf* — Quirewell")},
+        // The placeholder in a file's own name is shown as it is.
+        {QStringLiteral("draft[*].pdf"), QStringLiteral("draft[*][*].pdf[*] — Quirewell"),
+         QStringLiteral("draft[*].pdf — Quirewell"), QStringLiteral("draft[*].pdf* — Quirewell")},
+    };
+    for (const auto& c : cases) {
+        MainWindow window;
+        window.show();
+        EXPECT_EQ(window.windowHandle()->title(), "Quirewell");
+        const QString path = book(c.name);
+        runTask(window.editor().loadPdfFromPathOrBytes(path));
+        EXPECT_EQ(window.windowTitle(), c.title);
+        EXPECT_FALSE(window.editor().hasUnsavedChanges());
+        EXPECT_FALSE(window.isWindowModified());
+        EXPECT_EQ(window.windowHandle()->title(), c.shown);
+        window.editor().updateTitle(window.editor().outline()[0], QStringLiteral("Renamed"));
+        EXPECT_TRUE(window.isWindowModified());
+        EXPECT_EQ(window.windowHandle()->title(), c.shownUnsaved);
+        // Another document, unchanged, takes the mark away.
+        runTask(window.editor().loadPdfFromPathOrBytes(book(QStringLiteral("other.pdf"))));
+        EXPECT_EQ(window.windowHandle()->title(), "other.pdf — Quirewell");
+    }
+}
+
+// Drags the URLs from outside the program onto the widget; whether the drop was taken.
+bool drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
+TEST_F(Desktop, AFileDroppedOnTheWindowIsLoaded) {
+    const QString first = book(QStringLiteral("first.pdf"));
+    const QString second = book(QStringLiteral("second.pdf"), "Second @2");
+    const QString notes = write(QStringLiteral("notes.txt"), "Call the printer.\n");
+    MainWindow window;
+    window.resize(1100, 700);
+    window.show();
+
+    // Onto the top bar, then onto the outline list, which takes drags of its own rows.
+    ASSERT_TRUE(drop(window.topBar(), {QUrl::fromLocalFile(first)}));
+    ASSERT_TRUE(waitUntil([&] { return loaded(window, first); }));
+    EXPECT_EQ(testing::printOutline(window.editor().outline()),
+              testing::canonicalOutline("One @1\nTwo @2"));
+    ASSERT_TRUE(drop(window.outlinePanel()->list()->viewport(), {QUrl::fromLocalFile(second)}));
+    ASSERT_TRUE(waitUntil([&] { return loaded(window, second); }));
+    EXPECT_EQ(testing::printOutline(window.editor().outline()),
+              testing::canonicalOutline("Second @2"));
+
+    // Refused: several files, a web address, anything while a load runs.
+    EXPECT_FALSE(drop(window.topBar(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    EXPECT_FALSE(drop(window.topBar(), {QUrl(QStringLiteral("https://example.org/a.pdf"))}));
+    {
+        testing::ThreadPoolGate gate;
+        ASSERT_TRUE(drop(window.topBar(), {QUrl::fromLocalFile(first)}));
+        EXPECT_TRUE(window.editor().isLoading());
+        EXPECT_FALSE(drop(window.topBar(), {QUrl::fromLocalFile(second)}));
+        gate.open();
+        ASSERT_TRUE(waitUntil([&] { return loaded(window, first); }));
+    }
+
+    // What is not a PDF fails as it would from the open dialog.
+    ASSERT_TRUE(drop(window.topBar(), {QUrl::fromLocalFile(notes)}));
+    ASSERT_TRUE(waitUntil([&] { return window.editor().errorMessage().has_value(); }));
+    EXPECT_TRUE(window.editor().errorMessage()->startsWith("Could not load PDF: "))
+        << window.editor().errorMessage()->toStdString();
+    EXPECT_EQ(window.editor().documentPath(), first);
+}
+
+TEST_F(Desktop, TheBusyLayerSaysWhatItLoads) {
+    const QString path = book(QStringLiteral("report.pdf"));
+    MainWindow window;
+    window.show();
+    {
+        testing::ThreadPoolGate gate;
+        ASSERT_TRUE(window.editor().openFile(path));
+        ASSERT_TRUE(window.busyLayer()->isVisible());
+        EXPECT_TRUE(window.busyLayer()->loadingText()->isVisible());
+        EXPECT_EQ(window.busyLayer()->loadingText()->text(), "Loading report.pdf…");
+        EXPECT_EQ(window.busyLayer()->accessibleName(), "Loading report.pdf…");
+        EXPECT_FALSE(window.editor().openFile(path)) << "a second load while one runs";
+    }
+    ASSERT_TRUE(waitUntil([&] { return loaded(window, path); }));
+    EXPECT_FALSE(window.busyLayer()->isVisible());
+}
+
+TEST_F(Desktop, TheWindowComesBackWhereItWasAndTheOpenDialogWhereTheLastFileWas) {
+    {
+        QuirewellApp first(*qApp);
+        EXPECT_EQ(first.window().size(), QSize(1200, 800)) << "nothing remembered yet";
+        first.window().setGeometry(60, 50, 900, 640);
+        first.window().show();
+        const QString path = book(QStringLiteral("report.pdf"));
+        runTask(first.window().editor().loadPdfFromPathOrBytes(path));
+        EXPECT_TRUE(first.window().close());
+    }
+    QuirewellApp second(*qApp);
+    EXPECT_EQ(second.window().geometry(), QRect(60, 50, 900, 640));
+
+    second.window().show();
+    QTimer::singleShot(0, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr) << "no open dialog";
+        EXPECT_EQ(files->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        files->reject();
+    });
+    runTask(second.window().editor().loadPdf());
+}
+
+TEST_F(Desktop, AltFAndF10OpenTheFilesMenuOnItsFirstEntry) {
+    MainWindow window;
+    showActive(window);
+    for (const QKeyCombination keys : {QKeyCombination(Qt::AltModifier, Qt::Key_F),
+                                       QKeyCombination(Qt::NoModifier, Qt::Key_F10)}) {
+        QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->activeAction(), nullptr);
+        EXPECT_EQ(menu->activeAction()->text(), "Load PDF");
+        EXPECT_EQ(menu->actions().constLast()->text(), "About Quirewell");
+        menu->close();
+    }
+}
+
+TEST_F(Desktop, ScreenReadersHearThatFilesOpensAMenu) {
+    MainWindow window;
+    showActive(window);
+    QAccessibleInterface* files =
+        QAccessible::queryAccessibleInterface(window.topBar()->filesButton());
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(files->text(QAccessible::Name), "Files");
+    EXPECT_TRUE(files->state().hasPopup);
+    ASSERT_NE(files->actionInterface(), nullptr);
+    EXPECT_TRUE(files->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    files->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+}
+
+TEST_F(Desktop, AboutNamesTheVersionAndTheLibrariesWithTheirLicences) {
+    MainWindow window;
+    showActive(window);
+    QTest::keyClick(&window, Qt::Key_F10);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->actions().constLast()->trigger();
+    menu->close();
+    auto* about = window.findChild<AboutDialog*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), "About Quirewell");
+    QStringList texts;
+    for (const QLabel* label : about->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains("Version " QUIREWELL_VERSION)) << texts.join(" | ").toStdString();
+    const char* expected[][2] = {{"Qt", "GNU LGPL 3.0"},
+                                 {"qpdf", "Apache License 2.0"},
+                                 {"QCoro", "MIT License"},
+                                 {"nlohmann-json", "MIT License"}};
+    for (const auto& [library, licence] : expected) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(library)) &&
+                    texts.contains(QString::fromUtf8(licence)))
+            << library;
+    }
+    for (const AboutDialog::Library& library : AboutDialog::libraries()) {
+        EXPECT_FALSE(library.version.isEmpty()) << library.name.toStdString();
+        EXPECT_TRUE(texts.contains(library.version)) << library.name.toStdString();
+    }
+    about->close();
+}
+
+TEST_F(Desktop, IconsAreDrawnForThePixelDensityOfTheScreen) {
+    const QIcon icons[] = {Icons::icon(Icons::Kind::check, Qt::black), Icons::programIcon()};
+    for (const QIcon& icon : icons) {
+        for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+            const QPixmap pixmap = icon.pixmap(QSize(20, 20), ratio);
+            EXPECT_EQ(pixmap.size(), QSize(20, 20) * ratio) << ratio;
+            EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+            // Something was drawn: not every pixel is transparent.
+            const QImage image = pixmap.toImage();
+            bool drawn = false;
+            for (int y = 0; y < image.height() && !drawn; ++y) {
+                for (int x = 0; x < image.width() && !drawn; ++x) {
+                    drawn = qAlpha(image.pixel(x, y)) != 0;
+                }
+            }
+            EXPECT_TRUE(drawn) << ratio;
+        }
+    }
+}
+
+TEST_F(Desktop, EveryControlShowsWhenItHasTheFocus) {
+    const QString path = book(QStringLiteral("report.pdf"), "One @1\n  Inner @2\nTwo @3");
+    MainWindow window;
+    window.resize(1100, 700);
+    showActive(window);
+    runTask(window.editor().loadPdfFromPathOrBytes(path));
+    window.editor().toggleExpanded(window.editor().outline()[0]);
+    window.editor().toggleViewport();
+    window.editor().showError(QStringLiteral("Could not save draft: disk full"));
+    QTest::qWait(100);
+
+    QWidget* away = window.topBar()->filesButton();
+    int checked = 0;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisible() || !control->isEnabled() ||
+            !(control->focusPolicy() & Qt::TabFocus) || control == away) {
+            continue;
+        }
+        away->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(away->hasFocus());
+        const QImage before = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->metaObject()->className();
+        const QImage after = control->grab().toImage();
+        EXPECT_TRUE(before != after)
+            << control->metaObject()->className() << " " << control->objectName().toStdString()
+            << " " << control->accessibleName().toStdString();
+        ++checked;
+    }
+    // The Files button itself, against another control.
+    const QImage filesBefore = away->grab().toImage();
+    away->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(filesBefore != away->grab().toImage());
+    EXPECT_GE(checked, 10) << "the toggles, the outline's header and rows, the viewer, the error";
+}
+
+} // namespace
+} // namespace quirewell
