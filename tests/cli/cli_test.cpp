@@ -398,5 +398,12 @@ TEST_F(OutlineCommand, HelpGoesToStandardOutput) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(OutlineCommand, VersionIsTheProgramsOwn) {
+    const Result r = run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "quirewell-outline " QUIREWELL_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+}
+
 } // namespace
 } // namespace quirewell
