@@ -7,21 +7,47 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
-int main(int argc, char* argv[]) {
-    // Past a file-size limit a save fails with "File too large" instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quirewell"));
-    QApplication::setApplicationVersion(QString::fromLatin1(quirewell::buildInfo::version));
+namespace {
 
-    QCommandLineParser options;
+void describe(QCommandLineParser& options) {
+    QCoreApplication::setApplicationName(QStringLiteral("Quirewell"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(quirewell::buildInfo::version));
     options.setApplicationDescription(
         QStringLiteral("Edits the bookmarks (the table of contents) of PDF documents."));
     options.addHelpOption();
     options.addVersionOption();
     options.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The PDF to open."),
                                   QStringLiteral("[FILE.pdf]"));
+}
+
+// Help and the version are text only: they need no display, which the window would.
+bool asksForTextOnly(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Past a file-size limit a save fails with "File too large" instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QCommandLineParser options;
+    if (asksForTextOnly(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        describe(options);
+        options.process(text); // prints and exits
+        return 0;
+    }
+    QApplication application(argc, argv);
+    describe(options);
     options.process(application);
     const QStringList files = options.positionalArguments();
     if (files.size() > 1) {

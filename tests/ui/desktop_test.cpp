@@ -142,7 +142,10 @@ TEST_F(Desktop, VersionAndUsageFromTheCommandLine) {
     for (const auto& c : cases) {
         QProcess quirewell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Help and the version need no display; the window does.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           c.exitCode == 0 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("DISPLAY"));
         // Without one, Qt says so on standard error.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         quirewell.setProcessEnvironment(environment);
