@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -329,6 +330,9 @@ TEST_F(Desktop, AboutNamesTheVersionAndTheLibrariesWithTheirLicences) {
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About Quirewell");
+    auto* focused = qobject_cast<QPushButton*>(about->focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(), "Close");
     QStringList texts;
     for (const QLabel* label : about->findChildren<QLabel*>()) {
         texts << label->text();
