@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace quirewell {
 
@@ -217,8 +219,12 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    // The size is in device pixels.
+    // The size is in device pixels. Buttons ask at every repaint, so each size is drawn once.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const auto key = std::make_tuple(size.width(), size.height(), int(mode), scale);
+        if (const auto drawn = _drawn.find(key); drawn != _drawn.end()) {
+            return drawn->second;
+        }
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         {
@@ -226,6 +232,7 @@ public:
             _painter(p, QRectF(QPointF(0, 0), QSizeF(size)), ink(mode));
         }
         pixmap.setDevicePixelRatio(scale);
+        _drawn.emplace(key, pixmap);
         return pixmap;
     }
 
@@ -239,6 +246,7 @@ private:
 
     Painter _painter;
     QColor _color;
+    std::map<std::tuple<int, int, int, qreal>, QPixmap> _drawn;
 };
 
 } // namespace
