@@ -1,8 +1,18 @@
-// Reading and writing the outline of a 5,000-page PDF with 20,000 bookmarks, each beside what
-// qpdf alone needs for the same bytes: a bare parse that lists the pages, and a bare rewrite.
+// Reading and writing outlines, each beside what qpdf alone needs for the same bytes: a bare
+// parse that lists the pages, and a bare rewrite. Two documents: a 5,000-page PDF with 20,000
+// bookmarks, and a 2,500-page manual packed in object streams with 1,500 bookmarks to named
+// destinations, the shape of big typeset manuals; on the manual, also the editor's whole save.
+#include "editor/outline_editor_page.h"
 #include "pdf/pdf_outline_service.h"
+#include "store/whole_file.h"
 
+#include "support/fake_editor_host.h"
+#include "support/manual_pdf.h"
 #include "support/pdf_builder.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +135,71 @@ void BM_WriteReplace(benchmark::State& state) {
     }
 }
 
+const QByteArray& manual() {
+    static const QByteArray bytes = testing::manualPdf();
+    return bytes;
+}
+
+void BM_ManualBareParse(benchmark::State& state) {
+    for (auto _ : state) {
+        QPDF pdf;
+        pdf.processMemoryFile("manual", manual().constData(), std::size_t(manual().size()));
+        benchmark::DoNotOptimize(pdf.getAllPages().size());
+    }
+}
+
+void BM_ManualLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto loaded = PdfOutlineService::load(manual());
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+
+void BM_ManualBareRewrite(benchmark::State& state) {
+    for (auto _ : state) {
+        QPDF pdf;
+        pdf.processMemoryFile("manual", manual().constData(), std::size_t(manual().size()));
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        benchmark::DoNotOptimize(writer.getBufferSharedPointer());
+    }
+}
+
+void BM_ManualWrite(benchmark::State& state) {
+    const auto outline = PdfOutlineService::load(manual()).outline;
+    for (auto _ : state) {
+        auto written = PdfOutlineService::writeOutlinesSync(manual(), outline, true);
+        benchmark::DoNotOptimize(written);
+    }
+}
+
+// From "Save PDF" to the saved file loaded as the document: the write, the file, and what the
+// editor does after, with the host's frames answered at once.
+void BM_ManualEditorSave(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("manual.pdf"));
+    WholeFile::writeAtomically(source, manual());
+    testing::FakeEditorHost host;
+    OutlineEditorPage editor(host);
+    testing::runTask(editor.loadPdfFromPathOrBytes(source));
+    int saves = 0;
+    for (auto _ : state) {
+        host.saveAnswers.push_back(folder.filePath(QStringLiteral("saved-%1.pdf").arg(++saves)));
+        if (!testing::runTask(editor.savePdf())) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_ManualBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualBareRewrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualEditorSave)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 for a classic file, 1 for one packed in object streams.
 BENCHMARK(BM_BareParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -134,4 +208,15 @@ BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRewrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReplace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The editor's save needs an event loop, and a HOME of its own for its drafts and recent list.
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    manual(); // made before any timing
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -36,7 +36,7 @@ bool isDamage(QPDFObjectHandle notADictionary) {
 
 } // namespace
 
-PdfDocument::PdfDocument(QByteArray bytes, const std::string& password)
+PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pages)
     : _bytes(std::move(bytes)), _qpdf(std::make_unique<QPDF>()) {
     if (_bytes.isEmpty()) {
         throw PdfError("the file is empty");
@@ -48,7 +48,14 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password)
     try {
         _qpdf->processMemoryFile("document", _bytes.constData(), std::size_t(_bytes.size()),
                                  password.empty() ? nullptr : password.c_str());
-        _pages = _qpdf->getAllPages();
+        // Only a document that opened without repairs is indexed from its tree: a repaired
+        // one gets qpdf's walk, which repairs the page tree too and finds unreadable pages.
+        if (pages == Pages::indexed && _qpdf->numWarnings() == 0) {
+            _tree = PageTreeIndex::read(*_qpdf);
+        }
+        if (!_tree) {
+            _pages = _qpdf->getAllPages();
+        }
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) {
             throw PdfPasswordError(!password.empty());
@@ -91,6 +98,17 @@ QPDFObjectHandle PdfDocument::outlineRoot() {
 
 PdfDocument::~PdfDocument() = default;
 
+std::optional<int> PdfDocument::pageIndexOf(QPDFObjectHandle object) const {
+    if (!object.isIndirect()) {
+        return std::nullopt;
+    }
+    if (_tree) {
+        return _tree->indexOf(object.getObjGen());
+    }
+    const auto it = _pageIndex.find(key(object.getObjGen()));
+    return it == _pageIndex.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
 std::optional<int> PdfDocument::pageOfArray(QPDFObjectHandle array) const {
     if (!array.isArray() || array.getArrayNItems() < 1) {
         return std::nullopt;
@@ -99,8 +117,8 @@ std::optional<int> PdfDocument::pageOfArray(QPDFObjectHandle array) const {
     if (!target.isIndirect()) {
         return std::nullopt;
     }
-    const auto it = _pageIndex.find(key(target.getObjGen()));
-    return it == _pageIndex.end() ? std::nullopt : std::optional<int>(it->second + 1);
+    const std::optional<int> index = pageIndexOf(target);
+    return index ? std::optional<int>(*index + 1) : std::nullopt;
 }
 
 QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {

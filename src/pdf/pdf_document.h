@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf/page_tree_index.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,17 +25,20 @@ class PdfDocument {
 public:
     // Throws PdfError when the bytes are not a PDF or cannot be repaired, and PdfPasswordError
     // when they need a password that was not given. An empty password is none.
-    explicit PdfDocument(QByteArray bytes, const std::string& password = {});
+    // What a caller needs of the pages: every page object, for a writer, or only where each
+    // page stands, for a reader of the outline, which is much cheaper on big documents.
+    enum class Pages { listed, indexed };
+    explicit PdfDocument(QByteArray bytes, const std::string& password = {},
+                         Pages pages = Pages::listed);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     QPDF& qpdf() { return *_qpdf; }
+    // Every page, in order; empty when the pages were only indexed.
     const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
-    int pageCount() const { return int(_pages.size()); }
-    bool isPage(QPDFObjectHandle object) const {
-        return object.isIndirect() && _pageIndex.contains(key(object.getObjGen()));
-    }
+    int pageCount() const { return _tree ? _tree->pageCount() : int(_pages.size()); }
+    bool isPage(QPDFObjectHandle object) const { return pageIndexOf(object).has_value(); }
     // Pages in the page tree that could not be read: written out, they would be empty objects
     // that viewers skip.
     int unreadablePages() const { return _unreadablePages; }
@@ -69,11 +74,14 @@ private:
         return (std::uint64_t(std::uint32_t(id.getObj())) << 32) | std::uint32_t(id.getGen());
     }
     std::optional<int> pageOfArray(QPDFObjectHandle array) const;
+    // 0-based; none for anything but a page object.
+    std::optional<int> pageIndexOf(QPDFObjectHandle object) const;
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
 
     QByteArray _bytes; // qpdf reads from this buffer for the document's whole life
     std::unique_ptr<QPDF> _qpdf;
     std::vector<QPDFObjectHandle> _pages;
+    std::optional<PageTreeIndex> _tree;
     std::unordered_map<std::uint64_t, int> _pageIndex;
     std::unordered_set<std::uint64_t> _seenEntries;
     std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;

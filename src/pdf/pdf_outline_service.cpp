@@ -367,7 +367,7 @@ private:
 } // namespace
 
 LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& password) {
-    PdfDocument document(bytes, password);
+    PdfDocument document(bytes, password, PdfDocument::Pages::indexed);
     LoadedPdf loaded;
     loaded.pageCount = document.pageCount();
     OutlineReading reading = readOutline(document);

@@ -1,0 +1,150 @@
+#include "pdf/page_tree_index.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_outline_service.h"
+
+#include "support/manual_pdf.h"
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace quirewell {
+namespace {
+
+// A small manual: 40 pages under nodes of three, 30 bookmarks to named destinations.
+testing::ManualShape smallManual(bool objectStreams) {
+    testing::ManualShape shape;
+    shape.pages = 40;
+    shape.bookmarks = 30;
+    shape.kidsPerNode = 3;
+    shape.linesPerPage = 2;
+    shape.linksPerPage = 2;
+    shape.objectStreams = objectStreams;
+    return shape;
+}
+
+QByteArray rewritten(const QByteArray& pdf, const std::function<void(QPDF&)>& change,
+                     bool objectStreams) {
+    QPDF qpdf;
+    qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
+    change(qpdf);
+    QPDFWriter writer(qpdf);
+    writer.setObjectStreamMode(objectStreams ? qpdf_o_generate : qpdf_o_disable);
+    return testing::writtenBytes(writer);
+}
+
+QPDFObjectHandle firstLeafParent(QPDF& pdf) {
+    QPDFObjectHandle node = pdf.getRoot().getKey("/Pages");
+    while (node.getKey("/Kids").getArrayItem(0).hasKey("/Kids")) {
+        node = node.getKey("/Kids").getArrayItem(0);
+    }
+    return node;
+}
+
+TEST(PageTreeIndex, ReadsTheTreeInOrderInAndOutOfObjectStreams) {
+    for (const bool packed : {true, false}) {
+        const QByteArray pdf = testing::manualPdf(smallManual(packed));
+        QPDF qpdf;
+        qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
+        const std::optional<PageTreeIndex> index = PageTreeIndex::read(qpdf);
+        ASSERT_TRUE(index.has_value()) << packed;
+        const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+        ASSERT_EQ(index->pageCount(), int(pages.size()));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(index->indexOf(pages[i].getObjGen()), int(i)) << packed << " page " << i;
+        }
+        EXPECT_FALSE(index->indexOf(qpdf.getRoot().getKey("/Pages").getObjGen()).has_value());
+        EXPECT_FALSE(index->indexOf(qpdf.getRoot().getObjGen()).has_value());
+    }
+}
+
+// Whatever is wrong with the tree, the index gives up and the outline reads as it would
+// through qpdf's own walk of the pages.
+TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
+    const struct {
+        const char* name;
+        std::function<void(QPDF&)> change;
+    } cases[] = {
+        {"a /Count one too many",
+         [](QPDF& pdf) {
+             QPDFObjectHandle node = firstLeafParent(pdf);
+             node.replaceKey("/Count",
+                             QPDFObjectHandle::newInteger(node.getKey("/Count").getIntValue() + 1));
+         }},
+        {"a page listed twice",
+         [](QPDF& pdf) {
+             QPDFObjectHandle kids = firstLeafParent(pdf).getKey("/Kids");
+             kids.setArrayItem(1, kids.getArrayItem(0));
+         }},
+        {"a direct page",
+         [](QPDF& pdf) {
+             QPDFObjectHandle kids = firstLeafParent(pdf).getKey("/Kids");
+             kids.setArrayItem(0, kids.getArrayItem(0).shallowCopy());
+         }},
+        {"a node that holds its ancestor",
+         [](QPDF& pdf) {
+             QPDFObjectHandle kids = firstLeafParent(pdf).getKey("/Kids");
+             kids.setArrayItem(0, pdf.getRoot().getKey("/Pages"));
+         }},
+        {"a kid that does not exist",
+         [](QPDF& pdf) {
+             QPDFObjectHandle kids = firstLeafParent(pdf).getKey("/Kids");
+             kids.appendItem(QPDFObjectHandle::parse(&pdf, "[9999 0 R]").getArrayItem(0));
+         }},
+        {"a /Count that is not a number",
+         [](QPDF& pdf) {
+             pdf.getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newString("40"));
+         }},
+    };
+    const QByteArray intact = testing::manualPdf(smallManual(true));
+    for (const auto& c : cases) {
+        for (const bool packed : {true, false}) {
+            const QByteArray pdf = rewritten(intact, c.change, packed);
+            QPDF qpdf;
+            qpdf.setSuppressWarnings(true);
+            qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
+            EXPECT_FALSE(PageTreeIndex::read(qpdf).has_value()) << c.name << " " << packed;
+
+            // The page count, or the error, is what qpdf's walk gives.
+            const auto open = [&](PdfDocument::Pages pages) {
+                try {
+                    PdfDocument document(pdf, {}, pages);
+                    return std::to_string(document.pageCount()) + " pages";
+                } catch (const std::exception& e) {
+                    return std::string(e.what());
+                }
+            };
+            EXPECT_EQ(open(PdfDocument::Pages::indexed), open(PdfDocument::Pages::listed))
+                << c.name << " " << packed;
+        }
+    }
+}
+
+TEST(PageTreeIndex, TheOutlineReadsTheSameAsThroughEveryPage) {
+    for (const bool packed : {true, false}) {
+        const QByteArray pdf = testing::manualPdf(smallManual(packed));
+        PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
+        PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
+        ASSERT_EQ(indexed.pageCount(), 40);
+        ASSERT_TRUE(indexed.pages().empty()) << "the pages were only indexed";
+        ASSERT_EQ(listed.pages().size(), 40U);
+        for (const QPDFObjectHandle& page : listed.pages()) {
+            EXPECT_TRUE(indexed.isPage(page));
+        }
+        const LoadedPdf loaded = PdfOutlineService::load(pdf);
+        EXPECT_EQ(loaded.pageCount, 40);
+        ASSERT_EQ(loaded.outline.size(), 3U);
+        // Bookmark n points at page floor(n * 40 / 30) + 1.
+        EXPECT_EQ(testing::outlineLine(*loaded.outline[1]), "2 Chapter @14");
+        EXPECT_EQ(testing::outlineLine(*loaded.outline[2]->children[8]), "3.9 Section @39");
+    }
+}
+
+} // namespace
+} // namespace quirewell
