@@ -126,6 +126,17 @@ public:
             return false;
         }
         const int before = _index.pageCount();
+        // A node that counts as many pages as it has kids holds only pages (a node below it
+        // would hold at least one page more, or be empty and throw the count off elsewhere):
+        // its pages are indexed without being read at all.
+        if (count.getIntValue() == kids.getArrayNItems()) {
+            for (QPDFObjectHandle kid : kids.aitems()) {
+                if (!kid.isIndirect() || !page(kid.getObjGen())) {
+                    return false;
+                }
+            }
+            return true;
+        }
         for (QPDFObjectHandle kid : kids.aitems()) {
             if (!kid.isIndirect()) {
                 return false;
@@ -139,11 +150,22 @@ public:
                 if (!node(object, kidId, depth + 1)) {
                     return false;
                 }
-            } else if (!page(kidId)) {
+            } else if (!object.getKey("/Type").isNameAndEquals("/Page") || !page(kidId)) {
                 return false;
             }
         }
         return _index.pageCount() - before == count.getIntValue();
+    }
+
+    // A page indexed unread that is also a node of the tree is a loop, or a node taken for a
+    // page.
+    bool pagesAreNoNodes() const {
+        for (const QPDFObjGen id : _index._pages) {
+            if (_nodes.contains(PageTreeIndex::key(id))) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
@@ -169,7 +191,7 @@ std::optional<PageTreeIndex> PageTreeIndex::read(QPDF& pdf) {
         }
         PageTreeIndex index;
         PageTreeWalk walk(pdf, index);
-        if (!walk.node(root, root.getObjGen(), 0)) {
+        if (!walk.node(root, root.getObjGen(), 0) || !walk.pagesAreNoNodes()) {
             return std::nullopt;
         }
         return index;

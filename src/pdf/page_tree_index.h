@@ -19,11 +19,12 @@ class PageTreeIndex {
 public:
     // None when the tree is not what the PDF standard makes it: a node without /Kids, a /Count
     // that differs from the pages below, a kid that is not a reference or cannot be read, a
-    // page listed twice, a loop. The caller then has qpdf walk the pages, which repairs what it
-    // can and reports what it cannot.
+    // page listed twice or without /Type /Page, a loop. The caller then has qpdf walk the pages,
+    // which repairs what it can and reports what it cannot.
     static std::optional<PageTreeIndex> read(QPDF& pdf);
 
     int pageCount() const { return int(_pages.size()); }
+    QPDFObjGen pageAt(int index) const { return _pages[std::size_t(index)]; }
     // The 0-based position of the page object; none for an object that is not a page.
     std::optional<int> indexOf(QPDFObjGen page) const;
 

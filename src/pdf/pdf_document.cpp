@@ -98,6 +98,17 @@ QPDFObjectHandle PdfDocument::outlineRoot() {
 
 PdfDocument::~PdfDocument() = default;
 
+int PdfDocument::pagesUnreadableNow() const {
+    if (!_tree) {
+        return _unreadablePages;
+    }
+    int unreadable = 0;
+    for (int i = 0; i < _tree->pageCount(); ++i) {
+        unreadable += page(i).isDictionary() ? 0 : 1;
+    }
+    return unreadable;
+}
+
 std::optional<int> PdfDocument::pageIndexOf(QPDFObjectHandle object) const {
     if (!object.isIndirect()) {
         return std::nullopt;

@@ -37,6 +37,13 @@ public:
     QPDF& qpdf() { return *_qpdf; }
     // Every page, in order; empty when the pages were only indexed.
     const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
+    // The page at the 0-based index, listed or indexed.
+    QPDFObjectHandle page(int index) const {
+        return _tree ? _qpdf->getObject(_tree->pageAt(index)) : _pages[std::size_t(index)];
+    }
+    // Pages that qpdf could not read, counted now: indexed pages are read when first used,
+    // such as by a writer.
+    int pagesUnreadableNow() const;
     int pageCount() const { return _tree ? _tree->pageCount() : int(_pages.size()); }
     bool isPage(QPDFObjectHandle object) const { return pageIndexOf(object).has_value(); }
     // Pages in the page tree that could not be read: written out, they would be empty objects

@@ -279,7 +279,7 @@ private:
                     return false;
                 }
                 std::vector<QPDFObjectHandle> items = view.getArrayAsVector();
-                items.insert(items.begin(), _document.pages()[std::size_t(kept.page - 1)]);
+                items.insert(items.begin(), _document.page(kept.page - 1));
                 target = QPDFObjectHandle::newArray(items);
             } else if (kept.named) {
                 target = QPDFObjectHandle::parse(*kept.named, "kept destination name");
@@ -320,16 +320,16 @@ private:
 
     QPDFObjectHandle destination(int requestedPage) {
         const int index = std::clamp(requestedPage, 1, _document.pageCount()) - 1;
-        return QPDFObjectHandle::newArray(
-            {_document.pages()[std::size_t(index)], QPDFObjectHandle::newName("/XYZ"),
-             QPDFObjectHandle::newInteger(0), top(index), QPDFObjectHandle::newInteger(0)});
+        return QPDFObjectHandle::newArray({_document.page(index), QPDFObjectHandle::newName("/XYZ"),
+                                           QPDFObjectHandle::newInteger(0), top(index),
+                                           QPDFObjectHandle::newInteger(0)});
     }
 
     // The upper y of the page's crop box (media box without one), both possibly inherited.
     QPDFObjectHandle top(int index) {
         QPDFObjectHandle& cached = _tops[std::size_t(index)];
         if (!cached.isInitialized()) {
-            QPDFPageObjectHelper page(_document.pages()[std::size_t(index)]);
+            QPDFPageObjectHelper page(_document.page(index));
             cached = upperY(page.getCropBox());
             if (!cached.isInitialized()) {
                 cached = upperY(page.getMediaBox());
@@ -379,7 +379,7 @@ LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& pa
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                                 bool replaceExisting, const std::string& password,
                                                 std::vector<std::string>* warnings) {
-    PdfDocument document(bytes, password);
+    PdfDocument document(bytes, password, PdfDocument::Pages::indexed);
     QPDF& pdf = document.qpdf();
     if (document.unreadablePages() > 0) {
         throw PdfError("the PDF is damaged: saving it would lose pages");
@@ -452,6 +452,11 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
     qpdfWriter.setPreserveEncryption(true);
     qpdfWriter.setOutputPipeline(&pipeline);
     qpdfWriter.write();
+    // Indexed pages were each read alone; the writer read them with their object streams, and
+    // one that failed there went out as null. The result is dropped: nothing was saved yet.
+    if (document.pagesUnreadableNow() > 0) {
+        throw PdfError("the PDF is damaged: saving it would lose pages");
+    }
     if (warnings != nullptr) {
         *warnings = warningsOf(document, oldOutline);
     }
