@@ -130,8 +130,8 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         if (!self) {
             co_return false;
         }
+        // "Saved" stays on the card while the new file is read back as the document.
         _updateSaveProgress(QStringLiteral("Saved"), 1.0);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(350));
         // The new file opens with the same password as the old one.
         const DocumentReader::Document read =
             co_await DocumentReader::read(std::nullopt, written, _pdfPassword);

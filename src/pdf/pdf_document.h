@@ -31,6 +31,12 @@ public:
     explicit PdfDocument(QByteArray bytes, const std::string& password = {},
                          Pages pages = Pages::listed);
     ~PdfDocument();
+    // Frees the document on a thread of its own: taking apart the objects of a big PDF can
+    // take as long as reading it, and nobody waits for that.
+    static void releaseLater(std::unique_ptr<PdfDocument> document);
+    // Returns once every document handed over is freed; for measurements that must not
+    // overlap the freeing of the last run.
+    static void waitForReleases();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
@@ -41,13 +47,10 @@ public:
     QPDFObjectHandle page(int index) const {
         return _tree ? _qpdf->getObject(_tree->pageAt(index)) : _pages[std::size_t(index)];
     }
-    // Pages that qpdf could not read, counted now: indexed pages are read when first used,
-    // such as by a writer.
-    int pagesUnreadableNow() const;
     int pageCount() const { return _tree ? _tree->pageCount() : int(_pages.size()); }
     bool isPage(QPDFObjectHandle object) const { return pageIndexOf(object).has_value(); }
     // Pages in the page tree that could not be read: written out, they would be empty objects
-    // that viewers skip.
+    // that viewers skip. Indexed pages are not read, so none are counted.
     int unreadablePages() const { return _unreadablePages; }
     // The problems qpdf found and repaired (or dropped) while reading so far.
     int repairedProblems() const { return int(_qpdf->numWarnings()); }

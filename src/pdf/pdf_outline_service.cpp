@@ -367,19 +367,24 @@ private:
 } // namespace
 
 LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& password) {
-    PdfDocument document(bytes, password, PdfDocument::Pages::indexed);
+    auto opened = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::indexed);
+    PdfDocument& document = *opened;
     LoadedPdf loaded;
     loaded.pageCount = document.pageCount();
     OutlineReading reading = readOutline(document);
     loaded.outline = std::move(reading.items);
     loaded.warnings = warningsOf(document, reading);
+    PdfDocument::releaseLater(std::move(opened));
     return loaded;
 }
 
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                                 bool replaceExisting, const std::string& password,
                                                 std::vector<std::string>* warnings) {
-    PdfDocument document(bytes, password, PdfDocument::Pages::indexed);
+    // Listed, not indexed: the writer reads every page anyway, and qpdf's walk finds the pages
+    // that cannot be read before anything is written.
+    auto opened = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::listed);
+    PdfDocument& document = *opened;
     QPDF& pdf = document.qpdf();
     if (document.unreadablePages() > 0) {
         throw PdfError("the PDF is damaged: saving it would lose pages");
@@ -452,14 +457,10 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
     qpdfWriter.setPreserveEncryption(true);
     qpdfWriter.setOutputPipeline(&pipeline);
     qpdfWriter.write();
-    // Indexed pages were each read alone; the writer read them with their object streams, and
-    // one that failed there went out as null. The result is dropped: nothing was saved yet.
-    if (document.pagesUnreadableNow() > 0) {
-        throw PdfError("the PDF is damaged: saving it would lose pages");
-    }
     if (warnings != nullptr) {
         *warnings = warningsOf(document, oldOutline);
     }
+    PdfDocument::releaseLater(std::move(opened));
     return out;
 }
 
