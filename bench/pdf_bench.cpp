@@ -3,7 +3,6 @@
 // bookmarks, and a 2,500-page manual packed in object streams with 1,500 bookmarks to named
 // destinations, the shape of big typeset manuals; on the manual, also the editor's whole save.
 #include "editor/outline_editor_page.h"
-#include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/whole_file.h"
 
@@ -32,14 +31,6 @@ using testing::Target;
 namespace {
 
 constexpr int kPages = 5'000;
-
-// Documents are freed after the caller has its result; that freeing is left out of the time
-// and kept from overlapping the next run.
-void settle(benchmark::State& state) {
-    state.PauseTiming();
-    PdfDocument::waitForReleases();
-    state.ResumeTiming();
-}
 
 // 400 chapters of 7 sections of 6 subsections: 20,000 bookmarks, three deep.
 QByteArray makeBook(bool objectStreams) {
@@ -120,7 +111,6 @@ void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = PdfOutlineService::load(bytes);
         benchmark::DoNotOptimize(loaded);
-        settle(state);
     }
 }
 
@@ -142,7 +132,6 @@ void BM_WriteReplace(benchmark::State& state) {
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(bytes, outline, true);
         benchmark::DoNotOptimize(written);
-        settle(state);
     }
 }
 
@@ -163,7 +152,6 @@ void BM_ManualLoad(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = PdfOutlineService::load(manual());
         benchmark::DoNotOptimize(loaded);
-        settle(state);
     }
 }
 
@@ -183,7 +171,6 @@ void BM_ManualWrite(benchmark::State& state) {
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(manual(), outline, true);
         benchmark::DoNotOptimize(written);
-        settle(state);
     }
 }
 
@@ -203,7 +190,6 @@ void BM_ManualEditorSave(benchmark::State& state) {
             state.SkipWithError("the save failed");
             break;
         }
-        settle(state);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "pdf/pdf_error.h"
 
 #include <QStringDecoder>
-#include <QThreadPool>
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -16,17 +15,6 @@
 namespace quirewell {
 
 namespace {
-
-// Waited for at exit, so no document is freed while the program ends.
-QThreadPool& releasePool() {
-    static QThreadPool pool;
-    static const bool oneThread = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(oneThread);
-    return pool;
-}
 
 // qpdf repairs almost anything, including bytes that never were a PDF; a file without a header
 // near its start is not worth repairing.
@@ -109,17 +97,6 @@ QPDFObjectHandle PdfDocument::outlineRoot() {
 }
 
 PdfDocument::~PdfDocument() = default;
-
-void PdfDocument::waitForReleases() {
-    releasePool().waitForDone();
-}
-
-void PdfDocument::releaseLater(std::unique_ptr<PdfDocument> document) {
-    // One thread, so freeing documents never takes the machine from the work that follows.
-    releasePool().start([document = std::shared_ptr<PdfDocument>(std::move(document))]() mutable {
-        document.reset();
-    });
-}
 
 std::optional<int> PdfDocument::pageIndexOf(QPDFObjectHandle object) const {
     if (!object.isIndirect()) {

@@ -31,12 +31,6 @@ public:
     explicit PdfDocument(QByteArray bytes, const std::string& password = {},
                          Pages pages = Pages::listed);
     ~PdfDocument();
-    // Frees the document on a thread of its own: taking apart the objects of a big PDF can
-    // take as long as reading it, and nobody waits for that.
-    static void releaseLater(std::unique_ptr<PdfDocument> document);
-    // Returns once every document handed over is freed; for measurements that must not
-    // overlap the freeing of the last run.
-    static void waitForReleases();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 

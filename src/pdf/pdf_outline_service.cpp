@@ -367,14 +367,12 @@ private:
 } // namespace
 
 LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& password) {
-    auto opened = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::indexed);
-    PdfDocument& document = *opened;
+    PdfDocument document(bytes, password, PdfDocument::Pages::indexed);
     LoadedPdf loaded;
     loaded.pageCount = document.pageCount();
     OutlineReading reading = readOutline(document);
     loaded.outline = std::move(reading.items);
     loaded.warnings = warningsOf(document, reading);
-    PdfDocument::releaseLater(std::move(opened));
     return loaded;
 }
 
@@ -383,8 +381,7 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
                                                 std::vector<std::string>* warnings) {
     // Listed, not indexed: the writer reads every page anyway, and qpdf's walk finds the pages
     // that cannot be read before anything is written.
-    auto opened = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::listed);
-    PdfDocument& document = *opened;
+    PdfDocument document(bytes, password, PdfDocument::Pages::listed);
     QPDF& pdf = document.qpdf();
     if (document.unreadablePages() > 0) {
         throw PdfError("the PDF is damaged: saving it would lose pages");
@@ -460,7 +457,6 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
     if (warnings != nullptr) {
         *warnings = warningsOf(document, oldOutline);
     }
-    PdfDocument::releaseLater(std::move(opened));
     return out;
 }
 
