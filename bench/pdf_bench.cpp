@@ -3,6 +3,7 @@
 // bookmarks, and a 2,500-page manual packed in object streams with 1,500 bookmarks to named
 // destinations, the shape of big typeset manuals; on the manual, also the editor's whole save.
 #include "editor/outline_editor_page.h"
+#include "model/memory_arenas.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/whole_file.h"
 
@@ -210,6 +211,8 @@ BENCHMARK(BM_WriteReplace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The editor's save needs an event loop, and a HOME of its own for its drafts and recent list.
 int main(int argc, char** argv) {
+    // As the program does, so the editor's save is measured with its background as fast.
+    MemoryArenas::useOne();
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());

@@ -1,6 +1,7 @@
 #include "app/quirewell_app.h"
 
 #include "build_info.h"
+#include "model/memory_arenas.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ bool asksForTextOnly(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    quirewell::MemoryArenas::useOne();
     // Past a file-size limit a save fails with "File too large" instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QCommandLineParser options;

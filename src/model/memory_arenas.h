@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quirewell {
+
+// glibc gives each thread that allocates its own heap, an arena, and shrinks those heaps as
+// memory is freed. qpdf allocates and frees in great numbers, and a PDF read or written on our
+// background pool took about 15 % longer there than on the main thread. One arena for the
+// whole program makes the background as fast; the interface thread allocates little, so the
+// shared lock costs nothing felt. Call first thing in main(), before any thread starts.
+class MemoryArenas {
+public:
+    static void useOne();
+};
+
+} // namespace quirewell
