@@ -28,7 +28,7 @@ void OutlineEditorPage::start(std::optional<QString> file) {
 }
 
 bool OutlineEditorPage::openFile(const QString& path) {
-    if (_isLoading || _isSaving) {
+    if (!acceptsFiles()) {
         return false;
     }
     auto loading = loadPdfFromPathOrBytes(path);

@@ -3,36 +3,13 @@
 
 #include "model/page_number.h"
 
+#include "editor/outline_walk.h"
+
 #include <QUndoStack>
 
 #include <utility>
 
 namespace quirewell {
-
-namespace {
-
-// Every item below the list, each before its children, without recursion.
-template <class Visit> void visitInDisplayOrder(const OutlineList& items, Visit visit) {
-    struct Frame {
-        const OutlineList* list;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&items, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const OutlineItemPtr& item = (*frame.list)[frame.next++];
-        visit(item);
-        if (!item->children.empty()) {
-            stack.push_back({&item->children, 0});
-        }
-    }
-}
-
-} // namespace
 
 // One edit. It is recorded after the editor made it, so the first redo, which the stack asks
 // for on push, has nothing to do. Items keep their identity through undo and redo: the views,
@@ -319,10 +296,11 @@ void OutlineEditorPage::removeOutlineItem(const OutlineItemPtr& item) {
 }
 
 void OutlineEditorPage::expandAll() {
-    visitInDisplayOrder(_outline, [this](const OutlineItemPtr& item) {
+    walkOutline(_outline, [this](const OutlineItemPtr& item, const auto&...) {
         if (!item->children.empty()) {
             _expandedItems.insert(item);
         }
+        return OutlineWalk::into;
     });
     repaint();
 }
@@ -375,11 +353,12 @@ void OutlineEditorPage::_findMatchesNow() {
     if (needle.isEmpty()) {
         return;
     }
-    visitInDisplayOrder(_outline, [&](const OutlineItemPtr& item) {
+    walkOutline(_outline, [&](const OutlineItemPtr& item, const auto&...) {
         if (foldedForFind(item->title).contains(needle)) {
             _findMatches.push_back(item);
             _findMatchSet.insert(item);
         }
+        return OutlineWalk::into;
     });
 }
 

@@ -2,6 +2,7 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
+#include "editor/outline_walk.h"
 #include "model/page_number.h"
 
 #include <algorithm>
@@ -127,48 +128,26 @@ OutlineItemPtr OutlineEditorPage::_removeOutlineItem(OutlineList& items,
 }
 
 bool OutlineEditorPage::containsItem(const OutlineList& items, const OutlineItemPtr& item) {
-    // Iterative, so no outline is deep enough to exhaust the stack.
-    std::vector<const OutlineList*> pending{&items};
-    while (!pending.empty()) {
-        const OutlineList* list = pending.back();
-        pending.pop_back();
-        for (const auto& candidate : *list) {
-            if (candidate == item) {
-                return true;
-            }
-            if (!candidate->children.empty()) {
-                pending.push_back(&candidate->children);
-            }
-        }
-    }
-    return false;
+    bool found = false;
+    walkOutline(items, [&](const OutlineItemPtr& candidate, const auto&...) {
+        found = candidate == item;
+        return found ? OutlineWalk::stop : OutlineWalk::into;
+    });
+    return found;
 }
 
 std::optional<SiblingLocation> OutlineEditorPage::_findLocation(OutlineList& items,
                                                                 const OutlineItemPtr& item) {
-    // Display order: each item before its children, its subtree before its next sibling.
-    struct Frame {
-        OutlineList* list;
-        std::size_t next;
-        OutlineItemPtr parent;
-    };
-    std::vector<Frame> stack{{&items, 0, nullptr}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.list->size()) {
-            stack.pop_back();
-            continue;
+    std::optional<SiblingLocation> location;
+    walkOutline(items, [&](const OutlineItemPtr& candidate, OutlineList& siblings,
+                           std::size_t index, const OutlineItemPtr& parent) {
+        if (candidate != item) {
+            return OutlineWalk::into;
         }
-        const std::size_t index = frame.next++;
-        const OutlineItemPtr& candidate = (*frame.list)[index];
-        if (candidate == item) {
-            return SiblingLocation{frame.list, index, frame.parent};
-        }
-        if (!candidate->children.empty()) {
-            stack.push_back({&candidate->children, 0, candidate});
-        }
-    }
-    return std::nullopt;
+        location = SiblingLocation{&siblings, index, parent};
+        return OutlineWalk::stop;
+    });
+    return location;
 }
 
 void OutlineEditorPage::placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
@@ -275,28 +254,18 @@ RowKey OutlineEditorPage::rowKeyFor(const OutlineItemPtr& item) {
 }
 
 int OutlineEditorPage::flatOutlineIndex(const OutlineItemPtr& item) const {
+    // Rows are shown for the items of expanded parents only.
     int passed = 0;
-    struct Frame {
-        const OutlineList* list;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&_outline, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const OutlineItemPtr& candidate = (*frame.list)[frame.next++];
+    int found = -1;
+    walkOutline(_outline, [&](const OutlineItemPtr& candidate, const auto&...) {
         if (candidate == item) {
-            return passed;
+            found = passed;
+            return OutlineWalk::stop;
         }
         ++passed;
-        if (!candidate->children.empty() && _expandedItems.contains(candidate)) {
-            stack.push_back({&candidate->children, 0});
-        }
-    }
-    return -1;
+        return _expandedItems.contains(candidate) ? OutlineWalk::into : OutlineWalk::past;
+    });
+    return found;
 }
 
 void OutlineEditorPage::_expandPathToItem(const OutlineItemPtr& item) {

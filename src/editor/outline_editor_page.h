@@ -120,6 +120,7 @@ public:
     // A file the desktop hands over, dropped on the window: loaded as any other, unless a load
     // or a save is running, whose result would replace it. False when refused.
     bool openFile(const QString& path);
+    bool acceptsFiles() const { return !_isLoading && !_isSaving; }
 
     // Has the views rebuilt from the fields just set.
     void repaint();

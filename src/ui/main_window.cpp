@@ -340,7 +340,7 @@ void MainWindow::_saveWindowState() {
 }
 
 std::optional<QString> MainWindow::_droppableFile(const QMimeData* dragged) const {
-    if (dragged == nullptr || !dragged->hasUrls() || _editor->isLoading() || _editor->isSaving()) {
+    if (dragged == nullptr || !dragged->hasUrls() || !_editor->acceptsFiles()) {
         return std::nullopt;
     }
     const QList<QUrl> urls = dragged->urls();
