@@ -117,7 +117,7 @@ public:
     PageTreeWalk(QPDF& pdf, PageTreeIndex& index) : _reader(pdf), _index(index) {}
 
     bool node(QPDFObjectHandle tree, QPDFObjGen id, int depth) {
-        if (depth > maxDepth || !_nodes.insert(PageTreeIndex::key(id)).second) {
+        if (depth > maxDepth || !_nodes.insert(objectKey(id)).second) {
             return false;
         }
         QPDFObjectHandle kids = tree.getKey("/Kids");
@@ -161,7 +161,7 @@ public:
     // page.
     bool pagesAreNoNodes() const {
         for (const QPDFObjGen id : _index._pages) {
-            if (_nodes.contains(PageTreeIndex::key(id))) {
+            if (_nodes.contains(objectKey(id))) {
                 return false;
             }
         }
@@ -171,7 +171,7 @@ public:
 private:
     bool page(QPDFObjGen id) {
         const int position = _index.pageCount();
-        if (!_index._index.emplace(PageTreeIndex::key(id), position).second) {
+        if (!_index._index.emplace(objectKey(id), position).second) {
             return false;
         }
         _index._pages.push_back(id);
@@ -200,8 +200,19 @@ std::optional<PageTreeIndex> PageTreeIndex::read(QPDF& pdf) {
     }
 }
 
+PageTreeIndex PageTreeIndex::of(const std::vector<QPDFObjectHandle>& pages) {
+    PageTreeIndex index;
+    index._pages.reserve(pages.size());
+    index._index.reserve(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        index._pages.push_back(pages[i].getObjGen());
+        index._index.try_emplace(objectKey(pages[i].getObjGen()), int(i));
+    }
+    return index;
+}
+
 std::optional<int> PageTreeIndex::indexOf(QPDFObjGen page) const {
-    const auto found = _index.find(key(page));
+    const auto found = _index.find(objectKey(page));
     return found == _index.end() ? std::nullopt : std::optional<int>(found->second);
 }
 

@@ -50,11 +50,15 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pa
                                  password.empty() ? nullptr : password.c_str());
         // Only a document that opened without repairs is indexed from its tree: a repaired
         // one gets qpdf's walk, which repairs the page tree too and finds unreadable pages.
+        std::optional<PageTreeIndex> tree;
         if (pages == Pages::indexed && _qpdf->numWarnings() == 0) {
-            _tree = PageTreeIndex::read(*_qpdf);
+            tree = PageTreeIndex::read(*_qpdf);
         }
-        if (!_tree) {
+        if (tree) {
+            _pageIndex = std::move(*tree);
+        } else {
             _pages = _qpdf->getAllPages();
+            _pageIndex = PageTreeIndex::of(_pages);
         }
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password) {
@@ -67,13 +71,9 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pa
                            ? "the PDF could not be read"
                            : "the PDF could not be read (" + ReadableText::message(what) + ")");
     }
-    _pageIndex.reserve(_pages.size());
-    for (std::size_t i = 0; i < _pages.size(); ++i) {
-        // qpdf keeps a page it could not parse in the list, as a null.
-        if (!_pages[i].isDictionary()) {
-            ++_unreadablePages;
-        }
-        _pageIndex.try_emplace(key(_pages[i].getObjGen()), int(i));
+    // qpdf keeps a page it could not parse in the list, as a null.
+    for (QPDFObjectHandle& page : _pages) {
+        _unreadablePages += page.isDictionary() ? 0 : 1;
     }
 }
 
@@ -99,14 +99,7 @@ QPDFObjectHandle PdfDocument::outlineRoot() {
 PdfDocument::~PdfDocument() = default;
 
 std::optional<int> PdfDocument::pageIndexOf(QPDFObjectHandle object) const {
-    if (!object.isIndirect()) {
-        return std::nullopt;
-    }
-    if (_tree) {
-        return _tree->indexOf(object.getObjGen());
-    }
-    const auto it = _pageIndex.find(key(object.getObjGen()));
-    return it == _pageIndex.end() ? std::nullopt : std::optional<int>(it->second);
+    return object.isIndirect() ? _pageIndex.indexOf(object.getObjGen()) : std::nullopt;
 }
 
 std::optional<int> PdfDocument::pageOfArray(QPDFObjectHandle array) const {
@@ -177,7 +170,7 @@ std::vector<QPDFObjectHandle> PdfDocument::childEntries(QPDFObjectHandle node) {
         return entries;
     }
     const auto firstSeen = [&](QPDFObjectHandle entry) {
-        return !entry.isIndirect() || _seenEntries.insert(key(entry.getObjGen())).second;
+        return !entry.isIndirect() || _seenEntries.insert(objectKey(entry.getObjGen())).second;
     };
     QPDFObjectHandle entry = node.getKey("/First");
     for (; entry.isDictionary(); entry = entry.getKey("/Next")) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,10 +37,8 @@ public:
     // Every page, in order; empty when the pages were only indexed.
     const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
     // The page at the 0-based index, listed or indexed.
-    QPDFObjectHandle page(int index) const {
-        return _tree ? _qpdf->getObject(_tree->pageAt(index)) : _pages[std::size_t(index)];
-    }
-    int pageCount() const { return _tree ? _tree->pageCount() : int(_pages.size()); }
+    QPDFObjectHandle page(int index) const { return _qpdf->getObject(_pageIndex.pageAt(index)); }
+    int pageCount() const { return _pageIndex.pageCount(); }
     bool isPage(QPDFObjectHandle object) const { return pageIndexOf(object).has_value(); }
     // Pages in the page tree that could not be read: written out, they would be empty objects
     // that viewers skip. Indexed pages are not read, so none are counted.
@@ -74,9 +71,6 @@ public:
     static QString decodeTextString(const std::string& bytes);
 
 private:
-    static std::uint64_t key(QPDFObjGen id) {
-        return (std::uint64_t(std::uint32_t(id.getObj())) << 32) | std::uint32_t(id.getGen());
-    }
     std::optional<int> pageOfArray(QPDFObjectHandle array) const;
     // 0-based; none for anything but a page object.
     std::optional<int> pageIndexOf(QPDFObjectHandle object) const;
@@ -85,8 +79,7 @@ private:
     QByteArray _bytes; // qpdf reads from this buffer for the document's whole life
     std::unique_ptr<QPDF> _qpdf;
     std::vector<QPDFObjectHandle> _pages;
-    std::optional<PageTreeIndex> _tree;
-    std::unordered_map<std::uint64_t, int> _pageIndex;
+    PageTreeIndex _pageIndex;
     std::unordered_set<std::uint64_t> _seenEntries;
     std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;
     bool _namedDestsLooked = false;
