@@ -78,9 +78,8 @@ protected:
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    static bool loaded(const MainWindow& window, const QString& path) {
-        MainWindow& w = const_cast<MainWindow&>(window);
-        return !w.editor().isLoading() && w.editor().documentPath() == path;
+    static bool loaded(MainWindow& window, const QString& path) {
+        return !window.editor().isLoading() && window.editor().documentPath() == path;
     }
 
     testing::TempHome home;
