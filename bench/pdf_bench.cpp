@@ -4,6 +4,7 @@
 // destinations, the shape of big typeset manuals; on the manual, also the editor's whole save.
 #include "editor/outline_editor_page.h"
 #include "model/memory_arenas.h"
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/whole_file.h"
 
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -63,6 +65,15 @@ QByteArray makeBook(bool objectStreams) {
     QPDFWriter writer(pdf);
     writer.setObjectStreamMode(qpdf_o_generate);
     return testing::writtenBytes(writer);
+}
+
+// Our documents are freed on a thread of their own after the caller has its result. That is
+// left out of the time and kept from overlapping the next run: a user does not save twice in
+// the same second. qpdf's own documents are freed in the time.
+void settle(benchmark::State& state) {
+    state.PauseTiming();
+    PdfDocument::waitForReleases();
+    state.ResumeTiming();
 }
 
 const QByteArray& book(bool objectStreams) {
@@ -112,6 +123,7 @@ void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = PdfOutlineService::load(bytes);
         benchmark::DoNotOptimize(loaded);
+        settle(state);
     }
 }
 
@@ -133,6 +145,7 @@ void BM_WriteReplace(benchmark::State& state) {
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(bytes, outline, true);
         benchmark::DoNotOptimize(written);
+        settle(state);
     }
 }
 
@@ -153,17 +166,22 @@ void BM_ManualLoad(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = PdfOutlineService::load(manual());
         benchmark::DoNotOptimize(loaded);
+        settle(state);
     }
+}
+
+void bareRewrite(const QByteArray& bytes) {
+    QPDF pdf;
+    pdf.processMemoryFile("manual", bytes.constData(), std::size_t(bytes.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    benchmark::DoNotOptimize(writer.getBufferSharedPointer());
 }
 
 void BM_ManualBareRewrite(benchmark::State& state) {
     for (auto _ : state) {
-        QPDF pdf;
-        pdf.processMemoryFile("manual", manual().constData(), std::size_t(manual().size()));
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        benchmark::DoNotOptimize(writer.getBufferSharedPointer());
+        bareRewrite(manual());
     }
 }
 
@@ -172,26 +190,98 @@ void BM_ManualWrite(benchmark::State& state) {
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(manual(), outline, true);
         benchmark::DoNotOptimize(written);
+        settle(state);
     }
 }
 
 // From "Save PDF" to the saved file loaded as the document: the write, the file, and what the
 // editor does after, with the host's frames answered at once.
+class ManualEditor {
+public:
+    ManualEditor() : _editor(_host) {
+        const QString source = _folder.filePath(QStringLiteral("manual.pdf"));
+        WholeFile::writeAtomically(source, manual());
+        testing::runTask(_editor.loadPdfFromPathOrBytes(source));
+    }
+
+    bool save() {
+        _host.saveAnswers.push_back(_folder.filePath(QStringLiteral("saved-%1.pdf").arg(++_saves)));
+        return testing::runTask(_editor.savePdf());
+    }
+
+private:
+    QTemporaryDir _folder;
+    testing::FakeEditorHost _host;
+    OutlineEditorPage _editor;
+    int _saves = 0;
+};
+
 void BM_ManualEditorSave(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("manual.pdf"));
-    WholeFile::writeAtomically(source, manual());
-    testing::FakeEditorHost host;
-    OutlineEditorPage editor(host);
-    testing::runTask(editor.loadPdfFromPathOrBytes(source));
-    int saves = 0;
+    ManualEditor editor;
     for (auto _ : state) {
-        host.saveAnswers.push_back(folder.filePath(QStringLiteral("saved-%1.pdf").arg(++saves)));
-        if (!testing::runTask(editor.savePdf())) {
+        if (!editor.save()) {
             state.SkipWithError("the save failed");
             break;
         }
+        settle(state);
     }
+}
+
+// Until the work returns; our documents it leaves to be freed are freed before the next.
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    PdfDocument::waitForReleases();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// The targets as ratios of two measures taken back to back, in turns, so that the slower and
+// faster spells of a shared machine fall on both alike. Reported as counters: each measure's
+// mean in milliseconds and their ratio.
+void reportPair(benchmark::State& state, const char* first, const std::function<void()>& one,
+                const char* second, const std::function<void()>& other) {
+    double oneTotal = 0;
+    double otherTotal = 0;
+    bool oneFirst = true;
+    for (auto _ : state) {
+        if (oneFirst) {
+            oneTotal += millisecondsOf(one);
+            otherTotal += millisecondsOf(other);
+        } else {
+            otherTotal += millisecondsOf(other);
+            oneTotal += millisecondsOf(one);
+        }
+        oneFirst = !oneFirst;
+    }
+    const auto runs = double(state.iterations());
+    state.counters[first] = oneTotal / runs;
+    state.counters[second] = otherTotal / runs;
+    state.counters["ratio"] = oneTotal / otherTotal;
+}
+
+// writeOutlinesSync against qpdf's bare rewrite of the same bytes.
+void BM_ManualWritePerBareRewrite(benchmark::State& state) {
+    const auto outline = PdfOutlineService::load(manual()).outline;
+    PdfDocument::waitForReleases();
+    reportPair(
+        state, "write_ms",
+        [&] {
+            benchmark::DoNotOptimize(PdfOutlineService::writeOutlinesSync(manual(), outline, true));
+        },
+        "bare_ms", [] { bareRewrite(manual()); });
+}
+
+// The editor's whole save against writeOutlinesSync alone.
+void BM_ManualEditorSavePerWrite(benchmark::State& state) {
+    ManualEditor editor;
+    const auto outline = PdfOutlineService::load(manual()).outline;
+    PdfDocument::waitForReleases();
+    reportPair(
+        state, "save_ms", [&] { benchmark::DoNotOptimize(editor.save()); }, "write_ms",
+        [&] {
+            benchmark::DoNotOptimize(PdfOutlineService::writeOutlinesSync(manual(), outline, true));
+        });
 }
 
 } // namespace
@@ -201,6 +291,8 @@ BENCHMARK(BM_ManualLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualBareRewrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualEditorSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualWritePerBareRewrite)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualEditorSavePerWrite)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 for a classic file, 1 for one packed in object streams.
 BENCHMARK(BM_BareParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

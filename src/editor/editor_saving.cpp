@@ -4,6 +4,7 @@
 #include "editor/outline_editor_page.h"
 
 #include "model/run_in_background.h"
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 #include "store/path_rules.h"
@@ -107,6 +108,8 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
     repaint();
     QPointer<QTimer> animator;
     bool saved = false;
+    // The written document is freed after the read-back, not beside it.
+    const PdfDocument::ReleaseHold hold;
     try {
         co_await _host.nextFrame();
         if (!self) {

@@ -10,7 +10,11 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace quirewell {
 
@@ -34,7 +38,118 @@ bool isDamage(QPDFObjectHandle notADictionary) {
     return notADictionary.isIndirect() || !notADictionary.isNull();
 }
 
+// One thread that frees the documents handed to it, in order.
+class Releaser {
+public:
+    Releaser() : _thread([this] { run(); }) {}
+    // Frees what is still queued, then ends the thread.
+    ~Releaser() {
+        {
+            const std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+    Releaser(const Releaser&) = delete;
+    Releaser& operator=(const Releaser&) = delete;
+
+    void add(std::unique_ptr<PdfDocument> document) {
+        {
+            const std::lock_guard lock(_mutex);
+            _queue.push_back(std::move(document));
+        }
+        _wake.notify_one();
+    }
+
+    void waitUntilIdle() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return _queue.empty() && !_busy; });
+    }
+
+    void hold() {
+        const std::lock_guard lock(_mutex);
+        ++_holds;
+    }
+
+    void resume() {
+        {
+            const std::lock_guard lock(_mutex);
+            --_holds;
+        }
+        _wake.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stopping || (!_queue.empty() && _holds == 0); });
+            if (_queue.empty()) {
+                return;
+            }
+            std::unique_ptr<PdfDocument> document = std::move(_queue.front());
+            _queue.pop_front();
+            _busy = true;
+            lock.unlock();
+            document.reset();
+            lock.lock();
+            _busy = false;
+            _idle.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::unique_ptr<PdfDocument>> _queue;
+    int _holds = 0;
+    bool _busy = false;
+    bool _stopping = false;
+    std::thread _thread; // last, so it starts once the rest is made
+};
+
+Releaser& releaser() {
+    // qpdf makes some of what freeing a document uses the first time it frees one, and at exit
+    // what was made later is destroyed earlier: a release still running then crashed. A small
+    // document of every kind of object, freed here before the releaser is made, keeps all that
+    // alive until the releaser has freed its last document.
+    static const bool qpdfReady = [] {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle entry = QPDFObjectHandle::newDictionary();
+        entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString("ready"));
+        entry.replaceKey("/C", QPDFObjectHandle::newArray({QPDFObjectHandle::newReal(0.5),
+                                                           QPDFObjectHandle::newNull(),
+                                                           QPDFObjectHandle::newBool(true)}));
+        entry.replaceKey("/S", QPDFObjectHandle::newStream(&pdf, "ready"));
+        pdf.getRoot().replaceKey("/Outlines", pdf.makeIndirectObject(entry));
+        return true;
+    }();
+    Q_UNUSED(qpdfReady);
+    static Releaser instance;
+    return instance;
+}
+
 } // namespace
+
+void PdfDocument::releaseLater(std::unique_ptr<PdfDocument> document) {
+    if (document) {
+        releaser().add(std::move(document));
+    }
+}
+
+void PdfDocument::waitForReleases() {
+    releaser().waitUntilIdle();
+}
+
+PdfDocument::ReleaseHold::ReleaseHold() {
+    releaser().hold();
+}
+
+PdfDocument::ReleaseHold::~ReleaseHold() {
+    releaser().resume();
+}
 
 PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pages)
     : _bytes(std::move(bytes)), _qpdf(std::make_unique<QPDF>()) {

@@ -30,10 +30,30 @@ public:
     explicit PdfDocument(QByteArray bytes, const std::string& password = {},
                          Pages pages = Pages::listed);
     ~PdfDocument();
+    // Frees the document on a thread of its own: taking apart the objects of a big PDF takes
+    // about a third as long as writing it, and nobody needs to wait for that. The caller must
+    // hold no object of the document any more. What is still queued is freed before the
+    // program ends.
+    static void releaseLater(std::unique_ptr<PdfDocument> document);
+    // Returns once every document handed to releaseLater is freed. Not while a ReleaseHold
+    // is kept.
+    static void waitForReleases();
+    // While one is kept, documents handed to releaseLater wait: freeing one takes the memory
+    // allocator from whatever else runs then, and a save's read-back ran at half speed beside
+    // it.
+    class ReleaseHold {
+    public:
+        ReleaseHold();
+        ~ReleaseHold();
+        ReleaseHold(const ReleaseHold&) = delete;
+        ReleaseHold& operator=(const ReleaseHold&) = delete;
+    };
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     QPDF& qpdf() { return *_qpdf; }
+    // Bytes in the file as read.
+    qsizetype size() const { return _bytes.size(); }
     // Every page, in order; empty when the pages were only indexed.
     const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
     // The page at the 0-based index, listed or indexed.

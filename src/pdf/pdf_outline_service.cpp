@@ -367,12 +367,13 @@ private:
 } // namespace
 
 LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& password) {
-    PdfDocument document(bytes, password, PdfDocument::Pages::indexed);
+    auto document = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::indexed);
     LoadedPdf loaded;
-    loaded.pageCount = document.pageCount();
-    OutlineReading reading = readOutline(document);
+    loaded.pageCount = document->pageCount();
+    OutlineReading reading = readOutline(*document);
     loaded.outline = std::move(reading.items);
-    loaded.warnings = warningsOf(document, reading);
+    loaded.warnings = warningsOf(*document, reading);
+    PdfDocument::releaseLater(std::move(document));
     return loaded;
 }
 
@@ -381,7 +382,15 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
                                                 std::vector<std::string>* warnings) {
     // Listed, not indexed: the writer reads every page anyway, and qpdf's walk finds the pages
     // that cannot be read before anything is written.
-    PdfDocument document(bytes, password, PdfDocument::Pages::listed);
+    auto document = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::listed);
+    QByteArray out = _writeWithOutline(*document, items, replaceExisting, warnings);
+    PdfDocument::releaseLater(std::move(document));
+    return out;
+}
+
+QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const OutlineList& items,
+                                                bool replaceExisting,
+                                                std::vector<std::string>* warnings) {
     QPDF& pdf = document.qpdf();
     if (document.unreadablePages() > 0) {
         throw PdfError("the PDF is damaged: saving it would lose pages");
@@ -446,7 +455,8 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
     _removeInvalidTrailerReferences(pdf);
 
     QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8 + 4096);
+    const qsizetype inputSize = document.size();
+    out.reserve(inputSize + inputSize / 8 + 4096);
     ByteArrayPipeline pipeline(out);
     QPDFWriter qpdfWriter(pdf);
     // Encrypted files stay encrypted, with their passwords and permissions (qpdf keeps them

@@ -16,6 +16,8 @@ class QPDF;
 
 namespace quirewell {
 
+class PdfDocument;
+
 // What the background writer is handed: values only, so it shares nothing with the editor.
 struct OutlineWriteMessage {
     QByteArray inputBytes;
@@ -49,6 +51,9 @@ public:
     static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);
 
 private:
+    // writeOutlinesSync on an opened document; every object of it is let go on return.
+    static QByteArray _writeWithOutline(PdfDocument& document, const OutlineList& items,
+                                        bool replaceExisting, std::vector<std::string>* warnings);
     // Drops trailer entries that refer to objects which do not exist or cannot be read, and an
     // /ID that is not a pair of strings.
     static void _removeInvalidTrailerReferences(QPDF& pdf);
