@@ -3,6 +3,7 @@
 // with 1,000 steps of undo history), expanding and collapsing everything, scrolling from top to
 // bottom, plain and with changes shown, with the number of row widgets alive, and undoing the
 // removal of a 5,000-item subtree.
+#include "pdf/pdf_document.h"
 #include "ui/main_window.h"
 
 #include "gui_bench_main.h"
@@ -59,6 +60,8 @@ struct Fixture {
         OutlineEditorPage& editor = window.editor();
         testing::runTask(
             editor.loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("book.pdf")));
+        // The document read is freed on another thread; not during the measures.
+        PdfDocument::waitForReleases();
         const OutlineList chaptersList = editor.outline();
         for (const auto& chapter : chaptersList) {
             editor.toggleExpanded(chapter);
@@ -237,6 +240,7 @@ void UndoRemoveOfSubtree(benchmark::State& state) {
     pdf.addPages(250).addOutline(parts);
     testing::runTask(
         editor.loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("parts.pdf")));
+    PdfDocument::waitForReleases();
     editor.expandAll();
     settle();
     std::size_t removed = 0;

@@ -76,6 +76,13 @@ void settle(benchmark::State& state) {
     state.ResumeTiming();
 }
 
+// Read before any timing, with its document freed before the first run.
+OutlineList outlineOf(const QByteArray& bytes) {
+    OutlineList outline = PdfOutlineService::load(bytes).outline;
+    PdfDocument::waitForReleases();
+    return outline;
+}
+
 const QByteArray& book(bool objectStreams) {
     static const QByteArray classic = makeBook(false);
     static const QByteArray packed = makeBook(true);
@@ -141,7 +148,7 @@ void BM_BareRewrite(benchmark::State& state) {
 
 void BM_WriteReplace(benchmark::State& state) {
     const QByteArray& bytes = book(state.range(0) != 0);
-    const auto outline = PdfOutlineService::load(bytes).outline;
+    const OutlineList outline = outlineOf(bytes);
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(bytes, outline, true);
         benchmark::DoNotOptimize(written);
@@ -186,7 +193,7 @@ void BM_ManualBareRewrite(benchmark::State& state) {
 }
 
 void BM_ManualWrite(benchmark::State& state) {
-    const auto outline = PdfOutlineService::load(manual()).outline;
+    const OutlineList outline = outlineOf(manual());
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(manual(), outline, true);
         benchmark::DoNotOptimize(written);
@@ -198,10 +205,17 @@ void BM_ManualWrite(benchmark::State& state) {
 // editor does after, with the host's frames answered at once.
 class ManualEditor {
 public:
-    ManualEditor() : _editor(_host) {
-        const QString source = _folder.filePath(QStringLiteral("manual.pdf"));
-        WholeFile::writeAtomically(source, manual());
-        testing::runTask(_editor.loadPdfFromPathOrBytes(source));
+    ManualEditor() : _editor(_host), _source(_folder.filePath(QStringLiteral("manual.pdf"))) {
+        WholeFile::writeAtomically(_source, manual());
+        open();
+        PdfDocument::waitForReleases();
+    }
+
+    // From the file chosen to its outline shown, with its draft looked for and the recent
+    // list written.
+    bool open() {
+        testing::runTask(_editor.loadPdfFromPathOrBytes(_source));
+        return _editor.pageCount() > 0;
     }
 
     bool save() {
@@ -213,8 +227,20 @@ private:
     QTemporaryDir _folder;
     testing::FakeEditorHost _host;
     OutlineEditorPage _editor;
+    QString _source;
     int _saves = 0;
 };
+
+void BM_ManualEditorOpen(benchmark::State& state) {
+    ManualEditor editor;
+    for (auto _ : state) {
+        if (!editor.open()) {
+            state.SkipWithError("the manual did not open");
+            break;
+        }
+        settle(state);
+    }
+}
 
 void BM_ManualEditorSave(benchmark::State& state) {
     ManualEditor editor;
@@ -262,8 +288,7 @@ void reportPair(benchmark::State& state, const char* first, const std::function<
 
 // writeOutlinesSync against qpdf's bare rewrite of the same bytes.
 void BM_ManualWritePerBareRewrite(benchmark::State& state) {
-    const auto outline = PdfOutlineService::load(manual()).outline;
-    PdfDocument::waitForReleases();
+    const OutlineList outline = outlineOf(manual());
     reportPair(
         state, "write_ms",
         [&] {
@@ -275,8 +300,7 @@ void BM_ManualWritePerBareRewrite(benchmark::State& state) {
 // The editor's whole save against writeOutlinesSync alone.
 void BM_ManualEditorSavePerWrite(benchmark::State& state) {
     ManualEditor editor;
-    const auto outline = PdfOutlineService::load(manual()).outline;
-    PdfDocument::waitForReleases();
+    const OutlineList outline = outlineOf(manual());
     reportPair(
         state, "save_ms", [&] { benchmark::DoNotOptimize(editor.save()); }, "write_ms",
         [&] {
@@ -290,6 +314,7 @@ BENCHMARK(BM_ManualBareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualBareRewrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualEditorOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualEditorSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualWritePerBareRewrite)->Iterations(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualEditorSavePerWrite)->Iterations(12)->Unit(benchmark::kMillisecond);

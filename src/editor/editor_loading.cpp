@@ -2,6 +2,7 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_error.h"
 
 #include "editor/document_reader.h"
@@ -82,6 +83,8 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
     _isLoading = true;
     _loadingName = shownName;
     repaint();
+    // The document read is freed once the outline is shown, not while it is being built.
+    const PdfDocument::ReleaseHold hold;
     try {
         std::optional<ReadDocument> opened =
             co_await _readAskingPassword(path, std::move(bytes), shownName);
