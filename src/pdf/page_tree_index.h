@@ -11,6 +11,8 @@
 
 namespace quirewell {
 
+class ObjectReader;
+
 // An object's number and generation as one key, for hashed sets and maps.
 inline std::uint64_t objectKey(QPDFObjGen id) {
     return (std::uint64_t(std::uint32_t(id.getObj())) << 32) | std::uint32_t(id.getGen());
@@ -28,6 +30,8 @@ public:
     // page listed twice or without /Type /Page, a loop. The caller then has qpdf walk the pages,
     // which repairs what it can and reports what it cannot.
     static std::optional<PageTreeIndex> read(QPDF& pdf);
+    // The same, reading through a reader the caller goes on using.
+    static std::optional<PageTreeIndex> read(QPDF& pdf, ObjectReader& reader);
     // The pages qpdf listed, in its order.
     static PageTreeIndex of(const std::vector<QPDFObjectHandle>& pages);
     // No pages.

@@ -1,6 +1,7 @@
 #include "pdf/pdf_document.h"
 
 #include "model/readable_text.h"
+#include "pdf/object_reader.h"
 #include "pdf/pdf_error.h"
 
 #include <QStringDecoder>
@@ -167,11 +168,13 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pa
         // one gets qpdf's walk, which repairs the page tree too and finds unreadable pages.
         std::optional<PageTreeIndex> tree;
         if (pages == Pages::indexed && _qpdf->numWarnings() == 0) {
-            tree = PageTreeIndex::read(*_qpdf);
+            _reader = std::make_unique<ObjectReader>(*_qpdf);
+            tree = PageTreeIndex::read(*_qpdf, *_reader);
         }
         if (tree) {
             _pageIndex = std::move(*tree);
         } else {
+            _reader.reset();
             _pages = _qpdf->getAllPages();
             _pageIndex = PageTreeIndex::of(_pages);
         }
@@ -257,9 +260,22 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
     return QPDFObjectHandle::newNull();
 }
 
+QPDFObjectHandle PdfDocument::readAlone(QPDFObjectHandle object) {
+    if (!_reader || !object.isIndirect()) {
+        return object;
+    }
+    try {
+        return _reader->get(object.getObjGen());
+    } catch (const std::exception&) {
+        return object; // qpdf reads it then, repairing what it can
+    }
+}
+
 std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination) {
     if (destination.isName() || destination.isString()) {
-        destination = namedDestination(destination);
+        // Typeset manuals scatter these over hundreds of object streams, each of which qpdf
+        // would parse whole to reach one dictionary.
+        destination = readAlone(namedDestination(destination));
         if (destination.isDictionary()) {
             destination = destination.getKey("/D");
         }

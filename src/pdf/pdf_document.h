@@ -18,6 +18,8 @@ class QPDFNameTreeObjectHelper;
 
 namespace quirewell {
 
+class ObjectReader;
+
 // One parsed PDF, used by one thread. Opening turns qpdf's failures into messages a user can
 // read; the document is released with the object, on every path.
 class PdfDocument {
@@ -95,9 +97,13 @@ private:
     // 0-based; none for anything but a page object.
     std::optional<int> pageIndexOf(QPDFObjectHandle object) const;
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
+    // The object parsed alone when the document allows it, else as it is.
+    QPDFObjectHandle readAlone(QPDFObjectHandle object);
 
     QByteArray _bytes; // qpdf reads from this buffer for the document's whole life
     std::unique_ptr<QPDF> _qpdf;
+    // Reads objects alone; only in a document indexed from an intact page tree.
+    std::unique_ptr<ObjectReader> _reader;
     std::vector<QPDFObjectHandle> _pages;
     PageTreeIndex _pageIndex;
     std::unordered_set<std::uint64_t> _seenEntries;

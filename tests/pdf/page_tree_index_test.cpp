@@ -146,5 +146,72 @@ TEST(PageTreeIndex, TheOutlineReadsTheSameAsThroughEveryPage) {
     }
 }
 
+// Each value of the /Dests name tree, changed in place.
+void forEachNamedValue(QPDF& pdf,
+                       const std::function<QPDFObjectHandle(QPDF&, QPDFObjectHandle)>& change) {
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/Names").getKey("/Dests");
+    for (QPDFObjectHandle leaf : tree.getKey("/Kids").aitems()) {
+        QPDFObjectHandle names = leaf.getKey("/Names");
+        for (int i = 1; i < names.getArrayNItems(); i += 2) {
+            names.setArrayItem(i, change(pdf, names.getArrayItem(i)));
+        }
+    }
+}
+
+// Named destinations are read without their object streams when the pages were indexed; every
+// form their values take leads to the same pages as through qpdf.
+TEST(PageTreeIndex, NamedDestinationsLeadToTheSamePagesInEveryForm) {
+    const struct {
+        const char* name;
+        std::function<QPDFObjectHandle(QPDF&, QPDFObjectHandle)> change;
+    } cases[] = {
+        {"an indirect dictionary", [](QPDF&, QPDFObjectHandle value) { return value; }},
+        {"a direct dictionary", [](QPDF&, QPDFObjectHandle value) { return value.shallowCopy(); }},
+        {"an indirect array",
+         [](QPDF& pdf, QPDFObjectHandle value) {
+             return pdf.makeIndirectObject(value.getKey("/D").shallowCopy());
+         }},
+        {"a direct array",
+         [](QPDF&, QPDFObjectHandle value) { return value.getKey("/D").shallowCopy(); }},
+        {"a dictionary behind two references",
+         [](QPDF& pdf, QPDFObjectHandle value) {
+             QPDFObjectHandle dest = value.shallowCopy();
+             dest.replaceKey("/D", pdf.makeIndirectObject(value.getKey("/D").shallowCopy()));
+             return pdf.makeIndirectObject(dest);
+         }},
+        {"a reference to nothing",
+         [](QPDF& pdf, QPDFObjectHandle) {
+             return QPDFObjectHandle::parse(&pdf, "[99999 0 R]").getArrayItem(0);
+         }},
+    };
+    const QByteArray intact = testing::manualPdf(smallManual(true));
+    for (const auto& c : cases) {
+        for (const bool packed : {true, false}) {
+            const QByteArray pdf = rewritten(
+                intact, [&](QPDF& qpdf) { forEachNamedValue(qpdf, c.change); }, packed);
+            PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
+            PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
+            ASSERT_TRUE(indexed.pages().empty()) << c.name << " " << packed;
+            std::vector<QPDFObjectHandle> listedEntries = listed.childEntries(listed.outlineRoot());
+            std::vector<QPDFObjectHandle> indexedEntries =
+                indexed.childEntries(indexed.outlineRoot());
+            ASSERT_EQ(indexedEntries.size(), 3U);
+            ASSERT_EQ(listedEntries.size(), 3U);
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto pageOf = [](PdfDocument& document, QPDFObjectHandle entry) {
+                    return document.pageOfDestination(PdfDocument::destinationOfEntry(entry));
+                };
+                EXPECT_EQ(pageOf(indexed, indexedEntries[i]), pageOf(listed, listedEntries[i]))
+                    << c.name << " " << packed << " entry " << i;
+            }
+            const std::optional<int> second =
+                indexed.pageOfDestination(PdfDocument::destinationOfEntry(indexedEntries[1]));
+            EXPECT_EQ(second, c.name == std::string("a reference to nothing") ? std::nullopt
+                                                                              : std::optional(14))
+                << c.name << " " << packed;
+        }
+    }
+}
+
 } // namespace
 } // namespace quirewell
