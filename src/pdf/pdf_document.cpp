@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -248,16 +249,78 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
         _namedDestsLooked = true;
         QPDFObjectHandle names = root.getKey("/Names");
         if (names.isDictionary() && names.getKey("/Dests").isDictionary()) {
-            _namedDests =
-                std::make_unique<QPDFNameTreeObjectHelper>(names.getKey("/Dests"), *_qpdf);
+            if (_reader) {
+                _destsByName = readNameTree(names.getKey("/Dests"));
+            }
+            if (!_destsByName) {
+                _namedDests =
+                    std::make_unique<QPDFNameTreeObjectHelper>(names.getKey("/Dests"), *_qpdf);
+            }
         }
     }
-    QPDFObjectHandle found;
     const std::string text = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
-    if (_namedDests && _namedDests->findObject(text, found)) {
-        return found;
+    if (_destsByName) {
+        const auto found = _destsByName->find(text);
+        return found == _destsByName->end() ? QPDFObjectHandle::newNull() : found->second;
+    }
+    QPDFObjectHandle found;
+    try {
+        if (_namedDests && _namedDests->findObject(text, found)) {
+            return found;
+        }
+    } catch (const std::exception&) {
+        // qpdf gives up on some damaged trees; the name then leads nowhere, like a missing one.
     }
     return QPDFObjectHandle::newNull();
+}
+
+std::optional<PdfDocument::NameTree> PdfDocument::readNameTree(QPDFObjectHandle root) {
+    // Deeper than any real tree: a name tree of a hundred names a node holds more names than
+    // memory at a fraction of this.
+    constexpr int maxDepth = 32;
+    NameTree tree;
+    std::unordered_set<std::uint64_t> seen;
+    bool sound = true;
+    const std::function<void(QPDFObjectHandle, int)> node = [&](QPDFObjectHandle at, int depth) {
+        if (!sound || depth > maxDepth || !at.isDictionary()) {
+            sound = false;
+            return;
+        }
+        if (at.hasKey("/Kids")) {
+            QPDFObjectHandle kids = readAlone(at.getKey("/Kids"));
+            if (!kids.isArray()) {
+                sound = false;
+                return;
+            }
+            for (QPDFObjectHandle kid : kids.aitems()) {
+                if (!kid.isIndirect() || !seen.insert(objectKey(kid.getObjGen())).second) {
+                    sound = false;
+                    return;
+                }
+                node(readAlone(kid), depth + 1);
+            }
+        }
+        if (at.hasKey("/Names")) {
+            QPDFObjectHandle names = readAlone(at.getKey("/Names"));
+            const int count = names.isArray() ? names.getArrayNItems() : -1;
+            if (count < 0 || count % 2 != 0) {
+                sound = false;
+                return;
+            }
+            for (int i = 0; i < count && sound; i += 2) {
+                QPDFObjectHandle key = names.getArrayItem(i);
+                sound = key.isString() &&
+                        tree.try_emplace(key.getUTF8Value(), names.getArrayItem(i + 1)).second;
+            }
+        }
+    };
+    try {
+        node(root, 0);
+    } catch (const std::exception&) {
+        sound = false;
+    }
+    // Anything unusual, down to a name given twice, is left to qpdf's own search.
+    return sound ? std::optional<NameTree>(std::move(tree)) : std::nullopt;
 }
 
 QPDFObjectHandle PdfDocument::readAlone(QPDFObjectHandle object) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -99,6 +101,11 @@ private:
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
     // The object parsed alone when the document allows it, else as it is.
     QPDFObjectHandle readAlone(QPDFObjectHandle object);
+    // Every name of a name tree with its value, each node read alone: qpdf's search would
+    // parse the object streams of the nodes it passes. None when the tree is anything but
+    // sound, for qpdf to search and repair.
+    using NameTree = std::unordered_map<std::string, QPDFObjectHandle>;
+    std::optional<NameTree> readNameTree(QPDFObjectHandle root);
 
     QByteArray _bytes; // qpdf reads from this buffer for the document's whole life
     std::unique_ptr<QPDF> _qpdf;
@@ -107,6 +114,7 @@ private:
     std::vector<QPDFObjectHandle> _pages;
     PageTreeIndex _pageIndex;
     std::unordered_set<std::uint64_t> _seenEntries;
+    std::optional<NameTree> _destsByName; // when read alone
     std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;
     bool _namedDestsLooked = false;
     int _unreadablePages = 0;

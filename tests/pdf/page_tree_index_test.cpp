@@ -158,6 +158,19 @@ void forEachNamedValue(QPDF& pdf,
     }
 }
 
+// The page of every outline entry, in display order.
+std::vector<std::optional<int>> entryPages(PdfDocument& document) {
+    std::vector<std::optional<int>> pages;
+    const std::function<void(QPDFObjectHandle)> walk = [&](QPDFObjectHandle node) {
+        for (QPDFObjectHandle& entry : document.childEntries(node)) {
+            pages.push_back(document.pageOfDestination(PdfDocument::destinationOfEntry(entry)));
+            walk(entry);
+        }
+    };
+    walk(document.outlineRoot());
+    return pages;
+}
+
 // Named destinations are read without their object streams when the pages were indexed; every
 // form their values take leads to the same pages as through qpdf.
 TEST(PageTreeIndex, NamedDestinationsLeadToTheSamePagesInEveryForm) {
@@ -192,23 +205,64 @@ TEST(PageTreeIndex, NamedDestinationsLeadToTheSamePagesInEveryForm) {
             PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
             PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
             ASSERT_TRUE(indexed.pages().empty()) << c.name << " " << packed;
-            std::vector<QPDFObjectHandle> listedEntries = listed.childEntries(listed.outlineRoot());
-            std::vector<QPDFObjectHandle> indexedEntries =
+            EXPECT_EQ(entryPages(indexed), entryPages(listed)) << c.name << " " << packed;
+            indexed.restartOutlineWalk();
+            const std::vector<QPDFObjectHandle> indexedEntries =
                 indexed.childEntries(indexed.outlineRoot());
-            ASSERT_EQ(indexedEntries.size(), 3U);
-            ASSERT_EQ(listedEntries.size(), 3U);
-            for (std::size_t i = 0; i < 3; ++i) {
-                const auto pageOf = [](PdfDocument& document, QPDFObjectHandle entry) {
-                    return document.pageOfDestination(PdfDocument::destinationOfEntry(entry));
-                };
-                EXPECT_EQ(pageOf(indexed, indexedEntries[i]), pageOf(listed, listedEntries[i]))
-                    << c.name << " " << packed << " entry " << i;
-            }
             const std::optional<int> second =
                 indexed.pageOfDestination(PdfDocument::destinationOfEntry(indexedEntries[1]));
             EXPECT_EQ(second, c.name == std::string("a reference to nothing") ? std::nullopt
                                                                               : std::optional(14))
                 << c.name << " " << packed;
+        }
+    }
+}
+
+// A name tree that is anything but sound is searched by qpdf, as when the pages are listed.
+// A damaged tree no longer stops a document from loading: one qpdf gives up on leads nowhere.
+TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
+    const auto leaf = [](QPDF& pdf, int index) {
+        return pdf.getRoot().getKey("/Names").getKey("/Dests").getKey("/Kids").getArrayItem(index);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QPDF&)> change;
+    } cases[] = {
+        {"a name given twice with another page",
+         [&](QPDF& pdf) {
+             QPDFObjectHandle names = leaf(pdf, 0).getKey("/Names");
+             names.appendItem(names.getArrayItem(0));
+             names.appendItem(names.getArrayItem(names.getArrayNItems() - 2));
+         }},
+        {"a leaf that is its own kid",
+         [&](QPDF& pdf) {
+             QPDFObjectHandle first = leaf(pdf, 0);
+             first.replaceKey("/Kids", QPDFObjectHandle::newArray({first}));
+         }},
+        {"a value missing at the end",
+         [&](QPDF& pdf) {
+             QPDFObjectHandle names = leaf(pdf, 0).getKey("/Names");
+             names.eraseItem(names.getArrayNItems() - 1);
+         }},
+        {"a name that is no string",
+         [&](QPDF& pdf) {
+             leaf(pdf, 0).getKey("/Names").setArrayItem(0, QPDFObjectHandle::newName("/section.1"));
+         }},
+        {"a kid written in place",
+         [&](QPDF& pdf) {
+             pdf.getRoot().getKey("/Names").getKey("/Dests").getKey("/Kids").setArrayItem(
+                 0, leaf(pdf, 0).shallowCopy());
+         }},
+    };
+    const QByteArray intact = testing::manualPdf(smallManual(true));
+    for (const auto& c : cases) {
+        for (const bool packed : {true, false}) {
+            const QByteArray pdf = rewritten(intact, c.change, packed);
+            PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
+            PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
+            ASSERT_TRUE(indexed.pages().empty()) << c.name << " " << packed;
+            EXPECT_EQ(entryPages(indexed), entryPages(listed)) << c.name << " " << packed;
+            EXPECT_EQ(PdfOutlineService::load(pdf).outline.size(), 3U) << c.name << " " << packed;
         }
     }
 }
