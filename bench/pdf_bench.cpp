@@ -1,7 +1,9 @@
 // Reading and writing outlines, each beside what qpdf alone needs for the same bytes: a bare
 // parse that lists the pages, and a bare rewrite. Two documents: a 5,000-page PDF with 20,000
 // bookmarks, and a 2,500-page manual packed in object streams with 1,500 bookmarks to named
-// destinations, the shape of big typeset manuals; on the manual, also the editor's whole save.
+// destinations, the shape of big typeset manuals; on the manual, also the editor's whole open
+// and save, and the two targets as ratios of measures taken in turns (the write against qpdf's
+// bare rewrite, the editor's save against the write).
 #include "editor/outline_editor_page.h"
 #include "model/memory_arenas.h"
 #include "pdf/pdf_document.h"
