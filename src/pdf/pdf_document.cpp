@@ -275,8 +275,8 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
 }
 
 std::optional<PdfDocument::NameTree> PdfDocument::readNameTree(QPDFObjectHandle root) {
-    // Deeper than any real tree: a name tree of a hundred names a node holds more names than
-    // memory at a fraction of this.
+    // Deeper than any real tree: with a hundred names a node, four levels hold a hundred
+    // million names.
     constexpr int maxDepth = 32;
     NameTree tree;
     std::unordered_set<std::uint64_t> seen;
