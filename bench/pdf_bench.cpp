@@ -136,15 +136,20 @@ void BM_Load(benchmark::State& state) {
     }
 }
 
+// qpdf alone: parse, write the whole document to memory, free it.
+void bareRewrite(const QByteArray& bytes) {
+    QPDF pdf;
+    pdf.processMemoryFile("document", bytes.constData(), std::size_t(bytes.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    benchmark::DoNotOptimize(writer.getBufferSharedPointer());
+}
+
 void BM_BareRewrite(benchmark::State& state) {
     const QByteArray& bytes = book(state.range(0) != 0);
     for (auto _ : state) {
-        QPDF pdf;
-        pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        benchmark::DoNotOptimize(writer.getBufferSharedPointer());
+        bareRewrite(bytes);
     }
 }
 
@@ -179,15 +184,6 @@ void BM_ManualLoad(benchmark::State& state) {
     }
 }
 
-void bareRewrite(const QByteArray& bytes) {
-    QPDF pdf;
-    pdf.processMemoryFile("manual", bytes.constData(), std::size_t(bytes.size()));
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    benchmark::DoNotOptimize(writer.getBufferSharedPointer());
-}
-
 void BM_ManualBareRewrite(benchmark::State& state) {
     for (auto _ : state) {
         bareRewrite(manual());
@@ -203,8 +199,7 @@ void BM_ManualWrite(benchmark::State& state) {
     }
 }
 
-// From "Save PDF" to the saved file loaded as the document: the write, the file, and what the
-// editor does after, with the host's frames answered at once.
+// The editor with the manual open from a file, the host's frames and dialogs answered at once.
 class ManualEditor {
 public:
     ManualEditor() : _editor(_host), _source(_folder.filePath(QStringLiteral("manual.pdf"))) {
@@ -220,6 +215,8 @@ public:
         return _editor.pageCount() > 0;
     }
 
+    // From "Save PDF" to the saved file loaded as the document: the write, the file, and what
+    // the editor does after.
     bool save() {
         _host.saveAnswers.push_back(_folder.filePath(QStringLiteral("saved-%1.pdf").arg(++_saves)));
         return testing::runTask(_editor.savePdf());
