@@ -15,9 +15,10 @@
 namespace quirewell {
 
 // Objects read one at a time. qpdf resolves an object packed in an object stream by parsing the
-// whole stream, with every other object in it; this parses only the object's own bytes. What it
-// returns is a copy, not the document's object: its references still lead into the document.
-// Only for documents that opened without repairs, whose cross-reference table can be trusted.
+// whole stream, with every other object in it; this parses only the object's own bytes. For such
+// an object it returns a copy, not the document's object, whose references still lead into the
+// document; any other object is the document's own. Only for documents that opened without
+// repairs, whose cross-reference table can be trusted.
 class ObjectReader {
 public:
     explicit ObjectReader(QPDF& pdf);

@@ -88,11 +88,6 @@ private:
     std::unordered_set<std::uint64_t> _nodes;
 };
 
-std::optional<PageTreeIndex> PageTreeIndex::read(QPDF& pdf) {
-    ObjectReader reader(pdf);
-    return read(pdf, reader);
-}
-
 std::optional<PageTreeIndex> PageTreeIndex::read(QPDF& pdf, ObjectReader& reader) {
     try {
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");

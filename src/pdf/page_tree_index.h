@@ -29,8 +29,7 @@ public:
     // that differs from the pages below, a kid that is not a reference or cannot be read, a
     // page listed twice or without /Type /Page, a loop. The caller then has qpdf walk the pages,
     // which repairs what it can and reports what it cannot.
-    static std::optional<PageTreeIndex> read(QPDF& pdf);
-    // The same, reading through a reader the caller goes on using.
+    // The tree's objects are read through the reader, which the caller may go on using.
     static std::optional<PageTreeIndex> read(QPDF& pdf, ObjectReader& reader);
     // The pages qpdf listed, in its order.
     static PageTreeIndex of(const std::vector<QPDFObjectHandle>& pages);

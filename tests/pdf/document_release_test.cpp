@@ -18,23 +18,13 @@
 namespace quirewell {
 namespace {
 
-QByteArray smallManual() {
-    testing::ManualShape shape;
-    shape.pages = 30;
-    shape.bookmarks = 20;
-    shape.kidsPerNode = 4;
-    shape.linesPerPage = 2;
-    shape.linksPerPage = 1;
-    return testing::manualPdf(shape);
-}
-
 // Whether some document still holds the bytes.
 bool stillHeld(const QByteArray& bytes) {
     return !bytes.isDetached();
 }
 
 TEST(DocumentRelease, ReadingAndWritingFreeTheirDocumentAfterReturningAndNotDuringAHold) {
-    const QByteArray manual = smallManual();
+    const QByteArray manual = testing::manualPdf(testing::smallManual());
     const OutlineList outline = PdfOutlineService::load(manual).outline;
     const std::vector<std::pair<std::string, std::function<void(const QByteArray&)>>> cases = {
         {"load", [](const QByteArray& bytes) { PdfOutlineService::load(bytes); }},
@@ -66,7 +56,7 @@ TEST(DocumentRelease, ReadingAndWritingFreeTheirDocumentAfterReturningAndNotDuri
 }
 
 TEST(DocumentRelease, ThreadsReadingAndWritingAtOnceGetTheirOwnResults) {
-    const QByteArray manual = smallManual();
+    const QByteArray manual = testing::manualPdf(testing::smallManual());
     const OutlineList outline = PdfOutlineService::load(manual).outline;
     const std::string expected = testing::printOutline(outline);
     std::vector<std::string> results(3);

@@ -1,3 +1,4 @@
+#include "pdf/object_reader.h"
 #include "pdf/page_tree_index.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
@@ -16,18 +17,6 @@
 
 namespace quirewell {
 namespace {
-
-// A small manual: 40 pages under nodes of three, 30 bookmarks to named destinations.
-testing::ManualShape smallManual(bool objectStreams) {
-    testing::ManualShape shape;
-    shape.pages = 40;
-    shape.bookmarks = 30;
-    shape.kidsPerNode = 3;
-    shape.linesPerPage = 2;
-    shape.linksPerPage = 2;
-    shape.objectStreams = objectStreams;
-    return shape;
-}
 
 QByteArray rewritten(const QByteArray& pdf, const std::function<void(QPDF&)>& change,
                      bool objectStreams) {
@@ -49,10 +38,11 @@ QPDFObjectHandle firstLeafParent(QPDF& pdf) {
 
 TEST(PageTreeIndex, ReadsTheTreeInOrderInAndOutOfObjectStreams) {
     for (const bool packed : {true, false}) {
-        const QByteArray pdf = testing::manualPdf(smallManual(packed));
+        const QByteArray pdf = testing::manualPdf(testing::smallManual(packed));
         QPDF qpdf;
         qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
-        const std::optional<PageTreeIndex> index = PageTreeIndex::read(qpdf);
+        ObjectReader reader(qpdf);
+        const std::optional<PageTreeIndex> index = PageTreeIndex::read(qpdf, reader);
         ASSERT_TRUE(index.has_value()) << packed;
         const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
         ASSERT_EQ(index->pageCount(), int(pages.size()));
@@ -102,14 +92,15 @@ TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
              pdf.getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newString("40"));
          }},
     };
-    const QByteArray intact = testing::manualPdf(smallManual(true));
+    const QByteArray intact = testing::manualPdf(testing::smallManual(true));
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
             const QByteArray pdf = rewritten(intact, c.change, packed);
             QPDF qpdf;
             qpdf.setSuppressWarnings(true);
             qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
-            EXPECT_FALSE(PageTreeIndex::read(qpdf).has_value()) << c.name << " " << packed;
+            ObjectReader reader(qpdf);
+            EXPECT_FALSE(PageTreeIndex::read(qpdf, reader).has_value()) << c.name << " " << packed;
 
             // The page count, or the error, is what qpdf's walk gives.
             const auto open = [&](PdfDocument::Pages pages) {
@@ -128,7 +119,7 @@ TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
 
 TEST(PageTreeIndex, TheOutlineReadsTheSameAsThroughEveryPage) {
     for (const bool packed : {true, false}) {
-        const QByteArray pdf = testing::manualPdf(smallManual(packed));
+        const QByteArray pdf = testing::manualPdf(testing::smallManual(packed));
         PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
         PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
         ASSERT_EQ(indexed.pageCount(), 40);
@@ -197,7 +188,7 @@ TEST(PageTreeIndex, NamedDestinationsLeadToTheSamePagesInEveryForm) {
              return QPDFObjectHandle::parse(&pdf, "[99999 0 R]").getArrayItem(0);
          }},
     };
-    const QByteArray intact = testing::manualPdf(smallManual(true));
+    const QByteArray intact = testing::manualPdf(testing::smallManual(true));
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
             const QByteArray pdf = rewritten(
@@ -254,7 +245,7 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
                  0, leaf(pdf, 0).shallowCopy());
          }},
     };
-    const QByteArray intact = testing::manualPdf(smallManual(true));
+    const QByteArray intact = testing::manualPdf(testing::smallManual(true));
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
             const QByteArray pdf = rewritten(intact, c.change, packed);

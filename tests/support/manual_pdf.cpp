@@ -69,6 +69,17 @@ Handle nameTree(QPDF& pdf, const std::vector<std::pair<std::string, Handle>>& so
 
 } // namespace
 
+ManualShape smallManual(bool objectStreams) {
+    ManualShape shape;
+    shape.pages = 40;
+    shape.bookmarks = 30;
+    shape.kidsPerNode = 3;
+    shape.linesPerPage = 2;
+    shape.linksPerPage = 2;
+    shape.objectStreams = objectStreams;
+    return shape;
+}
+
 QByteArray manualPdf(const ManualShape& shape) {
     QPDF pdf;
     pdf.emptyPDF();

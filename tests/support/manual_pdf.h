@@ -19,4 +19,8 @@ struct ManualShape {
 
 QByteArray manualPdf(const ManualShape& shape = {});
 
+// A small one for tests: 40 pages under nodes of three, 30 bookmarks, bookmark n on page
+// floor(n * 40 / 30) + 1.
+ManualShape smallManual(bool objectStreams = true);
+
 } // namespace quirewell::testing
