@@ -1,10 +1,13 @@
 // Writes the seed corpora of the fuzz targets, made by the test fixture builders:
-// fuzz_seeds DIR makes DIR/pdf_read, DIR/pdf_write, DIR/outline_json and DIR/draft_json.
+// fuzz_seeds DIR makes DIR/pdf_read, DIR/pdf_write, DIR/pdf_fast_paths, DIR/outline_json and
+// DIR/draft_json.
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 
 #include "support/damaged_pdf.h"
+#include "support/manual_pdf.h"
 #include "support/outline_text.h"
+#include "support/page_tree_pdf.h"
 #include "support/pdf_builder.h"
 
 #include <QDateTime>
@@ -12,6 +15,9 @@
 #include <QFile>
 
 #include <nlohmann/json.hpp>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 #include <exception>
@@ -49,6 +55,49 @@ std::map<std::string, QByteArray> pdfs() {
     made["outlines-pages"] = DamagedPdf::outlinesAt(DamagedPdf::Stranger::pageTree);
     made["id"] = DamagedPdf::withTrailerId("[null null]");
     made["loop"] = DamagedPdf::pageTreeLoop();
+    return made;
+}
+
+// The file with its object streams, and every other stream, written uncompressed: mutations
+// of the bytes then reach the objects packed in them.
+QByteArray uncompressed(const QByteArray& pdf) {
+    QPDF qpdf;
+    qpdf.processMemoryFile("seed", pdf.constData(), std::size_t(pdf.size()));
+    QPDFWriter writer(qpdf);
+    writer.setObjectStreamMode(qpdf_o_preserve);
+    writer.setCompressStreams(false);
+    writer.setStreamDataMode(qpdf_s_uncompress);
+    return writtenBytes(writer);
+}
+
+// Page trees of every shape that the page index must read as qpdf does, plain and packed in
+// object streams (compressed or not), with the manual's balanced tree.
+std::map<std::string, QByteArray> pageTrees() {
+    const std::map<std::string, std::string> shapes = {
+        {"one-page-node", "p (p) p"},
+        {"empty-node", "p () p (p p)"},
+        {"only-nodes", "(p) (p) (p)"},
+        {"deep-chain", "((((((((p)))))))) p"},
+        {"wide", std::string(120, 'p')},
+        {"nested-counts", "(p (p) ()) ((p p) p)"},
+        {"no-pages", "() ()"},
+    };
+    std::map<std::string, QByteArray> made;
+    for (const bool packed : {false, true}) {
+        const std::string suffix = packed ? "-packed" : "-plain";
+        for (const auto& [name, shape] : shapes) {
+            made[name + suffix] = PageTreePdf::build(shape, packed);
+            if (packed) {
+                made[name + "-uncompressed"] = uncompressed(made[name + suffix]);
+            }
+        }
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            made["random" + std::to_string(seed) + suffix] =
+                PageTreePdf::build(PageTreePdf::randomShape(seed, 40), packed);
+        }
+    }
+    made["manual"] = manualPdf(smallManual(true));
+    made["manual-uncompressed"] = uncompressed(made["manual"]);
     return made;
 }
 
@@ -115,6 +164,8 @@ int main(int argc, char* argv[]) {
             appending[name + "-append"] = bytes;
         }
         write(dir + "/pdf_write", appending, QByteArray(1, '\0'));
+        write(dir + "/pdf_fast_paths", pageTrees());
+        write(dir + "/pdf_fast_paths", made);
         write(dir + "/outline_json", outlines(made));
         write(dir + "/draft_json", drafts(made));
     } catch (const std::exception& e) {

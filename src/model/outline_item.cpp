@@ -56,8 +56,15 @@ OutlineItemPtr OutlineItem::copy() const {
     return item;
 }
 
+bool OutlineItem::hasTitleAsRead() const {
+    // Without a kept /Title, the title read needed no trimming: trimming one the user typed
+    // over it is what it would be anyway.
+    return kept && kept->title && title == kept->titleAsRead;
+}
+
 OutlineItemPtr OutlineItem::trimmed() const {
-    OutlineItemPtr item = create(trimTitle(title), page, trimmedList(children));
+    OutlineItemPtr item =
+        create(hasTitleAsRead() ? title : trimTitle(title), page, trimmedList(children));
     item->kept = kept;
     return item;
 }
@@ -66,7 +73,7 @@ OutlineList OutlineItem::trimmedList(const OutlineList& items) {
     OutlineList kept;
     for (const auto& item : items) {
         auto result = item->trimmed();
-        if (!result->title.isEmpty()) {
+        if (!result->title.isEmpty() || result->hasTitleAsRead()) {
             kept.push_back(std::move(result));
         }
     }
@@ -105,6 +112,7 @@ Json KeptEntry::toJson() const {
     };
     put("view", view);
     put("named", named);
+    put("destination", destination);
     put("action", action);
     put("color", color);
     if (flags) {
@@ -113,6 +121,12 @@ Json KeptEntry::toJson() const {
     if (closed) {
         map["closed"] = true;
     }
+    if (title) {
+        map["title"] = *title;
+        map["titleAsRead"] = titleAsRead.toStdString();
+    }
+    put("keys", keys);
+    put("document", document);
     return map;
 }
 
@@ -130,10 +144,17 @@ KeptEntry KeptEntry::fromJson(const Json& map) {
     };
     kept.view = text("view");
     kept.named = text("named");
+    kept.destination = text("destination");
     kept.action = text("action");
     kept.color = text("color");
     kept.flags = fields.integer("flags");
     kept.closed = fields.boolean("closed").value_or(false);
+    kept.title = text("title");
+    if (kept.title) {
+        kept.titleAsRead = fields.string("titleAsRead").value_or(QString());
+    }
+    kept.keys = text("keys");
+    kept.document = text("document");
     return kept;
 }
 

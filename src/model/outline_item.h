@@ -21,20 +21,37 @@ using Json = nlohmann::ordered_json;
 // to overflow the stack of any recursive walk over the tree.
 inline constexpr int kMaxOutlineDepth = 1000;
 
-// What a PDF said about an outline entry beyond its title and page. While the item keeps the
-// page it was read with, saving writes this back as it was, so an unedited save changes nothing
-// the user did not change. PDF values are held in PDF syntax, fully direct: no references.
+// What a PDF said about an outline entry beyond its title and page: every key of the entry but
+// the links the writer makes (/Parent, /Prev, /Next, /First, /Last, /Count). Saving writes it
+// back as it was: the title's bytes while the item keeps the title it was read with, the
+// destination and action while it keeps its page, the rest always. PDF values are held in PDF
+// syntax, in ASCII (bytes beyond it as octal escapes), and direct where they can be; a value
+// that can only name an object of the document ("12 0 R") is tied to that document.
 struct KeptEntry {
     int page = 1; // the page the entry was read with
     // An explicit destination after its page: "[/XYZ 72 540.85 null]" of [page /XYZ ...].
     std::optional<std::string> view;
     // A named destination as written: a name "/sec.1" or a string "(sec.1)".
     std::optional<std::string> named;
-    // The entry's action, when it has one; a GoTo action's /D is held in view or named.
+    // Any other destination, whole as written: "[2 /Fit]", whose page is given as its 0-based
+    // number, or one that leads to no page.
+    std::optional<std::string> destination;
+    // The entry's action, when it has one; a GoTo action's /D is held in view, named or
+    // destination.
     std::optional<std::string> action;
     std::optional<std::string> color; // /C
-    std::optional<int> flags;         // /F: 1 italic, 2 bold
+    std::optional<int> flags;         // /F when an integer: 1 italic, 2 bold
     bool closed = false;              // a negative /Count
+    // The /Title as written ("null" when there was none), kept where writing the title it reads
+    // as would give other bytes, or where the save's trimming would change it: another encoding,
+    // a language mark, white space at either end, a blank title.
+    std::optional<std::string> title;
+    QString titleAsRead; // what that /Title reads as
+    // The entry's keys not held above, as a dictionary: "<< /SE 12 0 R /F 2.0 >>".
+    std::optional<std::string> keys;
+    // The document that values naming its objects belong to (PdfDocument::fingerprint); those
+    // values are written only into that document.
+    std::optional<std::string> document;
 
     bool operator==(const KeptEntry&) const = default;
     Json toJson() const;
@@ -61,15 +78,21 @@ public:
     // ignored by change tracking.
     std::optional<KeptEntry> kept;
 
+    // Whether the title is the one the PDF gave the item, as it was read: such a title is
+    // written back with its own bytes, untrimmed, and the item kept even when it is blank.
+    bool hasTitleAsRead() const;
+
     // Unique for the life of the process; names the item's fields in the views.
     std::uint64_t serial() const { return _serial; }
 
     OutlineItemPtr copy() const;
     // A tree ready to be written into a PDF: titles stripped, blank descendants dropped with
-    // their subtrees. The item itself is kept even when its own title is blank.
+    // their subtrees. The item itself is kept even when its own title is blank. Titles as the
+    // PDF gave them are left as they are: dropping a file's blank bookmark would lose data.
     OutlineItemPtr trimmed() const;
     std::optional<int> highestKnownPage() const;
-    // What a save writes: the trimmed copy of each item whose trimmed title is not empty.
+    // What a save writes: the trimmed copy of each item whose trimmed title is not empty, or
+    // whose title is as the PDF gave it.
     static OutlineList trimmedList(const OutlineList& items);
 
     Json toJson() const;

@@ -1,39 +1,215 @@
 #include "pdf/object_reader.h"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 #include <cctype>
-#include <cstdint>
-#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace quirewell {
+
+namespace {
+
+// Set up as qpdf sets up its own.
+class DocumentTokenizer : public QPDFTokenizer {
+public:
+    DocumentTokenizer() { allowEOF(); }
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool isDelimiter(char c) {
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+           c == '}' || c == '/' || c == '%';
+}
+
+// How far the dictionary that starts at `from`, after white space, reaches, as qpdf's
+// tokenizer would find its end: strings, hex strings and comments skipped, arrays and dictionaries nested.
+// None for anything that is not plainly a dictionary, or holds a byte qpdf could read
+// otherwise (control bytes, bytes beyond ASCII outside strings, stray delimiters).
+std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t from) {
+    std::size_t at = from;
+    while (at < data.size() && isSpace(data[at])) {
+        ++at;
+    }
+    if (data.substr(at, 2) != "<<") {
+        return std::nullopt;
+    }
+    std::string opened; // '<' for a dictionary, '[' for an array
+    while (at < data.size()) {
+        const char c = data[at];
+        if (isSpace(c)) {
+            ++at;
+        } else if (c == '%') {
+            while (at < data.size() && data[at] != '\n' && data[at] != '\r') {
+                ++at;
+            }
+        } else if (c == '(') {
+            int depth = 0;
+            for (; at < data.size(); ++at) {
+                if (data[at] == '\\') {
+                    ++at;
+                } else if (data[at] == '(') {
+                    ++depth;
+                } else if (data[at] == ')' && --depth == 0) {
+                    break;
+                }
+            }
+            if (at >= data.size()) {
+                return std::nullopt;
+            }
+            ++at;
+        } else if (c == '<' && data.substr(at, 2) == "<<") {
+            opened += '<';
+            at += 2;
+        } else if (c == '<') {
+            for (++at; at < data.size() && data[at] != '>'; ++at) {
+                if (!std::isxdigit(static_cast<unsigned char>(data[at])) && !isSpace(data[at])) {
+                    return std::nullopt;
+                }
+            }
+            if (at >= data.size()) {
+                return std::nullopt;
+            }
+            ++at;
+        } else if (c == '>' && data.substr(at, 2) == ">>") {
+            if (opened.empty() || opened.back() != '<') {
+                return std::nullopt;
+            }
+            opened.pop_back();
+            at += 2;
+            if (opened.empty()) {
+                return at - from;
+            }
+        } else if (c == '[') {
+            opened += '[';
+            ++at;
+        } else if (c == ']') {
+            if (opened.empty() || opened.back() != '[') {
+                return std::nullopt;
+            }
+            opened.pop_back();
+            ++at;
+        } else if (c == '>' || c == ')' || c == '{' || c == '}' ||
+                   static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            return std::nullopt;
+        } else {
+            ++at;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether qpdf reads every object of the stream, or gives up on the rest of them: it resolves
+// a stream's objects in one go and stops at the first whose parse throws, which an integer
+// beyond 64 bits does (anything else it repairs with a warning, which the reader sees on the
+// object itself). A run of more than 18 digits anywhere, even inside a string, refuses the
+// stream.
+bool noLongNumbers(std::string_view data) {
+    constexpr std::size_t maxDigits = 18;
+    const auto isDigit = [&](std::size_t at) { return data[at] >= '0' && data[at] <= '9'; };
+    // A longer run covers one of every maxDigits + 1 places: only the runs through those are
+    // measured.
+    for (std::size_t at = maxDigits; at < data.size(); at += maxDigits + 1) {
+        if (!isDigit(at)) {
+            continue;
+        }
+        std::size_t begin = at;
+        while (begin > 0 && isDigit(begin - 1)) {
+            --begin;
+        }
+        std::size_t end = at + 1;
+        while (end < data.size() && isDigit(end)) {
+            ++end;
+        }
+        if (end - begin > maxDigits) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 ObjectReader::ObjectReader(QPDF& pdf) : _pdf(pdf), _xref(pdf.getXRefTable()) {
 }
 
-QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {
+std::optional<std::pair<ObjectReader::Packed*, qpdf_offset_t>> ObjectReader::_packed(QPDFObjGen id) {
     const auto entry = _xref.find(id);
     if (entry == _xref.end() || entry->second.getType() != 2) {
-        return _pdf.getObject(id);
+        return std::nullopt;
     }
-    const Packed& packed = stream(entry->second.getObjStreamNumber());
-    const auto index = std::size_t(entry->second.getObjStreamIndex());
-    if (index >= packed.objects.size() || packed.objects[index].first != id.getObj()) {
-        throw std::runtime_error("object not where the cross-reference table puts it");
+    Packed& packed = stream(entry->second.getObjStreamNumber());
+    // Found by its number in the stream's header, as qpdf finds it, whatever place the
+    // cross-reference table gives.
+    const auto offset = packed.offsets.find(id.getObj());
+    if (offset == packed.offsets.end()) {
+        throw std::runtime_error("object not in its object stream");
     }
-    const std::size_t begin = packed.first + packed.objects[index].second;
-    const std::size_t end = index + 1 < packed.objects.size()
-                                ? packed.first + packed.objects[index + 1].second
-                                : packed.data.size();
-    if (begin > end || end > packed.data.size()) {
-        throw std::runtime_error("object stream offsets out of order");
-    }
-    return QPDFObjectHandle::parse(&_pdf, packed.data.substr(begin, end - begin),
-                                   "object read alone");
+    return std::make_pair(&packed, offset->second);
 }
 
-const ObjectReader::Packed& ObjectReader::stream(int number) {
+bool ObjectReader::lacksKey(QPDFObjGen id, std::string_view key) {
+    std::optional<std::pair<Packed*, qpdf_offset_t>> packed;
+    try {
+        packed = _packed(id);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!packed) {
+        return false;
+    }
+    const std::string_view data(reinterpret_cast<const char*>(packed->first->data->getBuffer()),
+                                packed->first->data->getSize());
+    const std::optional<std::size_t> length =
+        dictionaryLength(data, std::size_t(packed->second));
+    if (!length) {
+        return false;
+    }
+    const std::string_view bytes = data.substr(std::size_t(packed->second), *length);
+    return bytes.find(key.substr(1)) == std::string_view::npos &&
+           bytes.find('#') == std::string_view::npos;
+}
+
+QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {
+    const std::optional<std::pair<Packed*, qpdf_offset_t>> found = _packed(id);
+    if (!found) {
+        return _pdf.getObject(id);
+    }
+    Packed& packed = *found->first;
+    if (!packed.whole) {
+        const std::string_view data(reinterpret_cast<const char*>(packed.data->getBuffer()),
+                                    packed.data->getSize());
+        if (!noLongNumbers(data.substr(packed.first))) {
+            throw std::runtime_error("object stream that qpdf may read only in part");
+        }
+        packed.whole = true;
+    }
+    packed.input->seek(found->second, SEEK_SET);
+    DocumentTokenizer tokenizer;
+    bool empty = false;
+    const std::size_t warnings = _pdf.numWarnings();
+    QPDFObjectHandle object;
+    try {
+        object = QPDFObjectHandle::parse(packed.input, "object read alone", tokenizer, empty,
+                                         nullptr, &_pdf);
+    } catch (const std::exception&) {
+        _warningsCaused += int(_pdf.numWarnings() - warnings);
+        throw;
+    }
+    // qpdf would repair it, and say so: that is left to qpdf.
+    if (empty || _pdf.numWarnings() != warnings) {
+        _warningsCaused += int(_pdf.numWarnings() - warnings);
+        throw std::runtime_error("object parsed only with repairs");
+    }
+    return object;
+}
+
+ObjectReader::Packed& ObjectReader::stream(int number) {
     if (const auto found = _streams.find(number); found != _streams.end()) {
         return found->second;
     }
@@ -44,42 +220,49 @@ const ObjectReader::Packed& ObjectReader::stream(int number) {
     QPDFObjectHandle dict = object.getDict();
     QPDFObjectHandle count = dict.getKey("/N");
     QPDFObjectHandle first = dict.getKey("/First");
-    if (!count.isInteger() || !first.isInteger() || count.getIntValue() < 0 ||
-        first.getIntValue() < 0) {
-        throw std::runtime_error("object stream without /N or /First");
+    if (!dict.getKey("/Type").isNameAndEquals("/ObjStm") || !count.isInteger() ||
+        !first.isInteger() || count.getIntValue() < 0 || first.getIntValue() < 0) {
+        throw std::runtime_error("object stream without its type, /N or /First");
     }
     Packed packed;
-    const std::shared_ptr<Buffer> data = object.getStreamData(qpdf_dl_generalized);
-    packed.data.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-    packed.first = std::size_t(first.getIntValue());
-    if (packed.first > packed.data.size()) {
-        throw std::runtime_error("object stream shorter than its /First");
-    }
-    // The header: pairs of object number and offset, as plain integers.
+    packed.data = object.getStreamData(qpdf_dl_specialized);
+    packed.input = std::make_shared<BufferInputSource>("object stream " + std::to_string(number),
+                                                       packed.data.get());
+    // The header: pairs of object number and offset after /First. Read as plain decimal
+    // numbers, which qpdf's tokenizer reads as the same integers; anything else (signs, a
+    // number qpdf could not go to, a stream that holds itself, an object listed twice) leaves
+    // the stream whole to qpdf, which repairs and says so.
+    const auto data = std::string_view(reinterpret_cast<const char*>(packed.data->getBuffer()),
+                                       packed.data->getSize());
+    const auto header = std::size_t(first.getIntValue());
+    packed.first = header;
     std::size_t at = 0;
     const auto integer = [&]() -> long long {
-        while (at < packed.first && std::isspace(static_cast<unsigned char>(packed.data[at]))) {
+        while (at < header && isSpace(data[at])) {
             ++at;
         }
         long long value = 0;
         const std::size_t start = at;
-        while (at < packed.first && std::isdigit(static_cast<unsigned char>(packed.data[at])) &&
+        while (at < header && std::isdigit(static_cast<unsigned char>(data[at])) &&
                value < (1LL << 40)) {
-            value = value * 10 + (packed.data[at++] - '0');
+            value = value * 10 + (data[at++] - '0');
         }
-        if (at == start) {
+        if (at == start || (at < data.size() && !isSpace(data[at]) && !isDelimiter(data[at]))) {
             throw std::runtime_error("bad object stream header");
         }
         return value;
     };
+    if (header > data.size()) {
+        throw std::runtime_error("object stream shorter than its /First");
+    }
+    const auto size = qpdf_offset_t(data.size());
     for (long long i = 0; i < count.getIntValue(); ++i) {
         const long long objectNumber = integer();
-        const long long offset = integer();
-        if (objectNumber > INT32_MAX ||
-            (!packed.objects.empty() && std::size_t(offset) < packed.objects.back().second)) {
+        const long long offset = integer() + first.getIntValue();
+        if (objectNumber < 1 || objectNumber > INT32_MAX || objectNumber == number ||
+            offset > size || !packed.offsets.emplace(int(objectNumber), offset).second) {
             throw std::runtime_error("bad object stream header");
         }
-        packed.objects.emplace_back(int(objectNumber), std::size_t(offset));
     }
     return _streams.emplace(number, std::move(packed)).first->second;
 }

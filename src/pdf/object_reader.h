@@ -1,43 +1,61 @@
 #pragma once
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
-#include <cstddef>
 #include <map>
-#include <string>
-#include <unordered_map>
+#include <optional>
 #include <utility>
-#include <vector>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace quirewell {
 
 // Objects read one at a time. qpdf resolves an object packed in an object stream by parsing the
-// whole stream, with every other object in it; this parses only the object's own bytes. For such
-// an object it returns a copy, not the document's object, whose references still lead into the
-// document; any other object is the document's own. Only for documents that opened without
-// repairs, whose cross-reference table can be trusted.
+// whole stream, with every other object in it; this parses only the object itself, from the
+// same place with the same parser, so it reads what qpdf would. For such an object it returns a
+// copy, not the document's object, whose references still lead into the document; any other
+// object is the document's own. Only for documents that opened without repairs, whose
+// cross-reference table can be trusted.
 class ObjectReader {
 public:
     explicit ObjectReader(QPDF& pdf);
 
-    // Throws when the object cannot be read.
+    // Throws when the object cannot be read alone exactly as qpdf would read it: an object
+    // stream with anything unusual in its header, an object that parses only with repairs.
+    // The caller then asks qpdf, which repairs and reports.
     QPDFObjectHandle get(QPDFObjGen id);
+    // Whether the object is certainly a dictionary without the key, told from its bytes alone
+    // without parsing them: a dictionary packed in an object stream, whose bytes up to where
+    // it ends hold neither the key's name nor a # escape that could spell it. False whenever
+    // that cannot be told so cheaply, which says nothing about the key.
+    bool lacksKey(QPDFObjGen id, std::string_view key);
+    // Warnings that qpdf recorded while this parsed objects it then refused: qpdf records them
+    // again when it reads those objects itself.
+    int warningsCaused() const { return _warningsCaused; }
 
 private:
     struct Packed {
-        std::string data;
-        std::size_t first = 0;
-        std::vector<std::pair<int, std::size_t>> objects; // number and offset after /First
+        std::shared_ptr<Buffer> data;
+        std::shared_ptr<InputSource> input;
+        std::unordered_map<int, qpdf_offset_t> offsets; // object number -> where it starts
+        std::size_t first = 0; // where the objects start
+        bool whole = false;    // checked to be read by qpdf to its end
     };
 
-    const Packed& stream(int number);
+    Packed& stream(int number);
+    // The packed object's stream and offset; none for an object that is not packed.
+    std::optional<std::pair<Packed*, qpdf_offset_t>> _packed(QPDFObjGen id);
 
     QPDF& _pdf;
     std::map<QPDFObjGen, QPDFXRefEntry> _xref;
     std::unordered_map<int, Packed> _streams;
+    int _warningsCaused = 0;
 };
 
 } // namespace quirewell

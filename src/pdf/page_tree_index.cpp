@@ -31,22 +31,22 @@ public:
             return false;
         }
         const int before = _index.pageCount();
-        // A node that counts as many pages as it has kids holds only pages (a node below it
-        // would hold at least one page more, or be empty and throw the count off elsewhere):
-        // its pages are indexed without being read at all.
-        if (count.getIntValue() == kids.getArrayNItems()) {
-            for (QPDFObjectHandle kid : kids.aitems()) {
-                if (!kid.isIndirect() || !page(kid.getObjGen())) {
-                    return false;
-                }
-            }
-            return true;
-        }
+        // A node that counts as many pages as it has kids nearly always holds pages only, but
+        // may hold a node of one page, or an empty one, beside them. Its kids are looked at
+        // without being parsed, and read only when they may be nodes after all. qpdf takes
+        // any kid without /Kids for a page.
+        const bool likelyPages = count.getIntValue() == kids.getArrayNItems();
         for (QPDFObjectHandle kid : kids.aitems()) {
             if (!kid.isIndirect()) {
                 return false;
             }
             const QPDFObjGen kidId = kid.getObjGen();
+            if (likelyPages && _reader.lacksKey(kidId, "/Kids")) {
+                if (!page(kidId)) {
+                    return false;
+                }
+                continue;
+            }
             QPDFObjectHandle object = _reader.get(kidId);
             if (!object.isDictionary()) {
                 return false;
@@ -60,17 +60,6 @@ public:
             }
         }
         return _index.pageCount() - before == count.getIntValue();
-    }
-
-    // A page indexed unread that is also a node of the tree is a loop, or a node taken for a
-    // page.
-    bool pagesAreNoNodes() const {
-        for (const QPDFObjGen id : _index._pages) {
-            if (_nodes.contains(objectKey(id))) {
-                return false;
-            }
-        }
-        return true;
     }
 
 private:
@@ -91,12 +80,14 @@ private:
 std::optional<PageTreeIndex> PageTreeIndex::read(QPDF& pdf, ObjectReader& reader) {
     try {
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
-        if (!root.isIndirect() || !root.isDictionary()) {
+        // qpdf takes a root with a /Parent for a page or node that is not the root, and walks
+        // up from it.
+        if (!root.isIndirect() || !root.isDictionary() || root.hasKey("/Parent")) {
             return std::nullopt;
         }
         PageTreeIndex index;
         PageTreeWalk walk(reader, index);
-        if (!walk.node(root, root.getObjGen(), 0) || !walk.pagesAreNoNodes()) {
+        if (!walk.node(root, root.getObjGen(), 0)) {
             return std::nullopt;
         }
         return index;

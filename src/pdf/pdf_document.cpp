@@ -1,20 +1,18 @@
 #include "pdf/pdf_document.h"
 
 #include "model/readable_text.h"
+#include "pdf/name_tree_map.h"
 #include "pdf/object_reader.h"
 #include "pdf/pdf_error.h"
 
-#include <QStringDecoder>
+#include <QCryptographicHash>
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
-#include <qpdf/QUtil.hh>
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -171,10 +169,19 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pa
         if (pages == Pages::indexed && _qpdf->numWarnings() == 0) {
             _reader = std::make_unique<ObjectReader>(*_qpdf);
             tree = PageTreeIndex::read(*_qpdf, *_reader);
+            // qpdf repairs as it meets damage, and a repair (a rebuilt cross-reference table)
+            // can change what it reads afterwards: an index read while it repaired is not
+            // trusted.
+            if (_qpdf->numWarnings() != 0) {
+                tree.reset();
+            }
         }
         if (tree) {
             _pageIndex = std::move(*tree);
         } else {
+            if (_reader) {
+                _readerWarnings += _reader->warningsCaused();
+            }
             _reader.reset();
             _pages = _qpdf->getAllPages();
             _pageIndex = PageTreeIndex::of(_pages);
@@ -225,12 +232,20 @@ std::optional<int> PdfDocument::pageOfArray(QPDFObjectHandle array) const {
     if (!array.isArray() || array.getArrayNItems() < 1) {
         return std::nullopt;
     }
-    const QPDFObjectHandle target = array.getArrayItem(0);
-    if (!target.isIndirect()) {
-        return std::nullopt;
+    QPDFObjectHandle target = array.getArrayItem(0);
+    // Asked of a reference first: any other question resolves it, parsing the page.
+    if (target.isIndirect()) {
+        const std::optional<int> index = pageIndexOf(target);
+        return index ? std::optional<int>(*index + 1) : std::nullopt;
     }
-    const std::optional<int> index = pageIndexOf(target);
-    return index ? std::optional<int>(*index + 1) : std::nullopt;
+    if (target.isInteger()) {
+        // What viewers do with a page given by number, as a destination into another file
+        // gives it: the 0-based page index.
+        const long long index = target.getIntValue();
+        return index >= 0 && index < pageCount() ? std::optional<int>(int(index) + 1)
+                                                 : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
@@ -250,7 +265,13 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
         QPDFObjectHandle names = root.getKey("/Names");
         if (names.isDictionary() && names.getKey("/Dests").isDictionary()) {
             if (_reader) {
-                _destsByName = readNameTree(names.getKey("/Dests"));
+                const std::size_t warnings = _qpdf->numWarnings();
+                _destsByName = NameTreeMap::read(
+                    names.getKey("/Dests"), [this](QPDFObjectHandle o) { return readAlone(o); });
+                // Not trusted when qpdf repaired something on the way, as the page index.
+                if (_qpdf->numWarnings() != warnings) {
+                    _destsByName.reset();
+                }
             }
             if (!_destsByName) {
                 _namedDests =
@@ -269,58 +290,10 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
             return found;
         }
     } catch (const std::exception&) {
-        // qpdf gives up on some damaged trees; the name then leads nowhere, like a missing one.
+        // qpdf gives up on some damaged trees even after repairing them.
+        ++_unsearchedNames;
     }
     return QPDFObjectHandle::newNull();
-}
-
-std::optional<PdfDocument::NameTree> PdfDocument::readNameTree(QPDFObjectHandle root) {
-    // Deeper than any real tree: with a hundred names a node, four levels hold a hundred
-    // million names.
-    constexpr int maxDepth = 32;
-    NameTree tree;
-    std::unordered_set<std::uint64_t> seen;
-    bool sound = true;
-    const std::function<void(QPDFObjectHandle, int)> node = [&](QPDFObjectHandle at, int depth) {
-        if (!sound || depth > maxDepth || !at.isDictionary()) {
-            sound = false;
-            return;
-        }
-        if (at.hasKey("/Kids")) {
-            QPDFObjectHandle kids = readAlone(at.getKey("/Kids"));
-            if (!kids.isArray()) {
-                sound = false;
-                return;
-            }
-            for (QPDFObjectHandle kid : kids.aitems()) {
-                if (!kid.isIndirect() || !seen.insert(objectKey(kid.getObjGen())).second) {
-                    sound = false;
-                    return;
-                }
-                node(readAlone(kid), depth + 1);
-            }
-        }
-        if (at.hasKey("/Names")) {
-            QPDFObjectHandle names = readAlone(at.getKey("/Names"));
-            const int count = names.isArray() ? names.getArrayNItems() : -1;
-            if (count < 0 || count % 2 != 0) {
-                sound = false;
-                return;
-            }
-            for (int i = 0; i < count && sound; i += 2) {
-                QPDFObjectHandle key = names.getArrayItem(i);
-                sound = key.isString() &&
-                        tree.try_emplace(key.getUTF8Value(), names.getArrayItem(i + 1)).second;
-            }
-        }
-    };
-    try {
-        node(root, 0);
-    } catch (const std::exception&) {
-        sound = false;
-    }
-    // Anything unusual, down to a name given twice, is left to qpdf's own search.
-    return sound ? std::optional<NameTree>(std::move(tree)) : std::nullopt;
 }
 
 QPDFObjectHandle PdfDocument::readAlone(QPDFObjectHandle object) {
@@ -334,8 +307,12 @@ QPDFObjectHandle PdfDocument::readAlone(QPDFObjectHandle object) {
     }
 }
 
-std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination) {
+std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination,
+                                                  bool lookUpNames) {
     if (destination.isName() || destination.isString()) {
+        if (!lookUpNames) {
+            return std::nullopt;
+        }
         // Typeset manuals scatter these over hundreds of object streams, each of which qpdf
         // would parse whole to reach one dictionary.
         destination = readAlone(namedDestination(destination));
@@ -369,6 +346,7 @@ std::vector<QPDFObjectHandle> PdfDocument::childEntries(QPDFObjectHandle node) {
     QPDFObjectHandle entry = node.getKey("/First");
     for (; entry.isDictionary(); entry = entry.getKey("/Next")) {
         if (!firstSeen(entry)) {
+            ++_chainsCut;
             return entries;
         }
         entries.push_back(entry);
@@ -385,15 +363,24 @@ std::vector<QPDFObjectHandle> PdfDocument::childEntries(QPDFObjectHandle node) {
     return entries;
 }
 
-QString PdfDocument::decodeTextString(const std::string& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
-        auto decode = QStringDecoder(QStringConverter::Utf16BE);
-        return decode(QByteArrayView(bytes.data() + 2, qsizetype(bytes.size() - 2)));
+int PdfDocument::repairedProblems() const {
+    const int byReader = _readerWarnings + (_reader ? _reader->warningsCaused() : 0);
+    return int(_qpdf->numWarnings()) - byReader;
+}
+
+const std::string& PdfDocument::fingerprint() {
+    if (_fingerprint.empty()) {
+        QPDFObjectHandle id = _qpdf->getTrailer().getKey("/ID");
+        const std::string parts = std::to_string(_bytes.size()) + " " +
+                                  (id.isArray() ? id.unparse() : std::string("none")) + " " +
+                                  _qpdf->getRoot().getObjGen().unparse(' ');
+        _fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(parts),
+                                                QCryptographicHash::Sha256)
+                           .toHex()
+                           .left(16)
+                           .toStdString();
     }
-    if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
-        return QString::fromUtf8(bytes.data() + 3, qsizetype(bytes.size() - 3));
-    }
-    return QString::fromStdString(QUtil::pdf_doc_to_utf8(bytes));
+    return _fingerprint;
 }
 
 } // namespace quirewell

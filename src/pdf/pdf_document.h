@@ -3,7 +3,6 @@
 #include "pdf/page_tree_index.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -67,8 +66,9 @@ public:
     // Pages in the page tree that could not be read: written out, they would be empty objects
     // that viewers skip. Indexed pages are not read, so none are counted.
     int unreadablePages() const { return _unreadablePages; }
-    // The problems qpdf found and repaired (or dropped) while reading so far.
-    int repairedProblems() const { return int(_qpdf->numWarnings()); }
+    // The problems qpdf found and repaired (or dropped) while reading so far. Those met by the
+    // single-object reader are left out: qpdf meets them again when it reads the object.
+    int repairedProblems() const;
 
     // The catalog's /Outlines when it is an outline root; null when there is none, and also when
     // it points at something else (the page tree, the catalog, a page), which must never be
@@ -77,22 +77,29 @@ public:
     // Some part of the outline could not be read: an entry or the root.
     bool outlineDamaged() const { return _outlineDamaged; }
 
-    // 1-based page that a destination points at: an explicit array, or a name or string looked
-    // up in the catalog's /Dests and the /Names /Dests tree. Null when it resolves to no page.
-    std::optional<int> pageOfDestination(QPDFObjectHandle destination);
+    // 1-based page that a destination points at: an explicit array, whose page is a page
+    // object or, as viewers read it, a 0-based page number; or a name or string looked up in
+    // the catalog's /Dests and the /Names /Dests tree, unless `lookUpNames` is false. Null
+    // when it resolves to no page.
+    std::optional<int> pageOfDestination(QPDFObjectHandle destination, bool lookUpNames = true);
+    // Names that could not be looked up because qpdf gave up on the /Names /Dests tree.
+    int unsearchedNames() const { return _unsearchedNames; }
     // The destination of an outline entry: its /Dest, else the /D of its GoTo action.
     static QPDFObjectHandle destinationOfEntry(QPDFObjectHandle entry);
 
     // The entries of an outline node's /First../Next chain. An entry already seen (a loop or an
-    // entry linked twice) ends the chain. When the chain breaks at an entry that cannot be read,
-    // the entries after it are found from the node's /Last back along /Prev, and the outline is
-    // marked damaged.
+    // entry linked twice) ends the chain, and is counted. When the chain breaks at an entry that
+    // cannot be read, the entries after it are found from the node's /Last back along /Prev,
+    // and the outline is marked damaged.
     std::vector<QPDFObjectHandle> childEntries(QPDFObjectHandle node);
+    // Chains ended at an entry already seen.
+    int chainsCut() const { return _chainsCut; }
     // Forgets the entries seen, for a second walk over the outline.
     void restartOutlineWalk() { _seenEntries.clear(); }
 
-    // A PDF text string: UTF-16BE or UTF-8 with a byte order mark, else PDFDocEncoding.
-    static QString decodeTextString(const std::string& bytes);
+    // Tells this document from others: a value that names one of its objects ("12 0 R") is
+    // only written back into the same document. Made of the file's size, /ID and catalog.
+    const std::string& fingerprint();
 
 private:
     std::optional<int> pageOfArray(QPDFObjectHandle array) const;
@@ -101,11 +108,6 @@ private:
     QPDFObjectHandle namedDestination(QPDFObjectHandle name);
     // The object parsed alone when the document allows it, else as it is.
     QPDFObjectHandle readAlone(QPDFObjectHandle object);
-    // Every name of a name tree with its value, each node read alone: qpdf's search would
-    // parse the object streams of the nodes it passes. None when the tree is anything but
-    // sound, for qpdf to search and repair.
-    using NameTree = std::unordered_map<std::string, QPDFObjectHandle>;
-    std::optional<NameTree> readNameTree(QPDFObjectHandle root);
 
     QByteArray _bytes; // qpdf reads from this buffer for the document's whole life
     std::unique_ptr<QPDF> _qpdf;
@@ -114,11 +116,15 @@ private:
     std::vector<QPDFObjectHandle> _pages;
     PageTreeIndex _pageIndex;
     std::unordered_set<std::uint64_t> _seenEntries;
-    std::optional<NameTree> _destsByName; // when read alone
+    std::optional<std::unordered_map<std::string, QPDFObjectHandle>> _destsByName; // read alone
     std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;
     bool _namedDestsLooked = false;
     int _unreadablePages = 0;
     bool _outlineDamaged = false;
+    int _chainsCut = 0;
+    int _unsearchedNames = 0;
+    int _readerWarnings = 0; // caused by a reader since let go
+    std::string _fingerprint;
 };
 
 } // namespace quirewell

@@ -33,6 +33,8 @@ public:
     // read as a PDF.
     // Throws PdfPasswordError when the PDF needs a password that was not given.
     static LoadedPdf load(const QByteArray& bytes, const std::string& password = {});
+    // load on a document already opened, however its pages were found.
+    static LoadedPdf read(PdfDocument& document);
 
     // A complete rewrite of the document whose outline holds the items: after the old
     // top-level entries, or instead of them when replaceExisting is set.

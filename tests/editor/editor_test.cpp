@@ -171,10 +171,12 @@ TEST_F(Editor, DamageFoundWhileLoadingIsSaidAfterTheConfirmation) {
 }
 
 TEST_F(Editor, ASaveThatWouldLosePagesFailsBeforeWriting) {
-    // The page tree is intact, so loading indexes the pages without reading them; the damaged
-    // page is found by the save.
     load("pages.pdf", testing::DamagedPdf::unreadablePage());
-    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded pages.pdf"});
+    EXPECT_EQ(host.messages,
+              (std::vector<QString>{
+                  "Loaded pages.pdf",
+                  "Some pages of this PDF are damaged and could not be read, so it cannot be saved",
+                  "The PDF was damaged and has been repaired (4 problems)"}));
     editor.markDirty();
     host.saveAnswers.push_back(dir.filePath("out.pdf"));
     EXPECT_FALSE(runTask(editor.savePdf()));
@@ -211,8 +213,10 @@ TEST_F(Editor, SaveRefusals) {
     EXPECT_FALSE(runTask(editor.savePdf()));
     EXPECT_EQ(editor.errorMessage(), "Load a PDF first.");
 
-    load("blank.pdf",
-         PdfBuilder().addPages(2).addOutline("\"  \"\n  Hidden child @2\n\"\"").build());
+    load("blank.pdf", PdfBuilder().addPages(2).addOutline("A\n  Hidden child @2\nB").build());
+    // Titles the user emptied drop their items with their children.
+    editor.updateTitle(editor.outline()[0], QStringLiteral("  "));
+    editor.updateTitle(editor.outline()[1], QString());
     EXPECT_FALSE(runTask(editor.savePdf()));
     EXPECT_EQ(editor.errorMessage(), "Add at least one outline item before saving.");
     EXPECT_TRUE(host.saveRequests.empty());
@@ -248,10 +252,14 @@ TEST_F(Editor, SuggestionsWithoutAFolderOnDisk) {
 }
 
 TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
+    // Titles the user typed are trimmed, and blank ones dropped; those of the file are not.
     load("book.pdf", PdfBuilder()
                          .addPages(5)
-                         .addOutline("\"  Intro  \" @5\n  \" \"\n  Part @2\n\"\"\nEnd")
+                         .addOutline("Intro @5\n  Gone\n  Part @2\nAlso gone\nEnd\n\" \" @3")
                          .build());
+    editor.updateTitle(editor.outline()[0], QStringLiteral("  Intro  "));
+    editor.updateTitle(editor.outline()[0]->children[0], QStringLiteral(" "));
+    editor.updateTitle(editor.outline()[1], QString());
     OutlineDraft draft;
     draft.path = editor.documentPath();
     draft.savedAt = QDateTime::currentDateTime();
@@ -266,7 +274,8 @@ TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
     const QString target = dir.filePath("result.pdf");
     ASSERT_TRUE(QFile::exists(target));
     EXPECT_EQ(editor.documentPath(), target);
-    EXPECT_EQ(printOutline(editor.outline()), canonicalOutline("Intro @5\n  Part @2\nEnd @1"));
+    EXPECT_EQ(printOutline(editor.outline()),
+              canonicalOutline("Intro @5\n  Part @2\nEnd @1\n\" \" @3"));
     EXPECT_EQ(printOutline(editor.baselineOutline()), printOutline(editor.outline()));
     EXPECT_FALSE(editor.hasUnsavedChanges());
     EXPECT_FALSE(editor.showChanges());

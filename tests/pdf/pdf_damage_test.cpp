@@ -83,9 +83,11 @@ TEST_P(PdfDamage, ShowsWhatCouldBeReadSaysWhatCouldNotAndSavesNothingLess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfDamage,
-    // Its page tree is intact, so reading indexes the pages without parsing them: the damage
-    // shows when saving, which is refused.
-    ::testing::Values(DamageCase{"HugeIntegerInPageBox", &DamagedPdf::unreadablePage, "A @1", {}},
+    // A page that cannot be read is said at once; saving is refused.
+    ::testing::Values(DamageCase{"HugeIntegerInPageBox",
+                                 &DamagedPdf::unreadablePage,
+                                 "A @1",
+                                 {kPagesLost, repaired(4)}},
                       DamageCase{"HugeIntegerInOutlineCount",
                                  &DamagedPdf::unreadableOutlineRoot,
                                  "",

@@ -176,7 +176,8 @@ TEST_F(KeptEntries, AnUneditedSaveWritesEveryEntryAsItWas) {
     EXPECT_EQ(dump(viaJson), dump(original));
 }
 
-TEST_F(KeptEntries, ARepagedItemIsWrittenAsNewAndTheOthersKeepTheirs) {
+// A new page replaces the destination or action and opens the item; its other keys stay.
+TEST_F(KeptEntries, ARepagedItemGetsANewDestinationAndTheOthersKeepTheirs) {
     const QByteArray original = build(every);
     const LoadedPdf loaded = PdfOutlineService::load(original);
     const OutlineItemPtr fit = testing::findItem(loaded.outline, "Fit");
@@ -192,7 +193,8 @@ TEST_F(KeptEntries, ARepagedItemIsWrittenAsNewAndTheOthersKeepTheirs) {
         expected.replace(at, from.size(), to);
     };
     replace("Fit /Dest [p2 /Fit]\n", "Fit /Dest [p4 /XYZ 0 792 0]\n");
-    replace("Styled /Dest [p2 /Fit] /C [1 0 0.5] /F 3\n", "Styled /Dest [p1 /XYZ 0 792 0]\n");
+    replace("Styled /Dest [p2 /Fit] /C [1 0 0.5] /F 3\n",
+            "Styled /Dest [p1 /XYZ 0 792 0] /C [1 0 0.5] /F 3\n");
     EXPECT_EQ(saved, expected);
 }
 

@@ -1,0 +1,236 @@
+// The hand-written fast paths over PDF structure, refereed by qpdf on any bytes: the page index
+// against qpdf's page walk, every object read alone against the object qpdf reads, the cheap
+// look for /Kids against qpdf's answer, the name-tree map against qpdf's name-tree search, and
+// the outline read through all of them against the outline read through qpdf alone. Any
+// difference is a finding.
+//
+// qpdf repairs as it meets damage, and a repair can change what it reads afterwards (a rebuilt
+// cross-reference table finds objects elsewhere), so its answers depend on the order of asking.
+// A fast path's answer is used only when qpdf recorded no warning while it ran; qpdf's own
+// answer is taken from a document that has repaired nothing before the question.
+#include "pdf/name_tree_map.h"
+#include "pdf/object_reader.h"
+#include "pdf/page_tree_index.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_outline_service.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace quirewell;
+
+namespace {
+
+// Objects compared per input, so that one input stays quick.
+constexpr int kObjectsCompared = 400;
+
+[[noreturn]] void broken(const std::string& what) {
+    std::fprintf(stderr, "fuzz_pdf_fast_paths: %s\n", what.c_str());
+    std::abort();
+}
+
+std::unique_ptr<QPDF> open(const std::uint8_t* data, std::size_t size) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processMemoryFile("input", reinterpret_cast<const char*>(data), size);
+    return pdf;
+}
+
+// The value as parsed, a reference written as one: qpdf's own unparse resolves every value of
+// a dictionary (to leave out nulls), which would have it read, and maybe repair, objects
+// while the fast paths are being compared.
+std::string text(QPDFObjectHandle value, int depth = 0) {
+    if (depth > 0 && value.isIndirect()) {
+        return value.getObjGen().unparse(' ') + " R";
+    }
+    if (depth > 100) {
+        return "...";
+    }
+    try {
+        if (value.isArray()) {
+            std::string out = "[";
+            for (const QPDFObjectHandle& item : value.getArrayAsVector()) {
+                out += " " + text(item, depth + 1);
+            }
+            return out + " ]";
+        }
+        if (value.isDictionary()) {
+            std::string out = "<<";
+            for (const auto& [key, item] : value.getDictAsMap()) {
+                out += " " + key + " " + text(item, depth + 1);
+            }
+            return out + " >>";
+        }
+        return value.unparseResolved();
+    } catch (const std::exception& e) {
+        return std::string("(cannot unparse: ") + e.what() + ")";
+    }
+}
+
+void comparePages(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, std::size_t size) {
+    const std::optional<PageTreeIndex> index = PageTreeIndex::read(fast, reader);
+    if (!index || fast.numWarnings() != 0) {
+        return; // qpdf walks the pages itself
+    }
+    const auto referee = open(data, size);
+    std::vector<QPDFObjectHandle> pages;
+    try {
+        pages = referee->getAllPages();
+    } catch (const std::exception& e) {
+        broken(std::string("the index read a page tree that qpdf cannot walk: ") + e.what());
+    }
+    if (int(pages.size()) != index->pageCount()) {
+        broken("the index has " + std::to_string(index->pageCount()) + " pages, qpdf " +
+               std::to_string(pages.size()));
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].getObjGen() != index->pageAt(int(i))) {
+            broken("page " + std::to_string(i + 1) + " is " +
+                   index->pageAt(int(i)).unparse(' ') + " in the index, " +
+                   pages[i].getObjGen().unparse(' ') + " for qpdf");
+        }
+    }
+}
+
+void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, std::size_t size) {
+    struct Read {
+        QPDFObjGen id;
+        bool lacksKids;
+        QPDFObjectHandle alone; // uninitialized when refused
+    };
+    std::vector<Read> read;
+    for (const auto& [id, entry] : fast.getXRefTable()) {
+        if (entry.getType() != 2 || read.size() == kObjectsCompared) {
+            continue;
+        }
+        Read one{id, reader.lacksKey(id, "/Kids"), {}};
+        try {
+            one.alone = reader.get(id);
+        } catch (const std::exception&) {
+        }
+        read.push_back(std::move(one));
+    }
+    // The reader's own refusals leave warnings but change nothing in qpdf; a repair of
+    // qpdf's own does.
+    if (fast.numWarnings() != std::size_t(reader.warningsCaused())) {
+        return;
+    }
+    auto referee = open(data, size);
+    for (const Read& one : read) {
+        if (referee->numWarnings() != 0) {
+            referee = open(data, size);
+        }
+        QPDFObjectHandle theirs = referee->getObject(one.id);
+        if (one.lacksKids && theirs.hasKey("/Kids")) {
+            broken("object " + one.id.unparse(' ') + " was taken for one without /Kids: " +
+                   text(theirs));
+        }
+        if (one.alone.isInitialized() && text(one.alone) != text(theirs)) {
+            broken("object " + one.id.unparse(' ') + " reads alone as " + text(one.alone) +
+                   ", for qpdf as " + text(theirs));
+        }
+    }
+}
+
+void compareNames(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, std::size_t size) {
+    QPDFObjectHandle names = fast.getRoot().getKey("/Names");
+    if (!names.isDictionary() || !names.getKey("/Dests").isDictionary()) {
+        return;
+    }
+    const auto alone = [&](QPDFObjectHandle object) {
+        try {
+            return object.isIndirect() ? reader.get(object.getObjGen()) : object;
+        } catch (const std::exception&) {
+            return object;
+        }
+    };
+    const std::optional<NameTreeMap::Map> map = NameTreeMap::read(names.getKey("/Dests"), alone);
+    if (!map || fast.numWarnings() != 0) {
+        return; // qpdf searches the tree itself
+    }
+    const auto referee = open(data, size);
+    QPDFNameTreeObjectHelper tree(referee->getRoot().getKey("/Names").getKey("/Dests"), *referee);
+    std::size_t theirCount = 0;
+    try {
+        for (const auto& [name, value] : tree) {
+            ++theirCount;
+            if (!map->contains(name)) {
+                broken("qpdf finds the name " + name + " that the map lacks");
+            }
+        }
+        for (const auto& [name, value] : *map) {
+            QPDFObjectHandle found;
+            if (!tree.findObject(name, found)) {
+                broken("the map holds the name " + name + " that qpdf does not find");
+            }
+            if (text(found) != text(value)) {
+                broken("the name " + name + " is " + text(value) + " in the map, " +
+                       text(found) + " for qpdf");
+            }
+        }
+    } catch (const std::exception& e) {
+        broken(std::string("qpdf fails on a name tree the map read: ") + e.what());
+    }
+    if (theirCount != map->size()) {
+        broken("the map holds " + std::to_string(map->size()) + " names, qpdf " +
+               std::to_string(theirCount));
+    }
+}
+
+// The outline as read, or the error that stopped the reading; none when qpdf repaired
+// something on the way, which can change what it reads later.
+std::optional<std::string> outlineRead(const QByteArray& bytes, PdfDocument::Pages pages) {
+    try {
+        PdfDocument document(bytes, {}, pages);
+        const LoadedPdf loaded = PdfOutlineService::read(document);
+        if (document.qpdf().numWarnings() != 0) {
+            return std::nullopt;
+        }
+        return std::to_string(loaded.pageCount) + " pages " +
+               OutlineItem::listToJson(loaded.outline).dump();
+    } catch (const std::exception& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Each fast path on a document of its own, so that what qpdf repaired for one does not
+    // hide another.
+    using Comparison = void (*)(QPDF&, ObjectReader&, const std::uint8_t*, std::size_t);
+    for (const Comparison compare : {&comparePages, &compareObjects, &compareNames}) {
+        try {
+            const auto fast = open(data, size);
+            // The fast paths serve only documents that opened without repairs.
+            if (fast->numWarnings() == 0) {
+                ObjectReader reader(*fast);
+                compare(*fast, reader, data, size);
+            }
+        } catch (const std::exception&) {
+            // qpdf itself fails on these bytes; the readers above are not used then
+        }
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<std::string> indexed = outlineRead(bytes, PdfDocument::Pages::indexed);
+    const std::optional<std::string> listed = outlineRead(bytes, PdfDocument::Pages::listed);
+    if (indexed && listed && *indexed != *listed) {
+        broken("the outline reads as\n" + *indexed + "\nthrough the fast paths, and as\n" +
+               *listed + "\nthrough qpdf alone");
+    }
+    // Documents are freed on a thread of their own; a loop this quick would outrun it.
+    PdfDocument::waitForReleases();
+    return 0;
+}

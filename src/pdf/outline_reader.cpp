@@ -1,0 +1,241 @@
+#include "pdf/outline_reader.h"
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_syntax.h"
+#include "pdf/pdf_text_string.h"
+
+#include <limits>
+#include <map>
+
+namespace quirewell {
+
+namespace {
+
+// The keys the writer makes for every entry it writes.
+bool isLink(const std::string& key) {
+    return key == "/Parent" || key == "/Prev" || key == "/Next" || key == "/First" ||
+           key == "/Last" || key == "/Count";
+}
+
+// Whether the title's bytes are what writing the text it reads as would give, and the save's
+// trimming would leave it as it is: the title then needs no keeping.
+bool isPlainTitle(QPDFObjectHandle title, const QString& shown) {
+    if (!title.isString()) {
+        return false;
+    }
+    const std::string bytes = title.getStringValue();
+    if (bytes.empty() || bytes.front() == ' ' || bytes.back() == ' ') {
+        return false;
+    }
+    // Most titles are printable ASCII, which reads and writes as itself.
+    bool ascii = true;
+    for (const char c : bytes) {
+        ascii = ascii && c >= 0x20 && c <= 0x7E;
+    }
+    if (ascii) {
+        return true;
+    }
+    return OutlineItem::trimTitle(shown) == shown && !shown.isEmpty() &&
+           PdfTextString::encode(shown) == bytes;
+}
+
+// "a bookmark leads" or "3 bookmarks lead": what follows the count agrees with it.
+std::string counted(int count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The part of an explicit destination after its page, written out element by element: the
+// view is nearly always direct numbers and names, and this runs for every bookmark of a
+// document while it opens. Without spaces inside the brackets, the usual view fits in a string
+// that needs no memory of its own. None when an element cannot be made direct.
+std::optional<std::string> viewOf(QPDFObjectHandle array) {
+    std::string view = "[";
+    const int size = array.getArrayNItems();
+    for (int i = 1; i < size; ++i) {
+        QPDFObjectHandle item = array.getArrayItem(i);
+        if (item.isIndirect() || item.isArray() || item.isDictionary()) {
+            std::vector<QPDFObjectHandle> rest = array.getArrayAsVector();
+            rest.erase(rest.begin());
+            return PdfSyntax::direct(QPDFObjectHandle::newArray(rest));
+        }
+        if (i > 1) {
+            view += ' ';
+        }
+        view += item.unparse();
+    }
+    view += ']';
+    return PdfSyntax::ascii(std::move(view));
+}
+
+} // namespace
+
+OutlineReader::OutlineReader(PdfDocument& document, bool lookUpNames)
+    : _document(document), _lookUpNames(lookUpNames) {}
+
+OutlineList OutlineReader::read() {
+    return _entries(_document.outlineRoot(), 1);
+}
+
+OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
+    OutlineList items;
+    if (depth > kMaxOutlineDepth) {
+        _tooDeep = _tooDeep || node.getKey("/First").isDictionary();
+        return items;
+    }
+    for (QPDFObjectHandle& entry : _document.childEntries(node)) {
+        QPDFObjectHandle title = entry.getKey("/Title");
+        QString shown = title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
+        const std::optional<int> page = _pageOf(entry);
+        OutlineItemPtr item = OutlineItem::create(shown, page.value_or(1), _entries(entry, depth + 1));
+        item->kept = _kept(entry, title, shown, page, !item->children.empty());
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<int> OutlineReader::_pageOf(QPDFObjectHandle entry) {
+    // A key whose value is a reference to nothing reads as null, as an absent one does; the
+    // reference tells them apart.
+    QPDFObjectHandle dest = entry.getKey("/Dest");
+    if (!dest.isNull() || dest.isIndirect()) {
+        return _pageOfDestination(dest);
+    }
+    QPDFObjectHandle action = entry.getKey("/A");
+    if (action.isNull() && !action.isIndirect()) {
+        return std::nullopt; // no target: a heading
+    }
+    if (!action.isDictionary() || !action.getKey("/S").isName()) {
+        ++_damagedActions;
+        return std::nullopt;
+    }
+    if (!action.getKey("/S").isNameAndEquals("/GoTo")) {
+        return std::nullopt; // a link, a script: no page of this document
+    }
+    return _pageOfDestination(action.getKey("/D"));
+}
+
+std::optional<int> OutlineReader::_pageOfDestination(QPDFObjectHandle destination) {
+    const bool named = destination.isName() || destination.isString();
+    const int unsearched = _document.unsearchedNames();
+    const std::optional<int> page = _document.pageOfDestination(destination, _lookUpNames);
+    // A name that could not be looked up is counted by the document.
+    if (!page && (_lookUpNames || !named) && _document.unsearchedNames() == unsearched) {
+        ++_leadingNowhere;
+    }
+    return page;
+}
+
+KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title,
+                               const QString& shown, std::optional<int> page, bool hasChildren) {
+    KeptEntry kept;
+    kept.page = page.value_or(1);
+    bool references = false;
+    const auto syntax = [&](QPDFObjectHandle value) { return PdfSyntax::of(value, references); };
+    if (!isPlainTitle(title, shown)) {
+        kept.title = title.isNull() ? std::string("null") : syntax(title);
+        kept.titleAsRead = shown;
+    }
+    // A destination array is kept as its view when its page is a page of the document, put
+    // back on writing; anything else as it is.
+    const auto target = [&](QPDFObjectHandle destination) {
+        if (destination.isName() || destination.isString()) {
+            kept.named = syntax(destination);
+            return;
+        }
+        if (destination.isArray() && page && destination.getArrayNItems() > 0 &&
+            destination.getArrayItem(0).isIndirect()) {
+            kept.view = viewOf(destination);
+        }
+        if (!kept.view) {
+            kept.destination = syntax(destination);
+        }
+    };
+    const bool hasDest = !entry.getKey("/Dest").isNull();
+    std::map<std::string, std::string> others;
+    for (const std::string& key : entry.getKeys()) {
+        if (isLink(key) || key == "/Title") {
+            if (key == "/Count") {
+                QPDFObjectHandle count = entry.getKey(key);
+                kept.closed = hasChildren && count.isInteger() && count.getIntValue() < 0;
+            }
+            continue;
+        }
+        QPDFObjectHandle value = entry.getKey(key);
+        if (key == "/Dest") {
+            target(value);
+        } else if (key == "/A" && !hasDest && value.isDictionary()) {
+            // A GoTo's /D is held as a destination, so a changed page can replace it.
+            QPDFObjectHandle action = value.shallowCopy();
+            if (action.getKey("/S").isNameAndEquals("/GoTo") && action.hasKey("/D")) {
+                target(action.getKey("/D"));
+                action.removeKey("/D");
+            }
+            kept.action = syntax(action);
+        } else if (key == "/C") {
+            kept.color = syntax(value);
+        } else if (key == "/F" && value.isInteger() &&
+                   value.getIntValue() >= std::numeric_limits<int>::min() &&
+                   value.getIntValue() <= std::numeric_limits<int>::max()) {
+            kept.flags = int(value.getIntValue());
+        } else if (key == "/SE" && value.isIndirect()) {
+            // A structure element is an object of the document; a copy would be no element.
+            references = true;
+            others[key] = PdfSyntax::withReferences(value);
+        } else {
+            others[key] = syntax(value);
+        }
+    }
+    if (!others.empty()) {
+        std::string keys = "<<";
+        for (const auto& [key, value] : others) {
+            keys += " " + PdfSyntax::ascii(QPDFObjectHandle::newName(key).unparse()) + " " + value;
+        }
+        kept.keys = keys + " >>";
+    }
+    if (references) {
+        kept.document = _document.fingerprint();
+    }
+    return kept;
+}
+
+std::vector<std::string> OutlineReader::warnings() const {
+    std::vector<std::string> warnings;
+    if (_document.outlineDamaged()) {
+        warnings.emplace_back("Some bookmarks of this PDF are damaged and could not be read");
+    }
+    if (_tooDeep) {
+        warnings.push_back("Some bookmarks of this PDF are nested deeper than " +
+                           std::to_string(kMaxOutlineDepth) + " levels and could not be read");
+    }
+    if (const int cut = _document.chainsCut(); cut > 0) {
+        warnings.push_back(counted(cut, "list of bookmarks links back to a bookmark",
+                                   "lists of bookmarks link back to bookmarks") +
+                           " already read, and ends there");
+    }
+    if (_leadingNowhere > 0) {
+        warnings.push_back(counted(_leadingNowhere, "bookmark leads", "bookmarks lead") +
+                           " to no page and shows page 1; saved, it stays as it was until "
+                           "given a page");
+    }
+    if (_damagedActions > 0) {
+        warnings.push_back(counted(_damagedActions, "bookmark has", "bookmarks have") +
+                           " a damaged action and shows page 1; saved, it stays as it was "
+                           "until given a page");
+    }
+    if (const int names = _document.unsearchedNames(); names > 0) {
+        warnings.push_back("The named destinations of this PDF are damaged: " +
+                           counted(names, "bookmark", "bookmarks") +
+                           " could not be looked up and show page 1");
+    }
+    if (_document.unreadablePages() > 0) {
+        warnings.emplace_back("Some pages of this PDF are damaged and could not be read, so it "
+                              "cannot be saved");
+    }
+    if (const int problems = _document.repairedProblems(); problems > 0) {
+        warnings.push_back("The PDF was damaged and has been repaired (" +
+                           std::to_string(problems) + (problems == 1 ? " problem)" : " problems)"));
+    }
+    return warnings;
+}
+
+} // namespace quirewell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirewell {
+
+class PdfDocument;
+
+// Reads the outline of one document into items, with what each entry said beyond title and
+// page (KeptEntry), and counts what it had to make of damage on the way.
+class OutlineReader {
+public:
+    // Named destinations are looked up unless `lookUpNames` is false: a document about to be
+    // written needs no pages for them, and qpdf's search may repair its name tree.
+    explicit OutlineReader(PdfDocument& document, bool lookUpNames = true);
+
+    // The items of the whole outline; empty when there is none.
+    OutlineList read();
+
+    // Entries below the depth limit were left unread.
+    bool tooDeep() const { return _tooDeep; }
+    // What the user must know about the document and its outline as read: one sentence a
+    // kind of damage, with how many times it was met.
+    std::vector<std::string> warnings() const;
+
+private:
+    OutlineList _entries(QPDFObjectHandle node, int depth);
+    std::optional<int> _pageOf(QPDFObjectHandle entry);
+    std::optional<int> _pageOfDestination(QPDFObjectHandle destination);
+    KeptEntry _kept(QPDFObjectHandle entry, QPDFObjectHandle title, const QString& shown,
+                    std::optional<int> page, bool hasChildren);
+
+    PdfDocument& _document;
+    bool _lookUpNames;
+    bool _tooDeep = false;
+    int _leadingNowhere = 0; // destinations that resolve to no page
+    int _damagedActions = 0; // an /A that is no action
+};
+
+} // namespace quirewell

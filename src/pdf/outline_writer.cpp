@@ -1,0 +1,229 @@
+#include "pdf/outline_writer.h"
+
+#include "model/page_number.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_syntax.h"
+#include "pdf/pdf_text_string.h"
+
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+namespace quirewell {
+
+namespace {
+
+bool isLink(const std::string& key) {
+    return key == "/Parent" || key == "/Prev" || key == "/Next" || key == "/First" ||
+           key == "/Last" || key == "/Count";
+}
+
+QPDFObjectHandle upperY(QPDFObjectHandle box) {
+    if (!box.isArray() || box.getArrayNItems() != 4) {
+        return {};
+    }
+    QPDFObjectHandle lower = box.getArrayItem(1);
+    QPDFObjectHandle upper = box.getArrayItem(3);
+    if (!lower.isNumber() || !upper.isNumber()) {
+        return {};
+    }
+    if (lower.getNumericValue() > upper.getNumericValue()) {
+        std::swap(lower, upper);
+    }
+    // Keep the number as the file writes it.
+    return upper.isInteger() ? QPDFObjectHandle::newInteger(upper.getIntValue())
+                             : QPDFObjectHandle::newReal(upper.getRealValue());
+}
+
+} // namespace
+
+OutlineWriter::OutlineWriter(PdfDocument& document)
+    : _document(document), _tops(std::size_t(document.pageCount())) {}
+
+OutlineWriter::Written OutlineWriter::writeEntries(QPDFObjectHandle parent,
+                                                   const OutlineList& items,
+                                                   QPDFObjectHandle previous) {
+    Written written;
+    for (const auto& item : items) {
+        bool closed = false;
+        QPDFObjectHandle entry = _entry(parent, *item, closed);
+        if (previous.isInitialized()) {
+            previous.replaceKey("/Next", entry);
+            entry.replaceKey("/Prev", previous);
+        }
+        const Written children = writeEntries(entry, item->children, {});
+        // A closed entry's /Count is minus what opening it would show, and its descendants
+        // are hidden from its ancestors' counts.
+        closed = closed && children.count > 0;
+        if (children.count > 0) {
+            entry.replaceKey("/First", children.first);
+            entry.replaceKey("/Last", children.last);
+            entry.replaceKey("/Count", QPDFObjectHandle::newInteger(closed ? -children.count
+                                                                           : children.count));
+        }
+        if (!written.first.isInitialized()) {
+            written.first = entry;
+        }
+        written.last = entry;
+        written.count += 1 + (closed ? 0 : children.count);
+        previous = entry;
+    }
+    return written;
+}
+
+QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineItem& item,
+                                       bool& closed) {
+    QPDFObjectHandle entry = _document.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
+    const KeptEntry* kept = item.kept ? &*item.kept : nullptr;
+    // The destination and the closed state hold while the item keeps the page it was read with.
+    const bool samePage = kept != nullptr && item.page == kept->page && kept->page >= 1 &&
+                          kept->page <= _document.pageCount();
+    const bool sameDocument =
+        kept == nullptr || !kept->document || *kept->document == _document.fingerprint();
+    bool foreign = false;
+    if (kept != nullptr && kept->keys) {
+        QPDFObjectHandle keys = _value(*kept->keys, sameDocument, foreign);
+        for (const std::string& key : keys.isDictionary() ? keys.getKeys() : std::set<std::string>{}) {
+            // A changed page replaces the destination and the action beside it.
+            if (isLink(key) || key == "/Title" || (!samePage && (key == "/Dest" || key == "/A"))) {
+                continue;
+            }
+            QPDFObjectHandle value = keys.getKey(key);
+            if (!sameDocument && PdfSyntax::hasReferences(value)) {
+                foreign = true;
+                continue;
+            }
+            entry.replaceKey(key, value);
+        }
+    }
+    QPDFObjectHandle title;
+    if (item.hasTitleAsRead()) {
+        title = _value(*kept->title, sameDocument, foreign);
+    }
+    if (!title.isInitialized()) {
+        title = QPDFObjectHandle::newString(PdfTextString::encode(item.title));
+    }
+    if (!title.isNull()) { // a title kept as absent stays absent
+        entry.replaceKey("/Title", title);
+    }
+    entry.replaceKey("/Parent", parent);
+    if (!samePage || !_writeTarget(entry, *kept, sameDocument, foreign)) {
+        entry.removeKey("/A");
+        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1)));
+    }
+    if (kept != nullptr) {
+        if (kept->color) {
+            if (QPDFObjectHandle color = _value(*kept->color, sameDocument, foreign);
+                color.isInitialized() && !color.isNull()) {
+                entry.replaceKey("/C", color);
+            }
+        }
+        if (kept->flags) {
+            entry.replaceKey("/F", QPDFObjectHandle::newInteger(*kept->flags));
+        }
+    }
+    closed = samePage && kept->closed;
+    _foreignItems += foreign ? 1 : 0;
+    return entry;
+}
+
+QPDFObjectHandle OutlineWriter::_value(const std::string& syntax, bool sameDocument,
+                                       bool& foreign) {
+    try {
+        QPDFObjectHandle value =
+            QPDFObjectHandle::parse(&_document.qpdf(), syntax, "kept outline entry");
+        // The keys of a dictionary are checked one by one by the caller.
+        if (!sameDocument && !value.isDictionary() && PdfSyntax::hasReferences(value)) {
+            foreign = true;
+            return {};
+        }
+        return value;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool OutlineWriter::_writeTarget(QPDFObjectHandle entry, const KeptEntry& kept, bool sameDocument,
+                                 bool& foreign) {
+    QPDFObjectHandle target;
+    if (kept.view) {
+        // Most entries of a book share a handful of views: each is parsed once.
+        auto [cached, added] = _views.try_emplace(*kept.view);
+        if (added) {
+            try {
+                cached->second = QPDFObjectHandle::parse(*kept.view, "kept view");
+            } catch (const std::exception&) {
+                cached->second = QPDFObjectHandle::newNull();
+            }
+        }
+        if (!cached->second.isArray()) {
+            return false;
+        }
+        std::vector<QPDFObjectHandle> items = cached->second.getArrayAsVector();
+        items.insert(items.begin(), _document.page(kept.page - 1));
+        target = QPDFObjectHandle::newArray(items);
+    } else if (kept.named) {
+        target = _value(*kept.named, sameDocument, foreign);
+        if (!target.isInitialized() || (!target.isName() && !target.isString())) {
+            return false;
+        }
+    } else if (kept.destination) {
+        target = _value(*kept.destination, sameDocument, foreign);
+        if (!target.isInitialized()) {
+            return false;
+        }
+    }
+    if (kept.action) {
+        QPDFObjectHandle action = _value(*kept.action, sameDocument, foreign);
+        if (!action.isInitialized() || !action.isDictionary() ||
+            (!sameDocument && PdfSyntax::hasReferences(action))) {
+            foreign = foreign || action.isDictionary();
+            return false;
+        }
+        if (target.isInitialized()) {
+            action.replaceKey("/D", target);
+        }
+        entry.replaceKey("/A", action);
+    } else if (target.isInitialized()) {
+        entry.replaceKey("/Dest", target);
+    }
+    return true;
+}
+
+int OutlineWriter::countVisible(std::vector<QPDFObjectHandle> entries, int depth) {
+    int count = int(entries.size());
+    for (auto& entry : entries) {
+        QPDFObjectHandle entryCount = entry.getKey("/Count");
+        if (depth < kMaxOutlineDepth && entryCount.isInteger() && entryCount.getIntValue() > 0) {
+            count += countVisible(_document.childEntries(entry), depth + 1);
+        }
+    }
+    return count;
+}
+
+QPDFObjectHandle OutlineWriter::_newDestination(int requestedPage) {
+    const int index = PageNumber::clamp(requestedPage, _document.pageCount()) - 1;
+    return QPDFObjectHandle::newArray({_document.page(index), QPDFObjectHandle::newName("/XYZ"),
+                                       QPDFObjectHandle::newInteger(0), _top(index),
+                                       QPDFObjectHandle::newInteger(0)});
+}
+
+QPDFObjectHandle OutlineWriter::_top(int index) {
+    QPDFObjectHandle& cached = _tops[std::size_t(index)];
+    if (!cached.isInitialized()) {
+        QPDFPageObjectHelper page(_document.page(index));
+        cached = upperY(page.getCropBox());
+        if (!cached.isInitialized()) {
+            cached = upperY(page.getMediaBox());
+        }
+        if (!cached.isInitialized()) {
+            // No usable box at all: viewers then assume US Letter.
+            cached = QPDFObjectHandle::newInteger(792);
+        }
+    }
+    return cached;
+}
+
+} // namespace quirewell

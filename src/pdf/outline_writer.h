@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quirewell {
+
+class PdfDocument;
+
+// Writes items as outline entries of one document. An item read from a PDF is written with
+// what its entry said (KeptEntry): every key but the links, the title's own bytes while the
+// title is as read, its destination or action while it keeps its page. Anything else is
+// written as a new entry: the title, [page /XYZ 0 top 0], open.
+class OutlineWriter {
+public:
+    explicit OutlineWriter(PdfDocument& document);
+
+    struct Written {
+        QPDFObjectHandle first;
+        QPDFObjectHandle last;
+        int count = 0; // entries visible while the parent is open
+    };
+
+    // Appends one entry per item under parent, after `previous` when there is one.
+    Written writeEntries(QPDFObjectHandle parent, const OutlineList& items,
+                         QPDFObjectHandle previous);
+
+    // Visible entries of an existing outline: an entry with a positive /Count is open.
+    int countVisible(std::vector<QPDFObjectHandle> entries, int depth);
+
+    // Items whose kept values name objects of another document: those values were left out.
+    int foreignItems() const { return _foreignItems; }
+
+private:
+    QPDFObjectHandle _entry(QPDFObjectHandle parent, const OutlineItem& item, bool& closed);
+    // Parses a kept value; null when it does not parse, or names objects of another document.
+    QPDFObjectHandle _value(const std::string& syntax, bool sameDocument, bool& foreign);
+    // The kept destination or action; false when there is none that can be written.
+    bool _writeTarget(QPDFObjectHandle entry, const KeptEntry& kept, bool sameDocument,
+                      bool& foreign);
+    QPDFObjectHandle _newDestination(int requestedPage);
+    // The upper y of the page's crop box (media box without one), both possibly inherited.
+    QPDFObjectHandle _top(int index);
+
+    PdfDocument& _document;
+    std::vector<QPDFObjectHandle> _tops;
+    std::unordered_map<std::string, QPDFObjectHandle> _views;
+    int _foreignItems = 0;
+};
+
+} // namespace quirewell
