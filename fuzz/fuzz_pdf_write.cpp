@@ -1,20 +1,58 @@
-// Writing an outline into any PDF that reads: the result must read again, with every page and
-// with the outline written.
+// Writing an outline into any PDF that reads: the result must read again, with every page, and
+// with the outline written: every item read from the file comes back as it was read (title,
+// page and everything its entry said), the new ones with their titles and pages. From a file
+// qpdf had to repair, what the rewrite repaired may read otherwise: only the counts are checked.
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <regex>
+#include <string>
 
 using namespace quirewell;
 
 namespace {
 
-[[noreturn]] void broken(const char* what) {
-    std::fprintf(stderr, "fuzz_pdf_write: %s\n", what);
+[[noreturn]] void broken(const std::string& what) {
+    std::fprintf(stderr, "fuzz_pdf_write: %s\n", what.c_str());
     std::abort();
+}
+
+// What the items say, as JSON. Every write numbers the objects anew and is a document of its
+// own: references are written without their numbers, and the document's mark is left out.
+Json described(Json items) {
+    static const std::regex reference(R"(\b\d+ \d+ R\b)");
+    for (Json& item : items) {
+        if (item.contains("pdfEntry")) {
+            Json& entry = item["pdfEntry"];
+            entry.erase("document");
+            for (auto& [key, value] : entry.items()) {
+                if (value.is_string()) {
+                    value = std::regex_replace(value.get<std::string>(), reference, "R");
+                }
+            }
+        }
+        item["children"] = described(item["children"]);
+    }
+    return items;
+}
+
+Json firstItems(const OutlineList& items, std::size_t count) {
+    return described(
+        OutlineItem::listToJson(OutlineList(items.begin(), items.begin() + std::ptrdiff_t(count))));
+}
+
+void compare(const Json& written, const Json& read, const char* what) {
+    if (written != read) {
+        broken(std::string(what) + " comes back as\n" + read.dump() + "\ninstead of\n" +
+               written.dump());
+    }
 }
 
 } // namespace
@@ -27,12 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool replace = (data[0] & 1) != 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     LoadedPdf loaded;
+    bool repaired = false;
     try {
-        loaded = PdfOutlineService::load(bytes);
+        PdfDocument document(bytes, {}, PdfDocument::Pages::indexed);
+        loaded = PdfOutlineService::read(document);
+        repaired = document.qpdf().numWarnings() != 0;
     } catch (const std::exception&) {
         return 0;
     }
     if (loaded.pageCount == 0) {
+        PdfDocument::waitForReleases();
         return 0;
     }
     OutlineList items = loaded.outline;
@@ -42,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         written = PdfOutlineService::writeOutlinesSync(bytes, items, replace);
     } catch (const std::exception&) {
+        PdfDocument::waitForReleases();
         return 0; // refused with a message; the input is untouched
     }
     LoadedPdf reread;
@@ -53,8 +96,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reread.pageCount != loaded.pageCount) {
         broken("the written PDF has another number of pages");
     }
-    if (replace && reread.outline.size() != items.size()) {
-        broken("the written outline has another number of top-level items");
+    // Appended, the entries already there come first, as they were, then the items.
+    const std::size_t read = loaded.outline.size();
+    const std::size_t before = replace ? 0 : read;
+    if (reread.outline.size() != before + items.size()) {
+        broken("the written outline has " + std::to_string(reread.outline.size()) +
+               " top-level items instead of " + std::to_string(before + items.size()));
     }
+    if (repaired) {
+        PdfDocument::waitForReleases();
+        return 0;
+    }
+    const Json expected = firstItems(loaded.outline, read);
+    if (!replace) {
+        compare(expected, firstItems(reread.outline, read), "the outline appended to");
+        reread.outline.erase(reread.outline.begin(), reread.outline.begin() + std::ptrdiff_t(read));
+    }
+    compare(expected, firstItems(reread.outline, read), "the outline written");
+    const OutlineItemPtr added = reread.outline.back();
+    if (added->title != QStringLiteral("Added") || added->page != loaded.pageCount ||
+        added->children.size() != 1 || added->children[0]->title != QStringLiteral("Child") ||
+        added->children[0]->page != 1) {
+        broken("the new items come back otherwise");
+    }
+    PdfDocument::waitForReleases();
     return 0;
 }

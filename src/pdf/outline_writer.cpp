@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <set>
+#include <map>
 
 namespace quirewell {
 
@@ -85,12 +85,15 @@ QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineIte
     bool foreign = false;
     if (kept != nullptr && kept->keys) {
         QPDFObjectHandle keys = _value(*kept->keys, sameDocument, foreign);
-        for (const std::string& key : keys.isDictionary() ? keys.getKeys() : std::set<std::string>{}) {
+        // Every value as parsed: a reference into another file may lead to nothing here, which
+        // getKeys() would leave out without a word.
+        const auto values = keys.isDictionary() ? keys.getDictAsMap()
+                                                : std::map<std::string, QPDFObjectHandle>{};
+        for (const auto& [key, value] : values) {
             // A changed page replaces the destination and the action beside it.
             if (isLink(key) || key == "/Title" || (!samePage && (key == "/Dest" || key == "/A"))) {
                 continue;
             }
-            QPDFObjectHandle value = keys.getKey(key);
             if (!sameDocument && PdfSyntax::hasReferences(value)) {
                 foreign = true;
                 continue;

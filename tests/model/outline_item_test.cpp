@@ -132,6 +132,42 @@ TEST(OutlineItem, TrimmedListDropsBlankItemsAtTheTopToo) {
     EXPECT_TRUE(OutlineItem::trimmedList({}).empty());
 }
 
+// A title as the PDF gave it is the file's, not something the user typed: it is written as it
+// was, blank or not. Once the user changes it, the save's rules apply.
+TEST(OutlineItem, TitlesAsTheFileGaveThemAreNeitherTrimmedNorDropped) {
+    const auto asRead = [](const char* title, const char* typed = nullptr) {
+        OutlineItemPtr item = OutlineItem::create(QString::fromUtf8(title), 1,
+                                                  {OutlineItem::create(QStringLiteral("Child"), 2)});
+        item->kept = KeptEntry{};
+        item->kept->title = "(" + std::string(title) + ")";
+        item->kept->titleAsRead = QString::fromUtf8(title);
+        if (typed != nullptr) {
+            item->title = QString::fromUtf8(typed);
+        }
+        return item;
+    };
+    const OutlineList items = {
+        asRead(""),           asRead("   "),         asRead(" Arrows "),
+        asRead("Typed", " "), asRead("A", " Typed "), asRead(" B ", " B "),
+    };
+    EXPECT_EQ(printOutline(OutlineItem::trimmedList(items)), canonicalOutline(R"(
+        "" @1
+          Child @2
+        "   " @1
+          Child @2
+        " Arrows " @1
+          Child @2
+        Typed @1
+          Child @2
+        " B " @1
+          Child @2
+    )"));
+    // The same after a draft or the command line carried them as JSON.
+    EXPECT_EQ(printOutline(OutlineItem::trimmedList(
+                  OutlineItem::listFromJson(OutlineItem::listToJson(items)))),
+              printOutline(OutlineItem::trimmedList(items)));
+}
+
 TEST(OutlineItem, TrimTitleUsesTheWholeWhiteSpaceSet) {
     const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020,
                                0x0085, 0x00A0, 0x1680, 0x2000, 0x2005, 0x200A,
@@ -251,25 +287,36 @@ TEST(OutlineItem, FromJsonFailsOnValuesOfTheWrongType) {
 TEST(OutlineItem, WhatThePdfSaidTravelsWithTheItem) {
     const Json written = Json::parse(R"json({"title": "A", "page": 3,
         "pdfEntry": {"page": 3, "view": "[/XYZ 72 540.85 null]", "color": "[ 1 0 0 ]",
-                     "flags": 2, "closed": true},
+                     "flags": 2, "closed": true, "title": "<FEFF0041>", "titleAsRead": "A",
+                     "keys": "<< /SE 12 0 R /F 2.0 >>", "document": "0123456789abcdef"},
         "children": [{"title": " B ", "page": 4,
                       "pdfEntry": {"page": 4, "named": "(sec.2)", "action": "<< /S /GoTo >>"},
+                      "children": []},
+                     {"title": "C", "page": 1,
+                      "pdfEntry": {"page": 1, "destination": "[2 /Fit]"},
                       "children": []}]})json");
     const OutlineItemPtr item = OutlineItem::fromJson(written);
     ASSERT_TRUE(item->kept.has_value());
     EXPECT_EQ(item->kept->view, "[/XYZ 72 540.85 null]");
     EXPECT_EQ(item->kept->flags, 2);
     EXPECT_TRUE(item->kept->closed);
+    EXPECT_EQ(item->kept->title, "<FEFF0041>");
+    EXPECT_TRUE(item->hasTitleAsRead());
+    EXPECT_EQ(item->kept->keys, "<< /SE 12 0 R /F 2.0 >>");
+    EXPECT_EQ(item->children[1]->kept->destination, "[2 /Fit]");
     EXPECT_EQ(item->toJson(), written) << "written back as read";
     // Copies and the trimmed tree a save writes keep it; an item without it has none.
     EXPECT_EQ(item->copy()->children[0]->kept, item->children[0]->kept);
     EXPECT_EQ(item->trimmed()->children[0]->kept, item->children[0]->kept);
+    EXPECT_EQ(item->copy()->kept, item->kept);
     EXPECT_FALSE(OutlineItem::fromJson(Json::parse(R"({"title": "Old draft", "page": 1})"))->kept);
     EXPECT_FALSE(
         OutlineItem::fromJson(Json::parse(R"({"title": "Old"})"))->toJson().contains("pdfEntry"));
 
-    for (const char* json : {R"({"pdfEntry": 3})", R"({"pdfEntry": {"page": "3"}})",
-                             R"({"pdfEntry": {"view": 5}})", R"({"pdfEntry": {"closed": 1}})"}) {
+    for (const char* json :
+         {R"({"pdfEntry": 3})", R"({"pdfEntry": {"page": "3"}})", R"({"pdfEntry": {"view": 5}})",
+          R"({"pdfEntry": {"closed": 1}})", R"({"pdfEntry": {"keys": ["/SE"]}})",
+          R"j({"pdfEntry": {"title": "(A)", "titleAsRead": 1}})j"}) {
         EXPECT_THROW(OutlineItem::fromJson(Json::parse(json)), TypeError) << json;
     }
 }

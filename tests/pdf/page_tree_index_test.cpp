@@ -5,6 +5,7 @@
 
 #include "support/manual_pdf.h"
 #include "support/outline_text.h"
+#include "support/page_tree_pdf.h"
 #include "support/pdf_builder.h"
 
 #include <qpdf/QPDF.hh>
@@ -87,6 +88,11 @@ TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
              QPDFObjectHandle kids = firstLeafParent(pdf).getKey("/Kids");
              kids.appendItem(QPDFObjectHandle::parse(&pdf, "[9999 0 R]").getArrayItem(0));
          }},
+        {"a root with a /Parent, which qpdf walks up from",
+         [](QPDF& pdf) {
+             QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+             root.replaceKey("/Parent", root.getKey("/Kids").getArrayItem(0));
+         }},
         {"a /Count that is not a number",
          [](QPDF& pdf) {
              pdf.getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newString("40"));
@@ -134,6 +140,49 @@ TEST(PageTreeIndex, TheOutlineReadsTheSameAsThroughEveryPage) {
         // Bookmark n points at page floor(n * 40 / 30) + 1.
         EXPECT_EQ(testing::outlineLine(*loaded.outline[1]), "2 Chapter @14");
         EXPECT_EQ(testing::outlineLine(*loaded.outline[2]->children[8]), "3.9 Section @39");
+    }
+}
+
+// Trees of the shapes merged and assembled files have: every page is found where qpdf's walk
+// finds it, so each bookmark "Page n" reads as page n, and an unedited save keeps it there.
+TEST(PageTreeIndex, PagesAreFoundWhereQpdfFindsThemInTreesOfEveryShape) {
+    const struct {
+        const char* rule;
+        const char* shape;
+    } cases[] = {
+        {"a node of one page among pages, counting as many pages as kids", "p (p) p"},
+        {"an empty node beside a node of two", "p () p (p p)"},
+        {"nodes of one page only", "(p) (p) (p)"},
+        {"a deep chain of nodes", "((((((((p)))))))) p"},
+        {"nodes and counts mixed", "(p (p) ()) ((p p) p)"},
+        {"a wide node", "pppppppppppppppppppppppppppppppppppppppppppppppppppp"},
+    };
+    for (const auto& c : cases) {
+        for (const bool packed : {false, true}) {
+            const QByteArray pdf = testing::PageTreePdf::build(c.shape, packed);
+            QPDF qpdf;
+            qpdf.processMemoryFile("shape", pdf.constData(), std::size_t(pdf.size()));
+            ObjectReader reader(qpdf);
+            const std::optional<PageTreeIndex> index = PageTreeIndex::read(qpdf, reader);
+            ASSERT_TRUE(index.has_value()) << c.rule << " " << packed;
+            const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+            ASSERT_EQ(index->pageCount(), int(pages.size())) << c.rule << " " << packed;
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                EXPECT_EQ(index->pageAt(int(i)), pages[i].getObjGen()) << c.rule << " " << i;
+            }
+            const auto everyPageAtItsNumber = [&](const OutlineList& outline) {
+                for (const auto& item : outline) {
+                    EXPECT_EQ(item->title, QStringLiteral("Page %1").arg(*item->page))
+                        << c.rule << " " << packed;
+                }
+            };
+            const LoadedPdf loaded = PdfOutlineService::load(pdf);
+            ASSERT_EQ(loaded.pageCount, int(pages.size()));
+            everyPageAtItsNumber(loaded.outline);
+            everyPageAtItsNumber(PdfOutlineService::load(PdfOutlineService::writeOutlinesSync(
+                                                             pdf, loaded.outline, true))
+                                     .outline);
+        }
     }
 }
 
@@ -238,6 +287,21 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
         {"a name that is no string",
          [&](QPDF& pdf) {
              leaf(pdf, 0).getKey("/Names").setArrayItem(0, QPDFObjectHandle::newName("/section.1"));
+         }},
+        {"names out of order",
+         [&](QPDF& pdf) {
+             QPDFObjectHandle names = leaf(pdf, 0).getKey("/Names");
+             QPDFObjectHandle first = names.getArrayItem(0);
+             names.setArrayItem(0, names.getArrayItem(2));
+             names.setArrayItem(2, first);
+         }},
+        {"limits that do not hold the names",
+         [&](QPDF& pdf) {
+             leaf(pdf, 1).replaceKey("/Limits", leaf(pdf, 0).getKey("/Limits"));
+         }},
+        {"a leaf with kids as well",
+         [&](QPDF& pdf) {
+             leaf(pdf, 0).replaceKey("/Kids", QPDFObjectHandle::newArray({leaf(pdf, 1)}));
          }},
         {"a kid written in place",
          [&](QPDF& pdf) {
