@@ -97,9 +97,8 @@ void comparePages(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, st
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i].getObjGen() != index->pageAt(int(i))) {
-            broken("page " + std::to_string(i + 1) + " is " +
-                   index->pageAt(int(i)).unparse(' ') + " in the index, " +
-                   pages[i].getObjGen().unparse(' ') + " for qpdf");
+            broken("page " + std::to_string(i + 1) + " is " + index->pageAt(int(i)).unparse(' ') +
+                   " in the index, " + pages[i].getObjGen().unparse(' ') + " for qpdf");
         }
     }
 }
@@ -134,8 +133,8 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
         }
         QPDFObjectHandle theirs = referee->getObject(one.id);
         if (one.lacksKids && theirs.hasKey("/Kids")) {
-            broken("object " + one.id.unparse(' ') + " was taken for one without /Kids: " +
-                   text(theirs));
+            broken("object " + one.id.unparse(' ') +
+                   " was taken for one without /Kids: " + text(theirs));
         }
         if (one.alone.isInitialized() && text(one.alone) != text(theirs)) {
             broken("object " + one.id.unparse(' ') + " reads alone as " + text(one.alone) +
@@ -176,8 +175,8 @@ void compareNames(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, st
                 broken("the map holds the name " + name + " that qpdf does not find");
             }
             if (text(found) != text(value)) {
-                broken("the name " + name + " is " + text(value) + " in the map, " +
-                       text(found) + " for qpdf");
+                broken("the name " + name + " is " + text(value) + " in the map, " + text(found) +
+                       " for qpdf");
             }
         }
     } catch (const std::exception& e) {

@@ -74,12 +74,9 @@ QByteArray uncompressed(const QByteArray& pdf) {
 // object streams (compressed or not), with the manual's balanced tree.
 std::map<std::string, QByteArray> pageTrees() {
     const std::map<std::string, std::string> shapes = {
-        {"one-page-node", "p (p) p"},
-        {"empty-node", "p () p (p p)"},
-        {"only-nodes", "(p) (p) (p)"},
-        {"deep-chain", "((((((((p)))))))) p"},
-        {"wide", std::string(120, 'p')},
-        {"nested-counts", "(p (p) ()) ((p p) p)"},
+        {"one-page-node", "p (p) p"},    {"empty-node", "p () p (p p)"},
+        {"only-nodes", "(p) (p) (p)"},   {"deep-chain", "((((((((p)))))))) p"},
+        {"wide", std::string(120, 'p')}, {"nested-counts", "(p (p) ()) ((p p) p)"},
         {"no-pages", "() ()"},
     };
     std::map<std::string, QByteArray> made;

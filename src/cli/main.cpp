@@ -35,8 +35,10 @@ show   prints the page count and outline of FILE.pdf as JSON:
        {"pageCount": N, "outline": [{"title": ..., "page": ..., "children": [...]}, ...]}
 apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.json: an array
        of items, or an object with "outline" such as show prints; every element must be an
-       item object and every "children" an array. Titles are trimmed and items with blank
-       titles are dropped with their children; pages are clamped to the document.
+       item object and every "children" an array. An item as show printed it is written
+       back exactly as the PDF had it ("pdfEntry" holds what the PDF said about it); a title
+       you changed is trimmed, and an item whose changed title is blank is dropped with its
+       children; a changed page gets a new destination, clamped to the document.
        The outline replaces the existing one, or follows it with --append. An empty outline
        with replace removes every bookmark. A PDF protected by a password is written
        encrypted as it was.
@@ -45,8 +47,9 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        or of standard input when it is -. A password is never taken on the command line,
        where other users of the machine could read it.
 
-Damage that qpdf repaired while reading, and bookmarks or pages that could not be read, are
-reported on standard error. A save that would lose pages is refused.
+Damage that qpdf repaired while reading, bookmarks or pages that could not be read, and
+bookmarks that lead to no page are reported on standard error, one line for each kind. A save
+that would lose pages is refused.
 
 Exit status: 0 on success, 1 when a file cannot be read or written, 2 for bad usage.
 )";

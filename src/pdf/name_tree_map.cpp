@@ -112,8 +112,7 @@ private:
 
 } // namespace
 
-std::optional<NameTreeMap::Map> NameTreeMap::read(QPDFObjectHandle root,
-                                                  const Reader& readAlone) {
+std::optional<NameTreeMap::Map> NameTreeMap::read(QPDFObjectHandle root, const Reader& readAlone) {
     NameTreeWalk walk(readAlone);
     const std::string* first = nullptr;
     try {

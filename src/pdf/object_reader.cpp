@@ -28,8 +28,8 @@ bool isDelimiter(char c) {
 }
 
 // How far the dictionary that starts at `from`, after white space, reaches, as qpdf's
-// tokenizer would find its end: strings, hex strings and comments skipped, arrays and dictionaries nested.
-// None for anything that is not plainly a dictionary, or holds a byte qpdf could read
+// tokenizer would find its end: strings, hex strings and comments skipped, arrays and dictionaries
+// nested. None for anything that is not plainly a dictionary, or holds a byte qpdf could read
 // otherwise (control bytes, bytes beyond ASCII outside strings, stray delimiters).
 std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t from) {
     std::size_t at = from;
@@ -138,7 +138,8 @@ bool noLongNumbers(std::string_view data) {
 ObjectReader::ObjectReader(QPDF& pdf) : _pdf(pdf), _xref(pdf.getXRefTable()) {
 }
 
-std::optional<std::pair<ObjectReader::Packed*, qpdf_offset_t>> ObjectReader::_packed(QPDFObjGen id) {
+std::optional<std::pair<ObjectReader::Packed*, qpdf_offset_t>>
+ObjectReader::_packed(QPDFObjGen id) {
     const auto entry = _xref.find(id);
     if (entry == _xref.end() || entry->second.getType() != 2) {
         return std::nullopt;
@@ -165,8 +166,7 @@ bool ObjectReader::lacksKey(QPDFObjGen id, std::string_view key) {
     }
     const std::string_view data(reinterpret_cast<const char*>(packed->first->data->getBuffer()),
                                 packed->first->data->getSize());
-    const std::optional<std::size_t> length =
-        dictionaryLength(data, std::size_t(packed->second));
+    const std::optional<std::size_t> length = dictionaryLength(data, std::size_t(packed->second));
     if (!length) {
         return false;
     }

@@ -8,11 +8,11 @@
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include <map>
-#include <optional>
-#include <utility>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace quirewell {
 
@@ -44,8 +44,8 @@ private:
         std::shared_ptr<Buffer> data;
         std::shared_ptr<InputSource> input;
         std::unordered_map<int, qpdf_offset_t> offsets; // object number -> where it starts
-        std::size_t first = 0; // where the objects start
-        bool whole = false;    // checked to be read by qpdf to its end
+        std::size_t first = 0;                          // where the objects start
+        bool whole = false;                             // checked to be read by qpdf to its end
     };
 
     Packed& stream(int number);

@@ -1,5 +1,6 @@
 #include "pdf/outline_reader.h"
 
+#include "pdf/outline_writer.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_syntax.h"
 #include "pdf/pdf_text_string.h"
@@ -10,12 +11,6 @@
 namespace quirewell {
 
 namespace {
-
-// The keys the writer makes for every entry it writes.
-bool isLink(const std::string& key) {
-    return key == "/Parent" || key == "/Prev" || key == "/Next" || key == "/First" ||
-           key == "/Last" || key == "/Count";
-}
 
 // Whether the title's bytes are what writing the text it reads as would give, and the save's
 // trimming would leave it as it is: the title then needs no keeping.
@@ -70,7 +65,8 @@ std::optional<std::string> viewOf(QPDFObjectHandle array) {
 } // namespace
 
 OutlineReader::OutlineReader(PdfDocument& document, bool lookUpNames)
-    : _document(document), _lookUpNames(lookUpNames) {}
+    : _document(document), _lookUpNames(lookUpNames) {
+}
 
 OutlineList OutlineReader::read() {
     return _entries(_document.outlineRoot(), 1);
@@ -84,9 +80,11 @@ OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
     }
     for (QPDFObjectHandle& entry : _document.childEntries(node)) {
         QPDFObjectHandle title = entry.getKey("/Title");
-        QString shown = title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
+        QString shown =
+            title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
         const std::optional<int> page = _pageOf(entry);
-        OutlineItemPtr item = OutlineItem::create(shown, page.value_or(1), _entries(entry, depth + 1));
+        OutlineItemPtr item =
+            OutlineItem::create(shown, page.value_or(1), _entries(entry, depth + 1));
         item->kept = _kept(entry, title, shown, page, !item->children.empty());
         items.push_back(std::move(item));
     }
@@ -125,8 +123,8 @@ std::optional<int> OutlineReader::_pageOfDestination(QPDFObjectHandle destinatio
     return page;
 }
 
-KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title,
-                               const QString& shown, std::optional<int> page, bool hasChildren) {
+KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, const QString& shown,
+                               std::optional<int> page, bool hasChildren) {
     KeptEntry kept;
     kept.page = page.value_or(1);
     bool references = false;
@@ -153,7 +151,7 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title,
     const bool hasDest = !entry.getKey("/Dest").isNull();
     std::map<std::string, std::string> others;
     for (const std::string& key : entry.getKeys()) {
-        if (isLink(key) || key == "/Title") {
+        if (OutlineWriter::isLink(key) || key == "/Title") {
             if (key == "/Count") {
                 QPDFObjectHandle count = entry.getKey(key);
                 kept.closed = hasChildren && count.isInteger() && count.getIntValue() < 0;

@@ -15,11 +15,6 @@ namespace quirewell {
 
 namespace {
 
-bool isLink(const std::string& key) {
-    return key == "/Parent" || key == "/Prev" || key == "/Next" || key == "/First" ||
-           key == "/Last" || key == "/Count";
-}
-
 QPDFObjectHandle upperY(QPDFObjectHandle box) {
     if (!box.isArray() || box.getArrayNItems() != 4) {
         return {};
@@ -39,8 +34,14 @@ QPDFObjectHandle upperY(QPDFObjectHandle box) {
 
 } // namespace
 
+bool OutlineWriter::isLink(const std::string& key) {
+    return key == "/Parent" || key == "/Prev" || key == "/Next" || key == "/First" ||
+           key == "/Last" || key == "/Count";
+}
+
 OutlineWriter::OutlineWriter(PdfDocument& document)
-    : _document(document), _tops(std::size_t(document.pageCount())) {}
+    : _document(document), _tops(std::size_t(document.pageCount())) {
+}
 
 OutlineWriter::Written OutlineWriter::writeEntries(QPDFObjectHandle parent,
                                                    const OutlineList& items,
@@ -60,8 +61,8 @@ OutlineWriter::Written OutlineWriter::writeEntries(QPDFObjectHandle parent,
         if (children.count > 0) {
             entry.replaceKey("/First", children.first);
             entry.replaceKey("/Last", children.last);
-            entry.replaceKey("/Count", QPDFObjectHandle::newInteger(closed ? -children.count
-                                                                           : children.count));
+            entry.replaceKey(
+                "/Count", QPDFObjectHandle::newInteger(closed ? -children.count : children.count));
         }
         if (!written.first.isInitialized()) {
             written.first = entry;
@@ -87,8 +88,8 @@ QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineIte
         QPDFObjectHandle keys = _value(*kept->keys, sameDocument, foreign);
         // Every value as parsed: a reference into another file may lead to nothing here, which
         // getKeys() would leave out without a word.
-        const auto values = keys.isDictionary() ? keys.getDictAsMap()
-                                                : std::map<std::string, QPDFObjectHandle>{};
+        const auto values =
+            keys.isDictionary() ? keys.getDictAsMap() : std::map<std::string, QPDFObjectHandle>{};
         for (const auto& [key, value] : values) {
             // A changed page replaces the destination and the action beside it.
             if (isLink(key) || key == "/Title" || (!samePage && (key == "/Dest" || key == "/A"))) {

@@ -36,6 +36,10 @@ public:
     // Items whose kept values name objects of another document: those values were left out.
     int foreignItems() const { return _foreignItems; }
 
+    // The keys the writer makes for every entry it writes, which no kept value gives:
+    // /Parent, /Prev, /Next, /First, /Last, /Count.
+    static bool isLink(const std::string& key);
+
 private:
     QPDFObjectHandle _entry(QPDFObjectHandle parent, const OutlineItem& item, bool& closed);
     // Parses a kept value; null when it does not parse, or names objects of another document.

@@ -307,8 +307,7 @@ QPDFObjectHandle PdfDocument::readAlone(QPDFObjectHandle object) {
     }
 }
 
-std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination,
-                                                  bool lookUpNames) {
+std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination, bool lookUpNames) {
     if (destination.isName() || destination.isString()) {
         if (!lookUpNames) {
             return std::nullopt;
@@ -374,11 +373,11 @@ const std::string& PdfDocument::fingerprint() {
         const std::string parts = std::to_string(_bytes.size()) + " " +
                                   (id.isArray() ? id.unparse() : std::string("none")) + " " +
                                   _qpdf->getRoot().getObjGen().unparse(' ');
-        _fingerprint = QCryptographicHash::hash(QByteArray::fromStdString(parts),
-                                                QCryptographicHash::Sha256)
-                           .toHex()
-                           .left(16)
-                           .toStdString();
+        _fingerprint =
+            QCryptographicHash::hash(QByteArray::fromStdString(parts), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16)
+                .toStdString();
     }
     return _fingerprint;
 }

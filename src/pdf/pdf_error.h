@@ -24,6 +24,7 @@ private:
 inline PdfPasswordError::PdfPasswordError(bool passwordGiven)
     : PdfError(passwordGiven ? "the password does not open this PDF"
                              : "the PDF is protected by a password"),
-      _passwordGiven(passwordGiven) {}
+      _passwordGiven(passwordGiven) {
+}
 
 } // namespace quirewell

@@ -139,10 +139,9 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
     if (warnings != nullptr) {
         *warnings = oldOutline.warnings();
         if (const int foreign = writer.foreignItems(); foreign > 0) {
-            warnings->push_back(
-                std::to_string(foreign) +
-                (foreign == 1 ? " bookmark was" : " bookmarks were") +
-                " read from another PDF: what it named in that file was left out");
+            warnings->push_back(std::to_string(foreign) +
+                                (foreign == 1 ? " bookmark was" : " bookmarks were") +
+                                " read from another PDF: what it named in that file was left out");
         }
     }
     return out;

@@ -72,7 +72,8 @@ bool isAsciiLetter(QChar c) {
 // follows, and is no part of the text.
 QString withoutLanguageMarks(QString text) {
     constexpr char16_t escape = 0x1B;
-    for (qsizetype at = text.indexOf(QChar(escape)); at >= 0; at = text.indexOf(QChar(escape), at)) {
+    for (qsizetype at = text.indexOf(QChar(escape)); at >= 0;
+         at = text.indexOf(QChar(escape), at)) {
         const qsizetype end = text.indexOf(QChar(escape), at + 1);
         const qsizetype length = end - at - 1;
         bool mark = end > at && (length == 2 || length == 4);

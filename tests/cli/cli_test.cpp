@@ -4,6 +4,7 @@
 #include "support/damaged_pdf.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
+#include "support/raw_outline_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,38 @@ TEST_F(OutlineCommand, ApplyOfShownOutlineGivesItBack) {
     ASSERT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(applied.out + applied.err, "");
     EXPECT_EQ(run({"show", "out.pdf"}).out, shown.out);
+}
+
+// Whatever the file's bookmarks hold, `show` prints it (bytes that are not UTF-8 included) and
+// says what it had to make of damage, and `apply` of what it printed writes every entry back
+// exactly, replacing or appending.
+TEST_F(OutlineCommand, ShowThenApplyWritesEveryEntryBackAsItWas) {
+    const QByteArray original = testing::RawOutlinePdf::build({
+        {"/Title (R\\351sum\\351) /A << /S /URI /URI (http://x/r\\351sum\\351.pdf) >>", {}},
+        {"/Title () /Dest [{p2} /Fit]", {{"/Title ( Under a blank one ) /Dest [{p3} /Fit]", {}}}},
+        {"/Title <FFFE6C0069006E006B00> /Dest [1 /XYZ null null null] /SE {se} /F 7", {}},
+        {"/Title (Nowhere) /Dest [{pages} /Fit]", {}},
+    });
+    file("book.pdf", original);
+    const Result shown = run({"show", "book.pdf"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.err, "quirewell-outline: book.pdf: 1 bookmark leads to no page and shows "
+                         "page 1; saved, it stays as it was until given a page\n");
+    EXPECT_NE(shown.out.find(R"("title": "Résumé")"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(R"("title": "link",)"), std::string::npos) << shown.out;
+    file("outline.json", QByteArray::fromStdString(shown.out));
+
+    const std::string entries = testing::RawOutlinePdf::describe(original);
+    for (const bool append : {false, true}) {
+        QStringList args = {"apply", "book.pdf", "outline.json", "-o", "out.pdf"};
+        if (append) {
+            args << "--append";
+        }
+        const Result applied = run(args);
+        ASSERT_EQ(applied.exitCode, 0) << applied.err;
+        EXPECT_EQ(testing::RawOutlinePdf::describe(read("out.pdf")),
+                  append ? entries + entries : entries);
+    }
 }
 
 TEST_F(OutlineCommand, PasswordComesFromAFileOrStandardInput) {

@@ -8,6 +8,7 @@
 #include "store/recent_documents_store.h"
 
 #include "support/qt_printers.h"
+#include "support/raw_outline_pdf.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -105,6 +106,32 @@ TEST_F(EditorDrafts, OpeningAnotherDocumentWritesTheDraftFirstAndReopeningApplie
     EXPECT_EQ(editor.draftChanges().summary(), "1 modified");
     editor.dismissDraftNotice();
     EXPECT_FALSE(editor.showDraftNotice());
+}
+
+// A bookmark whose values hold bytes that are not UTF-8 (a Latin-1 link) no longer stops its
+// document's drafts; through the draft and the save, what the user did not change stays as it
+// was.
+TEST_F(EditorDrafts, EntriesHoldingAnyBytesKeepTheirDraftAndTheirSave) {
+    const QByteArray original = testing::RawOutlinePdf::build({
+        {"/Title (Link) /A << /S /URI /URI (http://x/r\\351sum\\351.pdf) >>", {}},
+        {"/Title () /Dest [{p2} /Fit]", {{"/Title (Under a blank one) /Dest [{p3} /Fit]", {}}}},
+        {"/Title (Edited) /Dest [{p4} /Fit] /SE {se}", {}},
+    });
+    const QString path = write("latin1.pdf", original);
+    open(path);
+    editor.updateTitle(editor.outline()[2], QStringLiteral("Renamed"));
+    open(book("other.pdf"));
+    ASSERT_TRUE(draftOf(path).has_value()) << "the draft was written";
+    EXPECT_FALSE(editor.errorMessage().has_value());
+
+    open(path);
+    EXPECT_EQ(editor.outline()[2]->title, QStringLiteral("Renamed"));
+    host.saveAnswers.push_back(dir.filePath("saved.pdf"));
+    ASSERT_TRUE(runTask(editor.savePdf()));
+    std::string expected = testing::RawOutlinePdf::describe(original);
+    expected.replace(expected.find("(Edited)"), 8, "(Renamed)");
+    EXPECT_EQ(testing::RawOutlinePdf::describe(testing::readText(dir.filePath("saved.pdf"))),
+              expected);
 }
 
 TEST_F(EditorDrafts, ADraftEqualToTheFileLoadsCleanUnlessItKeepsTheOldOutline) {

@@ -136,8 +136,8 @@ TEST(OutlineItem, TrimmedListDropsBlankItemsAtTheTopToo) {
 // was, blank or not. Once the user changes it, the save's rules apply.
 TEST(OutlineItem, TitlesAsTheFileGaveThemAreNeitherTrimmedNorDropped) {
     const auto asRead = [](const char* title, const char* typed = nullptr) {
-        OutlineItemPtr item = OutlineItem::create(QString::fromUtf8(title), 1,
-                                                  {OutlineItem::create(QStringLiteral("Child"), 2)});
+        OutlineItemPtr item = OutlineItem::create(
+            QString::fromUtf8(title), 1, {OutlineItem::create(QStringLiteral("Child"), 2)});
         item->kept = KeptEntry{};
         item->kept->title = "(" + std::string(title) + ")";
         item->kept->titleAsRead = QString::fromUtf8(title);
@@ -147,7 +147,7 @@ TEST(OutlineItem, TitlesAsTheFileGaveThemAreNeitherTrimmedNorDropped) {
         return item;
     };
     const OutlineList items = {
-        asRead(""),           asRead("   "),         asRead(" Arrows "),
+        asRead(""),           asRead("   "),          asRead(" Arrows "),
         asRead("Typed", " "), asRead("A", " Typed "), asRead(" B ", " B "),
     };
     EXPECT_EQ(printOutline(OutlineItem::trimmedList(items)), canonicalOutline(R"(

@@ -296,9 +296,7 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
              names.setArrayItem(2, first);
          }},
         {"limits that do not hold the names",
-         [&](QPDF& pdf) {
-             leaf(pdf, 1).replaceKey("/Limits", leaf(pdf, 0).getKey("/Limits"));
-         }},
+         [&](QPDF& pdf) { leaf(pdf, 1).replaceKey("/Limits", leaf(pdf, 0).getKey("/Limits")); }},
         {"a leaf with kids as well",
          [&](QPDF& pdf) {
              leaf(pdf, 0).replaceKey("/Kids", QPDFObjectHandle::newArray({leaf(pdf, 1)}));

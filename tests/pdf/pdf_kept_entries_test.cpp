@@ -161,15 +161,15 @@ TEST(KeptEntries, RepairsOfTheListsAndTheNamesAreSaid) {
     });
     LoadedPdf loaded = PdfOutlineService::load(loop);
     EXPECT_EQ(testing::printOutline(loaded.outline), "A @1\nB @2\nC @3\n");
-    EXPECT_EQ(loaded.warnings, std::vector<std::string>{
-                                   "1 list of bookmarks links back to a bookmark already read, "
-                                   "and ends there"});
+    EXPECT_EQ(loaded.warnings,
+              std::vector<std::string>{"1 list of bookmarks links back to a bookmark already read, "
+                                       "and ends there"});
 
     const QByteArray names = changed(
         RawOutlinePdf::build({{"/Title (A) /Dest (sec.2)", {}}, {"/Title (B) /Dest (x)", {}}}),
         [](QPDF& pdf) {
-            pdf.getRoot().getKey("/Names").replaceKey("/Dests",
-                                                      QPDFObjectHandle::parse("<< /Names [1 2] >>"));
+            pdf.getRoot().getKey("/Names").replaceKey(
+                "/Dests", QPDFObjectHandle::parse("<< /Names [1 2] >>"));
         });
     loaded = PdfOutlineService::load(names);
     EXPECT_EQ(testing::printOutline(loaded.outline), "A @1\nB @1\n");

@@ -57,8 +57,8 @@ TEST(PdfTextString, ReadsTitlesAsViewersShowThem) {
 
 TEST(PdfTextString, EveryDefinedPdfDocByteReadsAsQpdfReadsIt) {
     for (int byte = 1; byte < 256; ++byte) {
-        if (byte == 0x7F || byte == 0x9F || byte == 0xAD || (byte < 0x18 && byte != 0x09 &&
-                                                               byte != 0x0A && byte != 0x0D)) {
+        if (byte == 0x7F || byte == 0x9F || byte == 0xAD ||
+            (byte < 0x18 && byte != 0x09 && byte != 0x0A && byte != 0x0D)) {
             continue; // undefined
         }
         const std::string bytes(1, char(byte));

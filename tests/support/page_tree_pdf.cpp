@@ -30,8 +30,8 @@ public:
                 continue;
             }
             if (c == 'p') {
-                QPDFObjectHandle page = _pdf.makeIndirectObject(QPDFObjectHandle::parse(
-                    "<< /Type /Page /MediaBox [0 0 612 792] >>"));
+                QPDFObjectHandle page = _pdf.makeIndirectObject(
+                    QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
                 page.replaceKey("/Parent", node);
                 list.appendItem(page);
                 pages.push_back(page);
@@ -81,7 +81,8 @@ QByteArray PageTreePdf::build(std::string_view shape, bool objectStreams) {
 
     QPDFObjectHandle dests = QPDFObjectHandle::newDictionary();
     std::vector<std::pair<std::string, QPDFObjectHandle>> named;
-    QPDFObjectHandle outline = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    QPDFObjectHandle outline =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     QPDFObjectHandle previous;
     int entries = 0;
     const auto bookmark = [&](std::size_t page, int kind) {
@@ -132,9 +133,9 @@ QByteArray PageTreePdf::build(std::string_view shape, bool objectStreams) {
         }
         QPDFObjectHandle leaf = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         leaf.replaceKey("/Names", names);
-        leaf.replaceKey("/Limits",
-                        QPDFObjectHandle::newArray({QPDFObjectHandle::newString(named[first].first),
-                                                    QPDFObjectHandle::newString(named[end - 1].first)}));
+        leaf.replaceKey("/Limits", QPDFObjectHandle::newArray(
+                                       {QPDFObjectHandle::newString(named[first].first),
+                                        QPDFObjectHandle::newString(named[end - 1].first)}));
         leaves.appendItem(leaf);
     }
     QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();

@@ -39,10 +39,10 @@ QByteArray RawOutlinePdf::build(const std::vector<RawEntry>& entries) {
     builder.addPages(5);
     QPDF& pdf = builder.qpdf();
     const auto pages = pdf.getAllPages();
-    QPDFObjectHandle structure =
-        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructElem /S /H1 /T (Heading) >>"));
-    QPDFObjectHandle treeRoot = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /StructTreeRoot >>"));
+    QPDFObjectHandle structure = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /StructElem /S /H1 /T (Heading) >>"));
+    QPDFObjectHandle treeRoot =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructTreeRoot >>"));
     treeRoot.replaceKey("/K", structure);
     structure.replaceKey("/P", treeRoot);
     pdf.getRoot().replaceKey("/StructTreeRoot", treeRoot);
@@ -64,10 +64,12 @@ QByteArray RawOutlinePdf::build(const std::vector<RawEntry>& entries) {
     };
     pdf.getRoot().replaceKey(
         "/Dests", parse("<< /chap1 [{p3} /XYZ 10 20 null] /script << /D [{p1} /Fit] >> >>"));
-    pdf.getRoot().replaceKey("/Names", parse("<< /Dests << /Names [(sec.2) [{p5} /FitV 30]] >> >>"));
+    pdf.getRoot().replaceKey("/Names",
+                             parse("<< /Dests << /Names [(sec.2) [{p5} /FitV 30]] >> >>"));
     // A script long enough to be kept in a stream, as real files do.
     QPDFObjectHandle script = QPDFObjectHandle::newStream(&pdf, "app.alert('long script');");
-    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    QPDFObjectHandle root =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     std::function<int(QPDFObjectHandle, const std::vector<RawEntry>&)> add =
         [&](QPDFObjectHandle parent, const std::vector<RawEntry>& list) {
             QPDFObjectHandle previous;
@@ -125,9 +127,8 @@ std::string RawOutlinePdf::describe(const QByteArray& bytes) {
         }
         if (o.isStream()) {
             const auto data = o.getStreamData(qpdf_dl_generalized);
-            return "stream" +
-                   shown(std::string(reinterpret_cast<const char*>(data->getBuffer()),
-                                     data->getSize()));
+            return "stream" + shown(std::string(reinterpret_cast<const char*>(data->getBuffer()),
+                                                data->getSize()));
         }
         if (o.isString()) {
             return shown(o.getStringValue());

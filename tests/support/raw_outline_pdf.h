@@ -28,8 +28,8 @@ public:
 
     // Every entry of the file's outline, one line each, two spaces a level: its keys but the
     // links, sorted, each value resolved: pages as pN, the structure element as se (and a copy
-    // of it as such), a stream as its data, a string as (text) when it is printable ASCII and as <hex bytes> otherwise;
-    // " closed" when the entry has a negative /Count.
+    // of it as such), a stream as its data, a string as (text) when it is printable ASCII and as
+    // <hex bytes> otherwise; " closed" when the entry has a negative /Count.
     static std::string describe(const QByteArray& pdf);
 };
 
