@@ -111,12 +111,15 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
     };
     std::vector<Read> read;
     for (const auto& [id, entry] : fast.getXRefTable()) {
-        if (entry.getType() != 2 || read.size() == kObjectsCompared) {
+        if (entry.getType() == 0 || read.size() == kObjectsCompared) {
             continue;
         }
         Read one{id, reader.lacksKey(id, "/Kids"), {}};
+        // Unpacked objects are read by qpdf itself; only the look for /Kids is ours.
         try {
-            one.alone = reader.get(id);
+            if (entry.getType() == 2) {
+                one.alone = reader.get(id);
+            }
         } catch (const std::exception&) {
         }
         read.push_back(std::move(one));
@@ -215,7 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto fast = open(data, size);
             // The fast paths serve only documents that opened without repairs.
             if (fast->numWarnings() == 0) {
-                ObjectReader reader(*fast);
+                ObjectReader reader(*fast,
+                                    std::string_view(reinterpret_cast<const char*>(data), size));
                 compare(*fast, reader, data, size);
             }
         } catch (const std::exception&) {

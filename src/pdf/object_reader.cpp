@@ -133,9 +133,22 @@ bool noLongNumbers(std::string_view data) {
     return true;
 }
 
+// The bytes up to where the dictionary that starts at `from` ends, when they cannot hold the
+// key: neither its name nor a # escape that could spell it.
+bool dictionaryLacksKey(std::string_view data, std::size_t from, std::string_view key) {
+    const std::optional<std::size_t> length = dictionaryLength(data, from);
+    if (!length) {
+        return false;
+    }
+    const std::string_view bytes = data.substr(from, *length);
+    return bytes.find(key.substr(1)) == std::string_view::npos &&
+           bytes.find('#') == std::string_view::npos;
+}
+
 } // namespace
 
-ObjectReader::ObjectReader(QPDF& pdf) : _pdf(pdf), _xref(pdf.getXRefTable()) {
+ObjectReader::ObjectReader(QPDF& pdf, std::string_view file)
+    : _pdf(pdf), _file(file), _xref(pdf.getXRefTable()) {
 }
 
 std::optional<std::pair<ObjectReader::Packed*, qpdf_offset_t>>
@@ -155,6 +168,10 @@ ObjectReader::_packed(QPDFObjGen id) {
 }
 
 bool ObjectReader::lacksKey(QPDFObjGen id, std::string_view key) {
+    const auto entry = _xref.find(id);
+    if (entry != _xref.end() && entry->second.getType() == 1) {
+        return _unpackedLacksKey(id, entry->second.getOffset(), key);
+    }
     std::optional<std::pair<Packed*, qpdf_offset_t>> packed;
     try {
         packed = _packed(id);
@@ -166,13 +183,41 @@ bool ObjectReader::lacksKey(QPDFObjGen id, std::string_view key) {
     }
     const std::string_view data(reinterpret_cast<const char*>(packed->first->data->getBuffer()),
                                 packed->first->data->getSize());
-    const std::optional<std::size_t> length = dictionaryLength(data, std::size_t(packed->second));
-    if (!length) {
+    return dictionaryLacksKey(data, std::size_t(packed->second), key);
+}
+
+bool ObjectReader::_unpackedLacksKey(QPDFObjGen id, qpdf_offset_t offset,
+                                     std::string_view key) const {
+    // qpdf counts offsets from the file's header: from its first byte only when it starts there.
+    if (!_file.starts_with("%PDF-") || offset < 0 || std::size_t(offset) >= _file.size()) {
         return false;
     }
-    const std::string_view bytes = data.substr(std::size_t(packed->second), *length);
-    return bytes.find(key.substr(1)) == std::string_view::npos &&
-           bytes.find('#') == std::string_view::npos;
+    // "N G obj" as qpdf expects to find it there; anything else it repairs.
+    std::size_t at = std::size_t(offset);
+    const auto skipSpace = [&] {
+        while (at < _file.size() && isSpace(_file[at])) {
+            ++at;
+        }
+    };
+    const auto number = [&](long long expected) {
+        skipSpace();
+        const std::size_t start = at;
+        long long value = 0;
+        while (at < _file.size() && at - start < 10 &&
+               std::isdigit(static_cast<unsigned char>(_file[at]))) {
+            value = value * 10 + (_file[at++] - '0');
+        }
+        return at > start && value == expected;
+    };
+    if (!number(id.getObj()) || !number(id.getGen())) {
+        return false;
+    }
+    skipSpace();
+    if (_file.substr(at, 3) != "obj" || at + 3 >= _file.size() ||
+        (!isSpace(_file[at + 3]) && _file[at + 3] != '<')) {
+        return false;
+    }
+    return dictionaryLacksKey(_file, at + 3, key);
 }
 
 QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {

@@ -24,16 +24,19 @@ namespace quirewell {
 // cross-reference table can be trusted.
 class ObjectReader {
 public:
-    explicit ObjectReader(QPDF& pdf);
+    // `file` is the bytes qpdf reads, for looking at unpacked objects where they stand; without
+    // them only packed objects are looked at.
+    explicit ObjectReader(QPDF& pdf, std::string_view file = {});
 
     // Throws when the object cannot be read alone exactly as qpdf would read it: an object
     // stream with anything unusual in its header, an object that parses only with repairs.
     // The caller then asks qpdf, which repairs and reports.
     QPDFObjectHandle get(QPDFObjGen id);
-    // Whether the object is certainly a dictionary without the key, told from its bytes alone
-    // without parsing them: a dictionary packed in an object stream, whose bytes up to where
-    // it ends hold neither the key's name nor a # escape that could spell it. False whenever
-    // that cannot be told so cheaply, which says nothing about the key.
+    // Whether the object certainly has no such key, told from its bytes alone without parsing
+    // them: a dictionary, packed in an object stream or standing where the cross-reference
+    // table puts it, whose bytes up to where it ends hold neither the key's name nor a #
+    // escape that could spell it. False whenever that cannot be told so cheaply, which says
+    // nothing about the key.
     bool lacksKey(QPDFObjGen id, std::string_view key);
     // Warnings that qpdf recorded while this parsed objects it then refused: qpdf records them
     // again when it reads those objects itself.
@@ -52,7 +55,10 @@ private:
     // The packed object's stream and offset; none for an object that is not packed.
     std::optional<std::pair<Packed*, qpdf_offset_t>> _packed(QPDFObjGen id);
 
+    bool _unpackedLacksKey(QPDFObjGen id, qpdf_offset_t offset, std::string_view key) const;
+
     QPDF& _pdf;
+    std::string_view _file;
     std::map<QPDFObjGen, QPDFXRefEntry> _xref;
     std::unordered_map<int, Packed> _streams;
     int _warningsCaused = 0;

@@ -167,7 +167,8 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pa
         // one gets qpdf's walk, which repairs the page tree too and finds unreadable pages.
         std::optional<PageTreeIndex> tree;
         if (pages == Pages::indexed && _qpdf->numWarnings() == 0) {
-            _reader = std::make_unique<ObjectReader>(*_qpdf);
+            _reader = std::make_unique<ObjectReader>(
+                *_qpdf, std::string_view(_bytes.constData(), std::size_t(_bytes.size())));
             tree = PageTreeIndex::read(*_qpdf, *_reader);
             // qpdf repairs as it meets damage, and a repair (a rebuilt cross-reference table)
             // can change what it reads afterwards: an index read while it repaired is not

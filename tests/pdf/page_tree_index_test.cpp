@@ -162,7 +162,7 @@ TEST(PageTreeIndex, PagesAreFoundWhereQpdfFindsThemInTreesOfEveryShape) {
             const QByteArray pdf = testing::PageTreePdf::build(c.shape, packed);
             QPDF qpdf;
             qpdf.processMemoryFile("shape", pdf.constData(), std::size_t(pdf.size()));
-            ObjectReader reader(qpdf);
+            ObjectReader reader(qpdf, std::string_view(pdf.constData(), std::size_t(pdf.size())));
             const std::optional<PageTreeIndex> index = PageTreeIndex::read(qpdf, reader);
             ASSERT_TRUE(index.has_value()) << c.rule << " " << packed;
             const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();

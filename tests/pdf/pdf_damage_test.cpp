@@ -83,11 +83,9 @@ TEST_P(PdfDamage, ShowsWhatCouldBeReadSaysWhatCouldNotAndSavesNothingLess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfDamage,
-    // A page that cannot be read is said at once; saving is refused.
-    ::testing::Values(DamageCase{"HugeIntegerInPageBox",
-                                 &DamagedPdf::unreadablePage,
-                                 "A @1",
-                                 {kPagesLost, repaired(4)}},
+    // Its page tree is intact, so reading indexes the pages without parsing them: the damage
+    // shows when saving, which is refused.
+    ::testing::Values(DamageCase{"HugeIntegerInPageBox", &DamagedPdf::unreadablePage, "A @1", {}},
                       DamageCase{"HugeIntegerInOutlineCount",
                                  &DamagedPdf::unreadableOutlineRoot,
                                  "",
