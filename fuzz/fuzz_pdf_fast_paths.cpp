@@ -114,7 +114,7 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
         if (entry.getType() == 0 || read.size() == kObjectsCompared) {
             continue;
         }
-        Read one{id, reader.lacksKey(id, "/Kids"), {}};
+        Read one{id, reader.lacksKids(id), {}};
         // Unpacked objects are read by qpdf itself; only the look for /Kids is ours.
         try {
             if (entry.getType() == 2) {

@@ -12,6 +12,18 @@ namespace {
 // Deeper than any real tree: with a hundred names a node, four levels hold a hundred million.
 constexpr int maxDepth = 32;
 
+// A name's text as qpdf compares names: UTF-8. Printable ASCII, which nearly every name is,
+// reads as itself.
+std::string textOf(QPDFObjectHandle name) {
+    std::string bytes = name.getStringValue();
+    for (const char c : bytes) {
+        if (c < 0x20 || c > 0x7E) {
+            return name.getUTF8Value();
+        }
+    }
+    return bytes;
+}
+
 class NameTreeWalk {
 public:
     explicit NameTreeWalk(const NameTreeMap::Reader& readAlone) : _readAlone(readAlone) {}
@@ -56,7 +68,7 @@ private:
             if (!key.isString()) {
                 return false;
             }
-            std::string text = key.getUTF8Value();
+            std::string text = textOf(key);
             if (_last != nullptr && text <= *_last) {
                 return false;
             }
@@ -85,8 +97,8 @@ private:
                 !limits.getArrayItem(0).isString() || !limits.getArrayItem(1).isString()) {
                 return false;
             }
-            const std::string low = limits.getArrayItem(0).getUTF8Value();
-            std::string high = limits.getArrayItem(1).getUTF8Value();
+            const std::string low = textOf(limits.getArrayItem(0));
+            std::string high = textOf(limits.getArrayItem(1));
             // Ranges in order without overlap, so that a binary search over them lands on the
             // one kid that can hold a name, and each kid's names within its range.
             if (high < low || (lastHigh && low <= *lastHigh)) {

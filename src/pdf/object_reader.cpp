@@ -3,7 +3,9 @@
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -133,15 +135,29 @@ bool noLongNumbers(std::string_view data) {
     return true;
 }
 
-// The bytes up to where the dictionary that starts at `from` ends, when they cannot hold the
-// key: neither its name nor a # escape that could spell it.
-bool dictionaryLacksKey(std::string_view data, std::size_t from, std::string_view key) {
+// Where the last "Kids" starts; npos when there is none. memrchr is many times quicker than a
+// search for the whole word from the end.
+std::size_t lastKids(std::string_view data) {
+    std::size_t end = data.size();
+    while (const void* found = memrchr(data.data(), 'K', end)) {
+        const auto at = std::size_t(static_cast<const char*>(found) - data.data());
+        if (data.substr(at, 4) == "Kids") {
+            return at;
+        }
+        end = at;
+    }
+    return std::string_view::npos;
+}
+
+// Whether the dictionary that starts at `from` cannot hold /Kids: its bytes up to where it ends
+// hold neither "Kids" nor a # escape that could spell it.
+bool dictionaryLacksKids(std::string_view data, std::size_t from) {
     const std::optional<std::size_t> length = dictionaryLength(data, from);
     if (!length) {
         return false;
     }
     const std::string_view bytes = data.substr(from, *length);
-    return bytes.find(key.substr(1)) == std::string_view::npos &&
+    return bytes.find("Kids") == std::string_view::npos &&
            bytes.find('#') == std::string_view::npos;
 }
 
@@ -167,10 +183,10 @@ ObjectReader::_packed(QPDFObjGen id) {
     return std::make_pair(&packed, offset->second);
 }
 
-bool ObjectReader::lacksKey(QPDFObjGen id, std::string_view key) {
+bool ObjectReader::lacksKids(QPDFObjGen id) {
     const auto entry = _xref.find(id);
     if (entry != _xref.end() && entry->second.getType() == 1) {
-        return _unpackedLacksKey(id, entry->second.getOffset(), key);
+        return _unpackedLacksKids(id, entry->second.getOffset());
     }
     std::optional<std::pair<Packed*, qpdf_offset_t>> packed;
     try {
@@ -181,13 +197,30 @@ bool ObjectReader::lacksKey(QPDFObjGen id, std::string_view key) {
     if (!packed) {
         return false;
     }
-    const std::string_view data(reinterpret_cast<const char*>(packed->first->data->getBuffer()),
-                                packed->first->data->getSize());
-    return dictionaryLacksKey(data, std::size_t(packed->second), key);
+    Packed& stream = *packed->first;
+    const std::string_view data(reinterpret_cast<const char*>(stream.data->getBuffer()),
+                                stream.data->getSize());
+    // Whatever qpdf reads from the object's place lies before the stream's end: with neither
+    // "Kids" nor a # from there on, the object cannot have /Kids. Pages packed in
+    // streams without page tree nodes after them, as most writers pack them, are told at once.
+    if (!stream.lastKeyMark) {
+        const std::size_t name = lastKids(data);
+        const void* hashAt = memrchr(data.data(), '#', data.size());
+        const std::size_t hash = hashAt == nullptr
+                                     ? std::string_view::npos
+                                     : std::size_t(static_cast<const char*>(hashAt) - data.data());
+        stream.lastKeyMark = name == std::string_view::npos   ? hash
+                             : hash == std::string_view::npos ? name
+                                                              : std::max(name, hash);
+    }
+    const auto at = std::size_t(packed->second);
+    if (*stream.lastKeyMark == std::string_view::npos || *stream.lastKeyMark < at) {
+        return true;
+    }
+    return dictionaryLacksKids(data, at);
 }
 
-bool ObjectReader::_unpackedLacksKey(QPDFObjGen id, qpdf_offset_t offset,
-                                     std::string_view key) const {
+bool ObjectReader::_unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const {
     // qpdf counts offsets from the file's header: from its first byte only when it starts there.
     if (!_file.starts_with("%PDF-") || offset < 0 || std::size_t(offset) >= _file.size()) {
         return false;
@@ -217,7 +250,7 @@ bool ObjectReader::_unpackedLacksKey(QPDFObjGen id, qpdf_offset_t offset,
         (!isSpace(_file[at + 3]) && _file[at + 3] != '<')) {
         return false;
     }
-    return dictionaryLacksKey(_file, at + 3, key);
+    return dictionaryLacksKids(_file, at + 3);
 }
 
 QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {

@@ -32,12 +32,12 @@ public:
     // stream with anything unusual in its header, an object that parses only with repairs.
     // The caller then asks qpdf, which repairs and reports.
     QPDFObjectHandle get(QPDFObjGen id);
-    // Whether the object certainly has no such key, told from its bytes alone without parsing
-    // them: a dictionary, packed in an object stream or standing where the cross-reference
-    // table puts it, whose bytes up to where it ends hold neither the key's name nor a #
-    // escape that could spell it. False whenever that cannot be told so cheaply, which says
-    // nothing about the key.
-    bool lacksKey(QPDFObjGen id, std::string_view key);
+    // Whether the object certainly has no /Kids, so that qpdf takes it for a page of the page
+    // tree, told from its bytes alone without parsing them: an object packed in an object
+    // stream, or a dictionary standing where the cross-reference table puts it, whose bytes
+    // hold neither "Kids" nor a # escape that could spell it. False whenever that cannot be
+    // told so cheaply, which says nothing about the object.
+    bool lacksKids(QPDFObjGen id);
     // Warnings that qpdf recorded while this parsed objects it then refused: qpdf records them
     // again when it reads those objects itself.
     int warningsCaused() const { return _warningsCaused; }
@@ -49,13 +49,15 @@ private:
         std::unordered_map<int, qpdf_offset_t> offsets; // object number -> where it starts
         std::size_t first = 0;                          // where the objects start
         bool whole = false;                             // checked to be read by qpdf to its end
+        // Where the last "Kids" or # is: objects after it need no closer look. Unset until asked.
+        std::optional<std::size_t> lastKeyMark;
     };
 
     Packed& stream(int number);
     // The packed object's stream and offset; none for an object that is not packed.
     std::optional<std::pair<Packed*, qpdf_offset_t>> _packed(QPDFObjGen id);
 
-    bool _unpackedLacksKey(QPDFObjGen id, qpdf_offset_t offset, std::string_view key) const;
+    bool _unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const;
 
     QPDF& _pdf;
     std::string_view _file;

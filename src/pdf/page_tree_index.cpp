@@ -41,7 +41,7 @@ public:
                 return false;
             }
             const QPDFObjGen kidId = kid.getObjGen();
-            if (likelyPages && _reader.lacksKey(kidId, "/Kids")) {
+            if (likelyPages && _reader.lacksKids(kidId)) {
                 if (!page(kidId)) {
                     return false;
                 }
