@@ -1,6 +1,8 @@
 #include "app/quirewell_app.h"
 
 #include "editor/outline_editor_page.h"
+#include "model/run_in_background.h"
+#include "pdf/pdf_document.h"
 #include "ui/icons.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
@@ -27,7 +29,13 @@ QuirewellApp::QuirewellApp(QApplication& app) {
     }
 }
 
-QuirewellApp::~QuirewellApp() = default;
+QuirewellApp::~QuirewellApp() {
+    _window.reset();
+    // Work still running would hand its document to the thread that frees documents, which
+    // ends with the program's statics: it is waited for while they are all there.
+    backgroundPool().waitForDone();
+    PdfDocument::waitForReleases();
+}
 
 void QuirewellApp::start(std::optional<QString> file) {
     _window->show();

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <qcoro/qcorosignal.h>
+
 namespace quirewell {
 
 namespace {
@@ -62,22 +64,50 @@ QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
     if (!_documentPath) {
         co_return true;
     }
-    OutlineDraft draft;
-    draft.savedAt = QDateTime::currentDateTime();
-    draft.path = _documentPath;
-    draft.pageCount = _pageCount;
-    draft.replaceExistingOutlines = _replaceExistingOutlines;
-    draft.outline = _outline;
+    ++_draftsAsked;
+    if (_draftWriting) {
+        // The write running now is followed by one of the state asked for here.
+        co_return co_await _draftWritesEnded();
+    }
+    _draftWriting = true;
+    _draftWritesFailed = false;
     QPointer<OutlineEditorPage> self(this);
-    try {
-        co_await OutlineDraftStore::save(draft);
-        co_return true;
-    } catch (const std::exception& e) {
-        if (self) {
+    while (!_draftWritesFailed && _draftsWritten < _draftsAsked) {
+        const int asked = _draftsAsked;
+        OutlineDraft draft;
+        draft.savedAt = QDateTime::currentDateTime();
+        draft.path = _documentPath;
+        draft.pageCount = _pageCount;
+        draft.file = _documentFile;
+        draft.replaceExistingOutlines = _replaceExistingOutlines;
+        draft.outline = _outline;
+        try {
+            co_await OutlineDraftStore::save(draft);
+            if (!self) {
+                co_return false;
+            }
+            _draftsWritten = asked;
+        } catch (const std::exception& e) {
+            if (!self) {
+                co_return false;
+            }
+            _draftWritesFailed = true;
             showError(QStringLiteral("Could not save draft: ") + QString::fromUtf8(e.what()));
         }
     }
-    co_return false;
+    _draftWriting = false;
+    const bool written = !_draftWritesFailed;
+    emit draftWritesEnded(written);
+    co_return written;
+}
+
+QCoro::Task<bool> OutlineEditorPage::_draftWritesEnded() {
+    if (!_draftWriting) {
+        co_return !_draftWritesFailed;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    const bool written = co_await qCoro(this, &OutlineEditorPage::draftWritesEnded);
+    co_return self&& written;
 }
 
 QCoro::Task<bool> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
@@ -87,18 +117,69 @@ QCoro::Task<bool> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
     if (_documentPath && _hasUnsavedChanges) {
         co_return co_await _saveDraft();
     }
-    co_return true;
+    co_return co_await _draftWritesEnded();
+}
+
+void OutlineEditorPage::_reportDraftProblems(const std::vector<DraftProblem>& problems,
+                                             const std::optional<QString>& path) {
+    for (const DraftProblem& problem : problems) {
+        // A damaged file has just been set aside: this is its one chance to be said. One of
+        // another version stays, and is said when its document is opened.
+        const bool ours = !path || (problem.path && PathRules::equal(*problem.path, *path)) ||
+                          problem.readFrom == OutlineDraftStore::fileForPath(*path);
+        if (problem.damaged || ours) {
+            _host.showMessage(problem.message());
+        }
+    }
+}
+
+QCoro::Task<std::optional<OutlineDraft>>
+OutlineEditorPage::_draftIfItFits(std::optional<OutlineDraft> draft, QString path, int pageCount) {
+    if (!draft) {
+        co_return std::nullopt;
+    }
+    const std::optional<QString> difference =
+        draft->differenceFrom(pageCount, DraftSourceFile::of(path));
+    if (!difference) {
+        co_return draft;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    const QString name = PathRules::baseName(path);
+    // Made outside the co_await: g++ 12 cannot build braced initialisers in one.
+    Question question;
+    question.title = tr("A draft for another file?");
+    question.text = tr("The recovery draft of %1 may not belong to the file there now: %2. Open "
+                       "the file as it is and keep the draft aside, or apply the draft anyway?")
+                        .arg(name, *difference);
+    question.answers << tr("Open the file as it is") << tr("Apply the draft");
+    const std::optional<int> answer = co_await _host.ask(std::move(question));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (answer == 1) {
+        co_return draft;
+    }
+    const std::optional<QString> kept = co_await OutlineDraftStore::setAside(path);
+    if (self && kept) {
+        _host.showMessage(tr("The recovery draft of %1 is kept as %2").arg(name, *kept));
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> OutlineEditorPage::_restoreDraft() {
     QPointer<OutlineEditorPage> self(this);
     const int loadsBefore = _loadsBegun;
     try {
-        const std::optional<OutlineDraft> draft = co_await OutlineDraftStore::load();
-        if (!self || !draft || !draft->path) {
+        const StoredDrafts stored = co_await OutlineDraftStore::loadAll();
+        if (!self) {
             co_return;
         }
-        const QString path = *draft->path;
+        _reportDraftProblems(stored.problems, std::nullopt);
+        const std::optional<OutlineDraft> newest = stored.newest();
+        if (!newest || !newest->path) {
+            co_return;
+        }
+        const QString path = *newest->path;
         if (!QFileInfo(path).isFile()) {
             if (_loadsBegun == loadsBefore) {
                 showError(QStringLiteral("Draft found, but the source PDF no longer exists: ") +
@@ -114,17 +195,24 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
             co_return;
         }
         DocumentReader::Document& read = opened->document;
+        const std::optional<OutlineDraft> draft =
+            co_await _draftIfItFits(newest, path, read.pageCount);
+        if (!self || _loadsBegun != loadsBefore) {
+            co_return;
+        }
         const int pageCount = read.pageCount;
         const QStringList warnings = read.warnings;
         Opening opening = _opening(std::move(read.bytes), path, pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
         opening.password = std::move(opened->password);
-        _takeDocument(std::move(opening), true);
+        _takeDocument(std::move(opening), draft.has_value());
         repaint();
         const std::optional<QString> recordFailure =
             co_await _recordRecentDocument(path, pageCount);
         if (self) {
-            _confirm(tr("Recovered draft outline"), recordFailure, warnings);
+            _confirm(draft ? tr("Recovered draft outline")
+                           : tr("Loaded ") + PathRules::baseName(path),
+                     recordFailure, warnings);
         }
     } catch (const std::exception& e) {
         if (self && _loadsBegun == loadsBefore) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +16,13 @@ namespace quirewell {
 
 // The choices of the dialog shown when the window closes with unsaved changes.
 enum class PendingExitAction { save, ignore, cancel };
+
+// A question with its answers, as buttons; the first is the one Return chooses.
+struct Question {
+    QString title;
+    QString text;
+    QStringList answers;
+};
 
 // One entry of a pop-up menu the editor shows.
 struct MenuEntry {
@@ -38,9 +46,12 @@ public:
 
     // The open-file dialog for one PDF, which also reads the chosen file. None when cancelled.
     virtual QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() = 0;
-    // The save-file dialog; asks before replacing a file. None when cancelled.
+    // The save-file dialog: it adds ".pdf" to a name without it, then asks before replacing a
+    // file of the name it gives back. None when cancelled.
     virtual QCoro::Task<std::optional<QString>>
     chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) = 0;
+    // Asks the question; the index of the answer chosen, none when it is closed without one.
+    virtual QCoro::Task<std::optional<int>> ask(Question question) = 0;
     // The transient message bar: each message for 4 seconds, one after another.
     virtual void showMessage(const QString& message) = 0;
     // The unsaved-changes dialog. None when it closes without a choice.

@@ -47,8 +47,13 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     if (opening.draftReplaceExisting) {
         _replaceExistingOutlines = *opening.draftReplaceExisting;
     }
+    _documentFile = _documentPath ? DraftSourceFile::of(*_documentPath) : std::nullopt;
+    // Nothing of the new document waits to be written; a write of the old one may still end.
+    _draftsAsked = _draftsWritten;
     _expandedItems.clear();
     _selectedItem.reset();
+    // The old items' row keys would keep them alive for as long as the program runs.
+    _rowKeys.clear();
     _clearHistory();
     _findMatches.clear();
     _findMatchSet.clear();
@@ -58,6 +63,18 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     _outline.clear();
     _outline.insert(_outline.end(), opening.edited.begin(), opening.edited.end());
     _baselineOutline = std::move(opening.baseline);
+}
+
+bool OutlineEditorPage::_refuseWhileBusy() {
+    if (_isSaving) {
+        _showSnack(tr("Wait until the PDF being saved is written"));
+        return true;
+    }
+    if (_isLoading || _loadStarting) {
+        _showSnack(tr("Wait until the PDF being opened is read"));
+        return true;
+    }
+    return false;
 }
 
 QCoro::Task<> OutlineEditorPage::loadPdf() {
@@ -72,11 +89,19 @@ QCoro::Task<> OutlineEditorPage::loadPdf() {
 QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> path,
                                                         std::optional<QByteArray> bytes,
                                                         std::optional<QString> displayName) {
+    if (_refuseWhileBusy()) {
+        co_return;
+    }
     QPointer<OutlineEditorPage> self(this);
     ++_loadsBegun;
     // Edits whose draft cannot be written would be lost with the switch: stay, with the error.
+    _loadStarting = true;
     const bool kept = co_await _persistCurrentDraftIfNeeded();
-    if (!self || !kept) {
+    if (!self) {
+        co_return;
+    }
+    _loadStarting = false;
+    if (!kept) {
         co_return;
     }
     const QString shownName = PathRules::baseName(path ? *path : displayName.value_or(QString()));
@@ -101,7 +126,12 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         const QStringList warnings = read.warnings;
         std::optional<OutlineDraft> draft;
         if (path) {
-            draft = co_await OutlineDraftStore::loadForPath(*path);
+            const StoredDrafts stored = co_await OutlineDraftStore::loadAll();
+            if (!self) {
+                co_return;
+            }
+            _reportDraftProblems(stored.problems, path);
+            draft = co_await _draftIfItFits(stored.forPath(*path), *path, read.pageCount);
             if (!self) {
                 co_return;
             }

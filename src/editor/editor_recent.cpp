@@ -9,6 +9,7 @@ namespace quirewell {
 
 QCoro::Task<> OutlineEditorPage::_loadRecentDocuments() {
     QPointer<OutlineEditorPage> self(this);
+    std::optional<QString> failure;
     try {
         std::vector<RecentDocument> documents = co_await RecentDocumentsStore::load();
         if (self) {
@@ -16,16 +17,30 @@ QCoro::Task<> OutlineEditorPage::_loadRecentDocuments() {
             repaint();
         }
     } catch (const std::exception& e) {
-        if (self) {
-            showError(QStringLiteral("Could not load recent documents: ") +
-                      QString::fromUtf8(e.what()));
-        }
+        failure = _recentListFailure(e);
     }
+    if (self && failure) {
+        showError(QStringLiteral("Could not load recent documents: ") + *failure);
+    }
+}
+
+std::optional<QString> OutlineEditorPage::_recentListFailure(const std::exception& e) {
+    if (dynamic_cast<const UnknownListError*>(&e) != nullptr) {
+        // Said once; the program works on without the list, which stays as it is.
+        if (!_recentListForeign) {
+            _recentListForeign = true;
+            _host.showMessage(tr("The list of recent documents is not used: %1")
+                                  .arg(QString::fromUtf8(e.what())));
+        }
+        return std::nullopt;
+    }
+    return QString::fromUtf8(e.what());
 }
 
 QCoro::Task<std::optional<QString>> OutlineEditorPage::_recordRecentDocument(QString path,
                                                                              int pageCount) {
     QPointer<OutlineEditorPage> self(this);
+    std::optional<QString> failure;
     try {
         std::vector<RecentDocument> documents =
             co_await RecentDocumentsStore::record(std::move(path), pageCount);
@@ -34,8 +49,10 @@ QCoro::Task<std::optional<QString>> OutlineEditorPage::_recordRecentDocument(QSt
             repaint();
         }
     } catch (const std::exception& e) {
-        co_return QStringLiteral("Could not update recent documents: ") +
-            QString::fromUtf8(e.what());
+        failure = self ? _recentListFailure(e) : std::nullopt;
+    }
+    if (failure) {
+        co_return QStringLiteral("Could not update recent documents: ") + *failure;
     }
     co_return std::nullopt;
 }
@@ -58,8 +75,20 @@ QCoro::Task<> OutlineEditorPage::_openRecentDocument(RecentDocument document) {
         co_return;
     }
     QPointer<OutlineEditorPage> self(this);
-    co_await RecentDocumentsStore::remove(document.path);
+    std::optional<QString> failure;
+    try {
+        co_await RecentDocumentsStore::remove(document.path);
+    } catch (const std::exception& e) {
+        failure = self ? _recentListFailure(e) : std::nullopt;
+    }
     if (!self) {
+        co_return;
+    }
+    if (failure) {
+        // The entry stays, since the list could not be written: both are said.
+        showError(QStringLiteral("Recent PDF no longer exists: ") + document.path +
+                  QStringLiteral(" (could not update recent documents: ") + *failure +
+                  QStringLiteral(")"));
         co_return;
     }
     co_await _loadRecentDocuments();

@@ -88,16 +88,21 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         showError(QStringLiteral("Load a PDF first."));
         co_return false;
     }
-    const OutlineList items = OutlineItem::trimmedList(_outline);
+    // Closing the window while a save runs asks whether to save: that second save waits.
+    if (_refuseWhileBusy()) {
+        co_return false;
+    }
+    OutlineList items = OutlineItem::trimmedList(_outline);
     if (items.empty()) {
         showError(QStringLiteral("Add at least one outline item before saving."));
         co_return false;
     }
     QPointer<OutlineEditorPage> self(this);
+    // The dialog gives the name with its extension, and has asked about replacing that file.
     const std::optional<QString> chosen = co_await _host.chooseFileToSave(
         QStringLiteral("Save outlined PDF"), suggestedFileName(_documentPath),
         initialFolder(_documentPath));
-    if (!self || !chosen) {
+    if (!self || !chosen || _refuseWhileBusy()) {
         co_return false;
     }
 
@@ -106,69 +111,14 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
     _saveProgress = 0.08;
     _saveProgressLabel = QStringLiteral("Preparing PDF");
     repaint();
-    QPointer<QTimer> animator;
     bool saved = false;
-    // The written document is freed after the read-back, not beside it.
-    const PdfDocument::ReleaseHold hold;
     try {
-        co_await _host.nextFrame();
-        if (!self) {
-            co_return false;
-        }
-        const QByteArray source = *_pdfBytes;
-        animator = startSaveProgressAnimator(source.size());
-        const QByteArray written = co_await PdfOutlineService::writeOutlines(
-            source, items, _replaceExistingOutlines, _pdfPassword);
-        if (!self) {
-            co_return false;
-        }
-        QString target = *chosen;
-        if (!target.toLower().endsWith(QStringLiteral(".pdf"))) {
-            target += QStringLiteral(".pdf");
-        }
-        delete animator;
-        _updateSaveProgress(QStringLiteral("Writing file"), std::max(_saveProgress, 0.82));
-        co_await _host.nextFrame();
-        co_await writeInBackground(target, written);
-        if (!self) {
-            co_return false;
-        }
-        // "Saved" stays on the card while the new file is read back as the document.
-        _updateSaveProgress(QStringLiteral("Saved"), 1.0);
-        // The new file opens with the same password as the old one.
-        const DocumentReader::Document read =
-            co_await DocumentReader::read(std::nullopt, written, _pdfPassword);
-        if (!self) {
-            co_return false;
-        }
-        if (_draftSaveTimer != nullptr) {
-            _draftSaveTimer->stop();
-        }
-        if (_documentPath) {
-            co_await OutlineDraftStore::remove(*_documentPath);
-        }
-        if (!self) {
-            co_return false;
-        }
-        Opening opening = _opening(read.bytes, target, read.pageCount,
-                                   OutlineItem::listFromJson(read.outline), std::nullopt);
-        // The new file opens with the same password, and goes on being shown and saved with it.
-        opening.password = _pdfPassword;
-        _takeDocument(std::move(opening), false);
-        repaint();
-        const std::optional<QString> recordFailure =
-            co_await _recordRecentDocument(target, read.pageCount);
-        if (!self) {
-            co_return false;
-        }
-        _confirm(QStringLiteral("Saved ") + PathRules::baseName(target), recordFailure);
-        saved = true;
+        saved = co_await _writeAndOpenSaved(std::move(items), *chosen);
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not save PDF: ") + QString::fromUtf8(e.what()));
         }
     }
-    delete animator;
     if (self) {
         _isLoading = false;
         _isSaving = false;
@@ -176,6 +126,73 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
         repaint();
     }
     co_return saved;
+}
+
+QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QString target) {
+    QPointer<OutlineEditorPage> self(this);
+    // The written document is freed after the read-back, not beside it.
+    const PdfDocument::ReleaseHold hold;
+    co_await _host.nextFrame();
+    if (!self) {
+        co_return false;
+    }
+    const QByteArray source = *_pdfBytes;
+    QPointer<QTimer> animator = startSaveProgressAnimator(source.size());
+    QByteArray written;
+    try {
+        written = co_await PdfOutlineService::writeOutlines(source, items, _replaceExistingOutlines,
+                                                            _pdfPassword);
+    } catch (...) {
+        delete animator;
+        throw;
+    }
+    delete animator;
+    if (!self) {
+        co_return false;
+    }
+    _updateSaveProgress(QStringLiteral("Writing file"), std::max(_saveProgress, 0.82));
+    co_await _host.nextFrame();
+    co_await writeInBackground(target, written);
+    if (!self) {
+        co_return false;
+    }
+    // "Saved" stays on the card while the new file is read back as the document.
+    _updateSaveProgress(QStringLiteral("Saved"), 1.0);
+    // The new file opens with the same password as the old one.
+    const DocumentReader::Document read =
+        co_await DocumentReader::read(std::nullopt, written, _pdfPassword);
+    if (!self) {
+        co_return false;
+    }
+    // A draft write still running would bring back the draft deleted next.
+    if (_draftSaveTimer != nullptr) {
+        _draftSaveTimer->stop();
+    }
+    co_await _draftWritesEnded();
+    if (!self) {
+        co_return false;
+    }
+    if (_documentPath) {
+        const std::vector<DraftProblem> problems =
+            co_await OutlineDraftStore::remove(*_documentPath);
+        if (!self) {
+            co_return false;
+        }
+        _reportDraftProblems(problems, _documentPath);
+    }
+    Opening opening = _opening(read.bytes, target, read.pageCount,
+                               OutlineItem::listFromJson(read.outline), std::nullopt);
+    // The new file opens with the same password, and goes on being shown and saved with it.
+    opening.password = _pdfPassword;
+    _takeDocument(std::move(opening), false);
+    repaint();
+    const std::optional<QString> recordFailure =
+        co_await _recordRecentDocument(target, read.pageCount);
+    if (!self) {
+        co_return false;
+    }
+    _confirm(QStringLiteral("Saved ") + PathRules::baseName(target), recordFailure);
+    co_return true;
 }
 
 } // namespace quirewell

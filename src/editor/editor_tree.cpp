@@ -152,6 +152,14 @@ std::optional<SiblingLocation> OutlineEditorPage::_findLocation(OutlineList& ite
 
 void OutlineEditorPage::placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
                                      const OutlineItemPtr& target, int page) {
+    rowKeyFor(item);
+    _placeNewItem(item, placement, target, page);
+    _recordMove(tr("add item"), item, std::nullopt, _placeOf(item), _selectedItem);
+    markDirty();
+}
+
+void OutlineEditorPage::_placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
+                                      const OutlineItemPtr& target, int page) {
     switch (placement) {
     case AddItemPlacement::bottom:
         _outline.push_back(item);

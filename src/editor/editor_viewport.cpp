@@ -110,7 +110,7 @@ void OutlineEditorPage::_addItemFromPdfSelection(const QString& text, int page,
     const OutlineItemPtr item = OutlineItem::create(title, page);
     rowKeyFor(item);
     const OutlineItemPtr target = _selectedItem;
-    placeNewItem(item, placement, target, page);
+    _placeNewItem(item, placement, target, page);
     _selectedItem = item;
     _recordMove(tr("add item"), item, std::nullopt, _placeOf(item), target);
     repaint();

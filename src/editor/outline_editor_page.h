@@ -154,7 +154,7 @@ public:
     // A drop of the outline list; refused when the target is the item or lies inside it.
     void moveDraggedItem(const DraggedOutlineItem& dragged, const OutlineItemPtr& target,
                          OutlineDropPlacement placement);
-    // Inserts a new item inside the caller's repaint; without a usable target, by its page.
+    // Adds the new item as one undo step; without a usable target, by its page.
     void placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
                       const OutlineItemPtr& target, int page);
     // The dialog that makes a new item with a title, a page and a place in the tree.
@@ -205,12 +205,14 @@ public:
     static bool containsItem(const OutlineList& items, const OutlineItemPtr& item);
 
     QCoro::Task<> loadPdf();
-    // Never fails: errors end in the error panel.
+    // Never fails: errors end in the error panel. Refused, with a message, while another load
+    // or a save runs.
     QCoro::Task<> loadPdfFromPathOrBytes(std::optional<QString> path,
                                          std::optional<QByteArray> bytes = std::nullopt,
                                          std::optional<QString> displayName = std::nullopt);
 
-    // True when the new file was written and has become the loaded document.
+    // True when the new file was written and has become the loaded document. Refused, with a
+    // message, while a load or another save runs.
     QCoro::Task<bool> savePdf();
     // The periodic timer that animates the save card while the background write runs; the
     // caller stops it. Owned by the editor.
@@ -225,6 +227,8 @@ public:
 
 signals:
     void changed();
+    // The draft writes asked for so far have ended; `written` is false when one failed.
+    void draftWritesEnded(bool written);
 
 private:
     void _showSnack(const QString& message);
@@ -232,11 +236,25 @@ private:
     // Recovery drafts.
     void _refreshDraftChanges();
     void _scheduleDraftSave();
-    // Never throws: a failure ends in the error panel, and the result is false.
+    // Writes the document's draft as it is now. One write at a time: asked while one runs, it
+    // is written again after it, so the newest state lands last. Never throws: a failure ends
+    // in the error panel, and the result is false.
     QCoro::Task<bool> _saveDraft();
+    // Once the draft writes asked for so far have ended; false when one failed.
+    QCoro::Task<bool> _draftWritesEnded();
     // Writes the current document's draft now, before another is opened or the program ends.
     QCoro::Task<bool> _persistCurrentDraftIfNeeded();
     QCoro::Task<> _restoreDraft();
+    // What the user must know of the draft files read: each damaged one (set aside), and one of
+    // another version when it is the draft of `path` (or of any document, without a path).
+    void _reportDraftProblems(const std::vector<DraftProblem>& problems,
+                              const std::optional<QString>& path);
+    // The draft, when it was made for the file just read, or when the user chooses it though it
+    // may not have been; else none, and the draft is set aside.
+    QCoro::Task<std::optional<OutlineDraft>> _draftIfItFits(std::optional<OutlineDraft> draft,
+                                                            QString path, int pageCount);
+    // Refuses, with a message, when a load or a save runs.
+    bool _refuseWhileBusy();
     // Reads a PDF, asking for its password for as long as it needs one; none when the user
     // gives up. Other failures are thrown.
     struct ReadDocument {
@@ -250,6 +268,9 @@ private:
     // caller to show after its own confirmation, which would otherwise wipe it at once.
     QCoro::Task<> _loadRecentDocuments();
     QCoro::Task<std::optional<QString>> _recordRecentDocument(QString path, int pageCount);
+    // The failure of a change to the recent list, for the caller to show; none for a list of
+    // another version, which is said once and left as it is.
+    std::optional<QString> _recentListFailure(const std::exception& e);
     // The confirmation, then what the user must know about the file read, then a failure to
     // record it among the recent documents.
     void _confirm(const QString& message, const std::optional<QString>& recordFailure,
@@ -270,6 +291,8 @@ private:
     };
     static Opening _opening(QByteArray bytes, QString path, int pageCount, OutlineList baseline,
                             const std::optional<OutlineDraft>& draft);
+    // Saving, in steps: writes the new file and makes it the loaded document.
+    QCoro::Task<bool> _writeAndOpenSaved(OutlineList items, QString target);
     // Makes the document the loaded one, and the view starts afresh.
     void _takeDocument(Opening opening, bool showDraftNotice);
 
@@ -282,6 +305,9 @@ private:
     bool _insertItemBeforeGreaterPage(OutlineList& items, const OutlineItemPtr& item, int page);
     void _addItemFromRequest(const AddOutlineItemRequest& request);
     void _addItemFromPdfSelection(const QString& text, int page, AddItemPlacement placement);
+    // Inserts a new item inside the caller's repaint and undo step.
+    void _placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
+                       const OutlineItemPtr& target, int page);
     void _expandPathToItem(const OutlineItemPtr& item);
     bool _expandPathToItemIn(const OutlineList& items, const OutlineItemPtr& item);
     // Scrolls by an estimate once the current frame is drawn, then centres the row as soon as
@@ -329,9 +355,12 @@ private:
     std::optional<QByteArray> _pdfBytes;
     std::string _pdfPassword;
     std::optional<QString> _documentPath;
+    // The file at the document's path as it was read, recorded in its drafts.
+    std::optional<DraftSourceFile> _documentFile;
     int _pageCount = 0;
     int _viewportPage = 1;
     bool _isLoading = false;
+    bool _loadStarting = false; // the draft of the document being replaced is being written
     QString _loadingName;
     bool _isSaving = false;
     double _saveProgress = 0;
@@ -346,6 +375,13 @@ private:
     OutlineItemPtr _selectedItem;
     std::optional<QString> _errorMessage;
     QTimer* _draftSaveTimer = nullptr;
+    // Draft writes: the states asked for and written, counted, while one write runs.
+    int _draftsAsked = 0;
+    int _draftsWritten = 0;
+    bool _draftWriting = false;
+    bool _draftWritesFailed = false;
+    // A recent list of another version was found and said: it is left alone from then on.
+    bool _recentListForeign = false;
     DraftChangeSet _draftChanges = DraftChangeSet::empty();
     std::vector<RecentDocument> _recentDocuments;
     // Counts the loads begun, so that a start-up restore that ends after a load drops its result.

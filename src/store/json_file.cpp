@@ -24,6 +24,8 @@ std::string positionOf(const QByteArray& bytes, qsizetype offset) {
            std::to_string(offset - lineStart + 1);
 }
 
+struct TooDeep {};
+
 // The parser, with the place of every error: its own messages give it for syntax errors but
 // not for a number out of range.
 class PlacedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
@@ -37,7 +39,33 @@ public:
         throw ex;
     }
 
+    bool start_object(std::size_t elements) {
+        deeper();
+        return json_sax_dom_parser::start_object(elements);
+    }
+    bool end_object() {
+        --depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t elements) {
+        deeper();
+        return json_sax_dom_parser::start_array(elements);
+    }
+    bool end_array() {
+        --depth;
+        return json_sax_dom_parser::end_array();
+    }
+
     std::size_t errorOffset = 0;
+
+private:
+    void deeper() {
+        if (++depth > JsonFile::maxDepth) {
+            throw TooDeep();
+        }
+    }
+
+    int depth = 0;
 };
 
 // What JSON text cannot hold, named for what it is rather than as a syntax error.
@@ -74,6 +102,9 @@ Json JsonFile::parse(const QByteArray& bytes, const QString& name) {
     PlacedDomParser parser(json);
     try {
         Json::sax_parse(bytes.begin(), bytes.end(), &parser);
+    } catch (const TooDeep&) {
+        // Taken apart before the stack of its destructor could overflow too.
+        throw invalid("nested deeper than " + std::to_string(maxDepth) + " levels");
     } catch (const Json::exception& e) {
         // Syntax errors say "parse error at line 1, column 2: ..." themselves.
         std::string detail = ReadableText::message(e.what());

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -34,13 +36,18 @@ bool hasSchema(const Json& json, const char* schema) {
     return value != nullptr && value->is_string() && value->get_ref<const std::string&>() == schema;
 }
 
+// One file the worker read: its JSON, or why it could not be read.
+struct StoredFile {
+    QString path;
+    std::optional<Json> json;
+    QString error;
+};
+
 // What the worker reads; drafts are made from it on the interface thread.
 struct StoredFiles {
-    std::vector<Json> draftFiles; // draft objects of the drafts folder, in name order
-    std::optional<Json> collection;
-    std::optional<Json> legacy;
-    bool collectionBroken = false; // present but unreadable: left on disk
-    bool legacyBroken = false;
+    std::vector<StoredFile> draftFiles; // *.json of the drafts folder, in name order
+    std::optional<StoredFile> collection;
+    std::optional<StoredFile> legacy;
 };
 
 struct Paths {
@@ -54,17 +61,18 @@ Paths currentPaths() {
             OutlineDraftStore::legacyFile()};
 }
 
-// A file that is missing gives nothing; one that cannot be read or parsed sets broken.
-std::optional<Json> readOptional(const QString& path, bool& broken) {
+// None for a file that is missing.
+std::optional<StoredFile> readOptional(const QString& path) {
     if (!QFile::exists(path)) {
         return std::nullopt;
     }
+    StoredFile file{path, std::nullopt, {}};
     try {
-        return JsonFile::read(path);
-    } catch (const std::exception&) {
-        broken = true;
-        return std::nullopt;
+        file.json = JsonFile::read(path);
+    } catch (const std::exception& e) {
+        file.error = QString::fromUtf8(e.what());
     }
+    return file;
 }
 
 StoredFiles readStoredFiles(const Paths& paths) {
@@ -76,16 +84,34 @@ StoredFiles readStoredFiles(const Paths& paths) {
             if (!entry.fileName().toLower().endsWith(QStringLiteral(".json"))) {
                 continue;
             }
-            bool broken = false;
-            auto json = readOptional(entry.filePath(), broken);
-            if (json && hasSchema(*json, kDraftSchema)) {
-                files.draftFiles.push_back(std::move(*json));
+            std::optional<StoredFile> file = readOptional(entry.filePath());
+            // A well-formed file of another kind is none of ours.
+            if (file && (!file->json || hasSchema(*file->json, kDraftSchema))) {
+                files.draftFiles.push_back(std::move(*file));
             }
         }
     }
-    files.collection = readOptional(paths.collection, files.collectionBroken);
-    files.legacy = readOptional(paths.legacy, files.legacyBroken);
+    files.collection = readOptional(paths.collection);
+    files.legacy = readOptional(paths.legacy);
     return files;
+}
+
+// Renames each file with ".unreadable" added (and a number, when that is taken), so that it
+// is no longer read; gives the new places, in order.
+QStringList setAsideFiles(const QStringList& files) {
+    QStringList places;
+    for (const QString& file : files) {
+        QString place = file + QStringLiteral(".unreadable");
+        for (int n = 2; QFile::exists(place); ++n) {
+            place = file + QStringLiteral(".unreadable-%1").arg(n);
+        }
+        if (!QFile::rename(file, place)) {
+            throw std::runtime_error("cannot rename " + file.toStdString() + " to " +
+                                     place.toStdString());
+        }
+        places << place;
+    }
+    return places;
 }
 
 // Drafts in insertion order, one a path key.
@@ -111,38 +137,86 @@ private:
     std::unordered_map<QString, std::size_t> _index;
 };
 
-struct ReadDrafts {
+// What one file gave: its drafts, or why it gave none.
+struct FileDrafts {
     std::vector<OutlineDraft> drafts;
-    bool collectionBroken = false;
-    bool legacyBroken = false;
+    std::optional<DraftProblem> problem;
 };
 
-// The drafts of an older file, all or none: a file with one unreadable draft is left alone.
-std::vector<OutlineDraft> olderFileDrafts(const Json& json, bool allowCollection, bool& broken) {
-    std::vector<OutlineDraft> drafts;
+// The document a draft file names, as far as the file tells: the path inside it, else the
+// base name its file name was made from ("draft-<hash>-<name>.json").
+void nameTheDocument(DraftProblem& problem, const StoredFile& file) {
+    if (file.json && file.json->is_object()) {
+        const Json* source = valueAt(*file.json, "sourcePdf");
+        const Json* path =
+            source != nullptr && source->is_object() ? valueAt(*source, "path") : nullptr;
+        if (path != nullptr && path->is_string()) {
+            problem.path = QString::fromStdString(path->get<std::string>());
+            problem.documentName = PathRules::baseName(*problem.path);
+            return;
+        }
+    }
+    const QString name = QFileInfo(file.path).fileName();
+    static const QRegularExpression drafted(QStringLiteral("^draft-[0-9a-f]{8}-(.+)\\.json$"));
+    const QRegularExpressionMatch match = drafted.match(name);
+    if (match.hasMatch()) {
+        problem.documentName = match.captured(1);
+    }
+}
+
+// The drafts of one file, all or none: a file with one unreadable draft gives none.
+FileDrafts draftsOf(const StoredFile& file, bool isCollection) {
+    FileDrafts result;
+    DraftProblem problem;
+    problem.file = file.path;
+    problem.readFrom = file.path;
+    nameTheDocument(problem, file);
+    if (!file.json) {
+        problem.error = file.error;
+        result.problem = std::move(problem);
+        return result;
+    }
+    const Json& json = *file.json;
+    const auto versionKnown = [&] {
+        const Json* version = json.is_object() ? valueAt(json, "schemaVersion") : nullptr;
+        return version == nullptr || !version->is_number_integer() || *version == 1;
+    };
+    const bool isDraft = hasSchema(json, kDraftSchema);
+    const bool isCollectionOfDrafts = isCollection && hasSchema(json, kCollectionSchema);
+    if ((!isDraft && !isCollectionOfDrafts) || !versionKnown() ||
+        (isCollectionOfDrafts &&
+         (valueAt(json, "drafts") == nullptr || !valueAt(json, "drafts")->is_array()))) {
+        // Written by another version, or by something else: it is none of ours to change.
+        problem.damaged = false;
+        problem.error = QStringLiteral("it was written by another version of Quirewell");
+        result.problem = std::move(problem);
+        return result;
+    }
     try {
-        if (allowCollection && hasSchema(json, kCollectionSchema)) {
-            const Json* list = valueAt(json, "drafts");
-            if (list != nullptr && list->is_array()) {
-                for (const Json& element : *list) {
-                    if (element.is_object()) {
-                        drafts.push_back(OutlineDraft::fromJson(element));
-                    }
+        if (isCollectionOfDrafts) {
+            for (const Json& element : *valueAt(json, "drafts")) {
+                if (element.is_object()) {
+                    result.drafts.push_back(OutlineDraft::fromJson(element));
                 }
             }
-        } else if (hasSchema(json, kDraftSchema)) {
-            drafts.push_back(OutlineDraft::fromJson(json));
+        } else {
+            result.drafts.push_back(OutlineDraft::fromJson(json));
         }
-    } catch (const std::exception&) {
-        broken = true;
-        drafts.clear();
+    } catch (const std::exception& e) {
+        result.drafts.clear();
+        problem.error = QString::fromUtf8(e.what());
+        result.problem = std::move(problem);
     }
-    return drafts;
+    return result;
 }
 
 // Plain functions start the background work: see runInBackground.
 QCoro::Task<StoredFiles> readStoredFilesInBackground() {
     return runInBackground([paths = currentPaths()] { return readStoredFiles(paths); });
+}
+
+QCoro::Task<QStringList> setAsideInBackground(QStringList files) {
+    return runInBackground([files = std::move(files)] { return setAsideFiles(files); });
 }
 
 QCoro::Task<> writeFiles(std::vector<std::pair<QString, std::string>> files,
@@ -159,32 +233,57 @@ QCoro::Task<> writeFiles(std::vector<std::pair<QString, std::string>> files,
     });
 }
 
-QCoro::Task<ReadDrafts> readDrafts() {
+// Reads every draft; the damaged files are set aside before this returns.
+QCoro::Task<StoredDrafts> readDrafts() {
     StoredFiles files = co_await readStoredFilesInBackground();
     DraftMap map;
-    for (const Json& json : files.draftFiles) {
-        try {
-            map.put(OutlineDraft::fromJson(json), true);
-        } catch (const std::exception&) {
-            // A damaged draft must not hide the others; its file stays as it is.
+    StoredDrafts read;
+    const auto take = [&](const StoredFile& file, bool isCollection, bool replace) {
+        FileDrafts found = draftsOf(file, isCollection);
+        for (auto& draft : found.drafts) {
+            map.put(std::move(draft), replace);
         }
+        if (found.problem) {
+            read.problems.push_back(std::move(*found.problem));
+        }
+    };
+    for (const StoredFile& file : files.draftFiles) {
+        take(file, false, true);
     }
-    ReadDrafts read{{}, files.collectionBroken, files.legacyBroken};
     if (files.collection) {
-        for (auto& draft : olderFileDrafts(*files.collection, true, read.collectionBroken)) {
-            map.put(std::move(draft), false);
-        }
+        take(*files.collection, true, false);
     }
     if (files.legacy) {
-        for (auto& draft : olderFileDrafts(*files.legacy, false, read.legacyBroken)) {
-            map.put(std::move(draft), false);
-        }
+        take(*files.legacy, false, false);
     }
     read.drafts = map.take();
+    QStringList damaged;
+    for (const DraftProblem& problem : read.problems) {
+        if (problem.damaged) {
+            damaged << problem.file;
+        }
+    }
+    if (!damaged.isEmpty()) {
+        const QStringList places = co_await setAsideInBackground(damaged);
+        int next = 0;
+        for (DraftProblem& problem : read.problems) {
+            if (problem.damaged) {
+                problem.file = places[next++];
+            }
+        }
+    }
     co_return read;
 }
 
 } // namespace
+
+std::optional<DraftSourceFile> DraftSourceFile::of(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return std::nullopt;
+    }
+    return DraftSourceFile{info.size(), info.lastModified().toUTC()};
+}
 
 Json OutlineDraft::toJson() const {
     Json json = Json::object();
@@ -194,6 +293,11 @@ Json OutlineDraft::toJson() const {
     Json source = Json::object();
     source["path"] = path ? Json(path->toStdString()) : Json(nullptr);
     source["pageCount"] = pageCount;
+    if (file) {
+        source["file"] =
+            Json::object({{"size", file->size},
+                          {"modifiedAt", IsoTime::format(file->modifiedAt).toStdString()}});
+    }
     json["sourcePdf"] = std::move(source);
     json["options"] = Json::object({{"replaceExistingOutlines", replaceExistingOutlines}});
     json["outline"] = OutlineItem::listToJson(outline);
@@ -213,6 +317,18 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
     draft.savedAt = savedAt ? IsoTime::parse(*savedAt) : IsoTime::epoch();
     draft.path = source.string("path");
     draft.pageCount = source.integer("pageCount").value_or(0);
+    if (const Json* file = source.value("file"); file != nullptr && file->is_object()) {
+        const JsonFields fileFields(*file, "a draft's source file");
+        const Json* size = fileFields.value("size");
+        const auto modifiedAt = fileFields.string("modifiedAt");
+        if (size != nullptr && !size->is_number_integer()) {
+            throw TypeError("a draft's source file \"size\" must be an integer or null, not " +
+                            JsonFields::typeName(*size));
+        }
+        if (size != nullptr && modifiedAt) {
+            draft.file = DraftSourceFile{size->get<qint64>(), IsoTime::parse(*modifiedAt)};
+        }
+    }
     draft.replaceExistingOutlines = options.boolean("replaceExistingOutlines").value_or(true);
     if (const Json* outline = fields.value("outline")) {
         draft.outline = OutlineItem::listFromJson(*outline);
@@ -220,30 +336,85 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
     return draft;
 }
 
-QCoro::Task<std::vector<OutlineDraft>> OutlineDraftStore::loadAll() {
-    co_return (co_await readDrafts()).drafts;
+std::optional<QString>
+OutlineDraft::differenceFrom(int filePageCount, const std::optional<DraftSourceFile>& now) const {
+    if (pageCount > 0 && filePageCount != pageCount) {
+        return QStringLiteral("it was made for a PDF of %1 pages, and the file has %2")
+            .arg(pageCount)
+            .arg(filePageCount);
+    }
+    if (file && now && file->size != now->size) {
+        return QStringLiteral("the file has changed since: it had %1 bytes, it has %2")
+            .arg(file->size)
+            .arg(now->size);
+    }
+    if (file && now &&
+        file->modifiedAt.toMSecsSinceEpoch() != now->modifiedAt.toMSecsSinceEpoch()) {
+        return QStringLiteral("the file has changed since: it was modified %1, now %2")
+            .arg(IsoTime::format(file->modifiedAt), IsoTime::format(now->modifiedAt));
+    }
+    return std::nullopt;
+}
+
+QString DraftProblem::message() const {
+    const QString which =
+        documentName.isEmpty()
+            ? QStringLiteral("The recovery drafts in ") + QFileInfo(readFrom).fileName()
+            : QStringLiteral("The recovery draft of ") + documentName;
+    if (!damaged) {
+        return which +
+               (documentName.isEmpty()
+                    ? QStringLiteral(" were written by another version of Quirewell, and "
+                                     "are left as they are: ")
+                    : QStringLiteral(" was written by another version of Quirewell, and "
+                                     "is left as it is: ")) +
+               file;
+    }
+    return which + QStringLiteral(" could not be read (") + error +
+           QStringLiteral("). It is kept as ") + file;
+}
+
+std::optional<OutlineDraft> StoredDrafts::newest() const {
+    if (drafts.empty()) {
+        return std::nullopt;
+    }
+    return *std::max_element(
+        drafts.begin(), drafts.end(),
+        [](const OutlineDraft& a, const OutlineDraft& b) { return a.savedAt < b.savedAt; });
+}
+
+std::optional<OutlineDraft> StoredDrafts::forPath(const QString& path) const {
+    const QString key = OutlineDraftStore::pathKey(path);
+    for (const auto& draft : drafts) {
+        if (draft.path && OutlineDraftStore::pathKey(*draft.path) == key) {
+            return draft;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DraftProblem> StoredDrafts::problemFor(const QString& path) const {
+    const QString key = OutlineDraftStore::pathKey(path);
+    const QString file = OutlineDraftStore::fileForPath(path);
+    for (const auto& problem : problems) {
+        if ((problem.path && OutlineDraftStore::pathKey(*problem.path) == key) ||
+            problem.readFrom == file) {
+            return problem;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<StoredDrafts> OutlineDraftStore::loadAll() {
+    return readDrafts();
 }
 
 QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::load() {
-    std::vector<OutlineDraft> drafts = co_await loadAll();
-    if (drafts.empty()) {
-        co_return std::nullopt;
-    }
-    const auto newest = std::max_element(
-        drafts.begin(), drafts.end(),
-        [](const OutlineDraft& a, const OutlineDraft& b) { return a.savedAt < b.savedAt; });
-    co_return std::move(*newest);
+    co_return (co_await loadAll()).newest();
 }
 
 QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::loadForPath(QString path) {
-    const QString key = pathKey(path);
-    std::vector<OutlineDraft> drafts = co_await loadAll();
-    for (auto& draft : drafts) {
-        if (draft.path && pathKey(*draft.path) == key) {
-            co_return std::move(draft);
-        }
-    }
-    co_return std::nullopt;
+    co_return (co_await loadAll()).forPath(path);
 }
 
 QCoro::Task<> OutlineDraftStore::save(const OutlineDraft& draft) {
@@ -253,25 +424,39 @@ QCoro::Task<> OutlineDraftStore::save(const OutlineDraft& draft) {
     return writeFiles({{fileForPath(*draft.path), JsonFile::pretty(draft.toJson())}});
 }
 
-QCoro::Task<> OutlineDraftStore::remove(QString path) {
+QCoro::Task<std::vector<DraftProblem>> OutlineDraftStore::remove(QString path) {
     const QString key = pathKey(path);
-    const ReadDrafts read = co_await readDrafts();
+    StoredDrafts read = co_await readDrafts();
     // Everything is encoded before the worker starts; the kept drafts are written before any
-    // older file goes, so a crash in between loses nothing.
+    // older file goes, so a crash in between loses nothing. Older files that could not be read
+    // are set aside or left as they are, never deleted.
     std::vector<std::pair<QString, std::string>> kept;
     for (const auto& draft : read.drafts) {
         if (!draft.path || pathKey(*draft.path) != key) {
             kept.emplace_back(fileForPath(*draft.path), JsonFile::pretty(draft.toJson()));
         }
     }
-    QStringList doomed{fileForPath(path)};
-    if (!read.collectionBroken) {
-        doomed << collectionFile();
-    }
-    if (!read.legacyBroken) {
-        doomed << legacyFile();
+    QStringList doomed;
+    for (const QString& file : {fileForPath(path), collectionFile(), legacyFile()}) {
+        const bool unread = std::any_of(read.problems.begin(), read.problems.end(),
+                                        [&](const DraftProblem& p) { return p.readFrom == file; });
+        if (!unread) {
+            doomed << file;
+        }
     }
     co_await writeFiles(std::move(kept), std::move(doomed));
+    co_return std::move(read.problems);
+}
+
+QCoro::Task<std::optional<QString>> OutlineDraftStore::setAside(QString path) {
+    const QString file = fileForPath(path);
+    if (!QFile::exists(file)) {
+        co_return std::nullopt;
+    }
+    QStringList files;
+    files << file;
+    const QStringList places = co_await setAsideInBackground(std::move(files));
+    co_return places.front();
 }
 
 QString OutlineDraftStore::applicationDocumentsDirectory() {
@@ -292,13 +477,17 @@ QString OutlineDraftStore::fallbackDocumentsDirectory() {
     if (!profile.isEmpty()) {
         return QDir(profile).filePath(QStringLiteral("Documents/Quirewell"));
     }
-    QTemporaryDir fresh(QDir::temp().filePath(QStringLiteral("quirewell-XXXXXX")));
-    fresh.setAutoRemove(false);
-    if (!fresh.isValid()) {
+    // One folder for the whole run: the drafts written there are found again until it ends.
+    static const QString temporary = [] {
+        QTemporaryDir fresh(QDir::temp().filePath(QStringLiteral("quirewell-XXXXXX")));
+        fresh.setAutoRemove(false);
+        return fresh.isValid() ? fresh.path() : QString();
+    }();
+    if (temporary.isEmpty()) {
         throw std::runtime_error("cannot create a folder for drafts in " +
                                  QDir::tempPath().toStdString());
     }
-    return fresh.path();
+    return temporary;
 }
 
 QString OutlineDraftStore::draftsDirectory() {

@@ -63,17 +63,27 @@ RecentDocument RecentDocument::fromJson(const Json& map) {
     return document;
 }
 
+UnknownListError::UnknownListError(const QString& file)
+    : std::runtime_error(file.toStdString() +
+                         " was written by another version of Quirewell, or is no list of "
+                         "recent documents: it is left as it is") {
+}
+
 QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {
-    const std::optional<Json> json = co_await readFile(file());
+    const QString path = file();
+    const std::optional<Json> json = co_await readFile(path);
     std::vector<RecentDocument> documents;
-    if (!json || !json->is_object()) {
+    if (!json) {
         co_return documents;
     }
-    const JsonFields fields(*json, {});
-    const Json* schema = fields.value("schema");
-    const Json* list = fields.value("documents");
-    if (schema == nullptr || *schema != kSchema || list == nullptr || !list->is_array()) {
-        co_return documents;
+    // Only the one version this program writes is read, and so written over.
+    const Json* schema = json->is_object() ? JsonFields(*json, {}).value("schema") : nullptr;
+    const Json* version =
+        json->is_object() ? JsonFields(*json, {}).value("schemaVersion") : nullptr;
+    const Json* list = json->is_object() ? JsonFields(*json, {}).value("documents") : nullptr;
+    if (schema == nullptr || *schema != kSchema || list == nullptr || !list->is_array() ||
+        (version != nullptr && *version != 1)) {
+        throw UnknownListError(path);
     }
     for (const Json& element : *list) {
         if (element.is_object()) {

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace quirewell {
@@ -22,9 +23,17 @@ struct RecentDocument {
     static RecentDocument fromJson(const Json& map);
 };
 
+// A list file of a version or shape this program does not know, such as one a newer version
+// wrote: it is left as it is.
+class UnknownListError : public std::runtime_error {
+public:
+    explicit UnknownListError(const QString& file);
+};
+
 // The recent-documents list in D/quirewell/recent-documents.json: newest first, at most eight,
 // one entry a document. Stateless; each operation reads and rewrites the file off the
-// interface thread. A file that is not valid JSON fails every operation until it is mended.
+// interface thread. A file that is not valid JSON, or is a list of another version or shape
+// (UnknownListError), fails every operation and is never written over.
 class RecentDocumentsStore {
 public:
     static constexpr int maxEntries = 8;

@@ -11,6 +11,7 @@
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
 #include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/question_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
@@ -39,6 +40,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
 
 #include <qcoro/qcorotimer.h>
 
@@ -303,8 +306,22 @@ QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen(
 QCoro::Task<std::optional<QString>>
 MainWindow::chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) {
     const QString start = folder ? QDir(*folder).filePath(suggestedName) : suggestedName;
-    const QString path = QFileDialog::getSaveFileName(this, title, start, tr("PDF files (*.pdf)"));
-    co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    // Qt's own dialog adds ".pdf" before it asks about replacing a file, so the question covers
+    // the file written; a platform dialog would add it after asking.
+    QFileDialog dialog(this, title, QString(), tr("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return dialog.selectedFiles().front();
+}
+
+QCoro::Task<std::optional<int>> MainWindow::ask(Question question) {
+    return QuestionDialog::ask(this, std::move(question));
 }
 
 void MainWindow::showMessage(const QString& message) {

@@ -52,6 +52,7 @@ public:
     void showKeyboardShortcuts() override;
     void showAbout() override;
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override;
+    QCoro::Task<std::optional<int>> ask(Question question) override;
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override;
     QCoro::Task<> copyToClipboard(QString text) override;

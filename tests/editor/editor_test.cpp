@@ -266,7 +266,7 @@ TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
     editor.toggleShowChanges();
     states.clear();
 
-    host.saveAnswers.push_back(dir.filePath("result"));
+    host.saveAnswers.push_back(dir.filePath("result.pdf"));
     EXPECT_TRUE(runTask(editor.savePdf()));
 
     const QString target = dir.filePath("result.pdf");
@@ -331,15 +331,17 @@ TEST_F(Editor, FailedSavesKeepTheDocument) {
         {PdfBuilder().addOutline("Mine").build(), dir.filePath("out.pdf"),
          "Could not save PDF: the PDF has no pages for its bookmarks to point to"},
     };
+    int n = 0;
     for (const auto& c : cases) {
-        load("source.pdf", c.pdf);
+        const QString source = QStringLiteral("source%1.pdf").arg(++n);
+        load(source, c.pdf);
         editor.markDirty();
         host.saveAnswers.push_back(c.target);
         EXPECT_FALSE(runTask(editor.savePdf()));
         ASSERT_TRUE(editor.errorMessage().has_value());
         EXPECT_TRUE(editor.errorMessage()->startsWith(c.error))
             << editor.errorMessage()->toStdString();
-        EXPECT_EQ(editor.documentPath(), dir.filePath("source.pdf"));
+        EXPECT_EQ(editor.documentPath(), dir.filePath(source));
         EXPECT_TRUE(editor.hasUnsavedChanges());
         EXPECT_EQ(printOutline(editor.outline()), "Mine @1\n");
         EXPECT_FALSE(editor.isLoading());

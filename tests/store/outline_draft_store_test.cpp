@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quirewell {
 namespace {
 
@@ -58,7 +60,9 @@ protected:
 };
 
 TEST_F(DraftStore, NothingStoredGivesNothing) {
-    EXPECT_TRUE(runTask(OutlineDraftStore::loadAll()).empty());
+    const StoredDrafts stored = runTask(OutlineDraftStore::loadAll());
+    EXPECT_TRUE(stored.drafts.empty());
+    EXPECT_TRUE(stored.problems.empty());
     EXPECT_FALSE(runTask(OutlineDraftStore::load()).has_value());
     EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf")).has_value());
     EXPECT_EQ(OutlineDraftStore::applicationDocumentsDirectory(), home.path() + "/Documents");
@@ -105,7 +109,7 @@ TEST_F(DraftStore, PerDocumentFileBeatsCollectionBeatsLegacyWhateverTheirTimes) 
 
     EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf"))), "file\n");
     EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/b.pdf"))), "collection b1\n");
-    EXPECT_EQ(runTask(OutlineDraftStore::loadAll()).size(), 2U);
+    EXPECT_EQ(runTask(OutlineDraftStore::loadAll()).drafts.size(), 2U);
     // The newest of the drafts kept: b1 of 2029 beats a's file of 2020.
     EXPECT_EQ(titleOf(runTask(OutlineDraftStore::load())), "collection b1\n");
 }
@@ -138,32 +142,130 @@ TEST_F(DraftStore, FilesThatAreNoDraftsAreSkipped) {
     writeText(drafts("UPPER.JSON"),
               text(draftJson("/docs/upper.pdf", "2024-01-01T00:00:00Z", "upper")));
 
-    const auto all = runTask(OutlineDraftStore::loadAll());
-    ASSERT_EQ(all.size(), 1U);
-    EXPECT_EQ(printOutline(all[0].outline), "upper\n");
+    const StoredDrafts all = runTask(OutlineDraftStore::loadAll());
+    ASSERT_EQ(all.drafts.size(), 1U);
+    EXPECT_EQ(printOutline(all.drafts[0].outline), "upper\n");
+    EXPECT_TRUE(all.problems.empty());
 }
 
-TEST_F(DraftStore, DamagedDraftFilesAreSkippedAndLeftAlone) {
-    const QByteArray cutShort =
-        text(draftJson("/docs/cut.pdf", "2024-01-01T00:00:00Z", "cut")).left(60);
+// A draft nested deeper than outlines are read, as text: `levels` items, each the only child
+// of the one before.
+QByteArray nestedDraft(const char* path, int levels) {
+    QByteArray text = "{\"schema\": \"quirewell.outlineDraft\", \"sourcePdf\": {\"path\": \"";
+    text += path;
+    text += "\"}, \"outline\": [";
+    for (int i = 0; i < levels; ++i) {
+        text += "{\"title\": \"L\", \"children\": [";
+    }
+    for (int i = 0; i < levels; ++i) {
+        text += "]}";
+    }
+    return text + "]}";
+}
+
+// A damaged draft is said, with the document it was for as far as the file tells, and set
+// aside under another name, byte for byte, so that nothing is lost and it is not read again.
+TEST_F(DraftStore, DamagedDraftsAreSaidAndSetAside) {
     Json wrongType = draftJson("/docs/typed.pdf", "2024-01-01T00:00:00Z", "typed");
     wrongType["sourcePdf"]["pageCount"] = "many";
-    writeText(drafts("draft-cut.json"), cutShort);
-    writeText(drafts("draft-typed.json"), text(wrongType));
-    writeText(drafts("draft-bytes.json"), "\xFF\xFE{}");
+    const struct {
+        QString file;
+        QByteArray text;
+        const char* message; // begins the message
+    } cases[] = {
+        {PathRules::draftFileName("/docs/Cut Short.pdf"),
+         text(draftJson("/docs/Cut Short.pdf", "2024-01-01T00:00:00Z", "cut")).left(60),
+         "The recovery draft of Cut_Short.pdf could not be read ("},
+        {PathRules::draftFileName("/docs/typed.pdf"), text(wrongType),
+         "The recovery draft of typed.pdf could not be read (a draft's \"sourcePdf\" "
+         "\"pageCount\" must be an integer or null, not a string). It is kept as "},
+        {PathRules::draftFileName("/docs/bytes.pdf"), "\xFF\xFE{}",
+         "The recovery draft of bytes.pdf could not be read ("},
+        {PathRules::draftFileName("/docs/deep.pdf"), nestedDraft("/docs/deep.pdf", 100'000),
+         "The recovery draft of deep.pdf could not be read ("},
+        {PathRules::draftFileName("/docs/deeper.pdf"),
+         nestedDraft("/docs/deeper.pdf", kMaxOutlineDepth + 1),
+         "The recovery draft of deeper.pdf could not be read (the outline is nested deeper "
+         "than 1000 levels)."},
+    };
+    for (const auto& c : cases) {
+        writeText(drafts(c.file), c.text);
+    }
     writeText(drafts(PathRules::draftFileName("/docs/good.pdf")),
               text(draftJson("/docs/good.pdf", "2024-01-01T00:00:00Z", "good")));
     writeText(home.quirewell("outline-drafts.json"), "{\"schema\": ");
 
-    const auto all = runTask(OutlineDraftStore::loadAll());
-    ASSERT_EQ(all.size(), 1U);
-    EXPECT_EQ(*all[0].path, "/docs/good.pdf");
+    const StoredDrafts stored = runTask(OutlineDraftStore::loadAll());
+    ASSERT_EQ(stored.drafts.size(), 1U);
+    EXPECT_EQ(*stored.drafts[0].path, "/docs/good.pdf");
+    ASSERT_EQ(stored.problems.size(), std::size(cases) + 1);
+    for (const auto& c : cases) {
+        const auto problem =
+            std::find_if(stored.problems.begin(), stored.problems.end(),
+                         [&](const DraftProblem& p) { return p.readFrom == drafts(c.file); });
+        ASSERT_NE(problem, stored.problems.end()) << c.file.toStdString();
+        EXPECT_TRUE(problem->damaged);
+        EXPECT_TRUE(problem->message().startsWith(QString::fromUtf8(c.message)))
+            << problem->message().toStdString();
+        EXPECT_TRUE(problem->message().endsWith(drafts(c.file) + ".unreadable"));
+        EXPECT_EQ(problem->file, drafts(c.file) + ".unreadable");
+        EXPECT_EQ(readText(problem->file), c.text) << "kept byte for byte";
+    }
+    EXPECT_TRUE(stored.problemFor("/docs/typed.pdf").has_value());
+    EXPECT_FALSE(stored.problemFor("/docs/good.pdf").has_value());
+    EXPECT_TRUE(readText(home.quirewell("outline-drafts.json.unreadable")).startsWith("{"));
 
-    runTask(OutlineDraftStore::remove("/docs/good.pdf"));
-    EXPECT_EQ(filesIn(drafts()),
-              (QStringList{"draft-bytes.json", "draft-cut.json", "draft-typed.json"}));
-    EXPECT_EQ(readText(drafts("draft-cut.json")), cutShort);
-    EXPECT_EQ(readText(home.quirewell("outline-drafts.json")), "{\"schema\": ");
+    // Set aside, they are said once: the next reading finds nothing wrong.
+    EXPECT_TRUE(runTask(OutlineDraftStore::loadAll()).problems.empty());
+    EXPECT_TRUE(runTask(OutlineDraftStore::remove("/docs/good.pdf")).empty());
+    EXPECT_EQ(filesIn(drafts()).size(), std::size(cases));
+}
+
+// Drafts written by another version, or files of a shape this one does not know, are said and
+// left as they are: another version may need them.
+TEST_F(DraftStore, DraftsOfAnotherVersionAreSaidAndLeftAsTheyAre) {
+    Json newer = draftJson("/docs/newer.pdf", "2024-01-01T00:00:00Z", "newer");
+    newer["schemaVersion"] = 2;
+    Json collection = collectionOf({draftJson("/docs/c.pdf", "2024-01-01T00:00:00Z", "c")});
+    collection["schemaVersion"] = 3;
+    const QString newerFile = drafts(PathRules::draftFileName("/docs/newer.pdf"));
+    writeText(newerFile, text(newer));
+    writeText(home.quirewell("outline-drafts.json"), text(collection));
+    writeText(home.quirewell("outline-draft.json"),
+              R"({"schema": "quirewell.outlineDraft", "schemaVersion": 2})");
+
+    for (int reading = 0; reading < 2; ++reading) {
+        const StoredDrafts stored = runTask(OutlineDraftStore::loadAll());
+        EXPECT_TRUE(stored.drafts.empty());
+        ASSERT_EQ(stored.problems.size(), 3U);
+        for (const DraftProblem& problem : stored.problems) {
+            EXPECT_FALSE(problem.damaged);
+            EXPECT_EQ(problem.file, problem.readFrom) << "left where it is";
+        }
+        EXPECT_EQ(stored.problems[0].message(),
+                  "The recovery draft of newer.pdf was written by another version of "
+                  "Quirewell, and is left as it is: " +
+                      newerFile);
+        EXPECT_EQ(stored.problems[1].message(),
+                  "The recovery drafts in outline-drafts.json were written by another version of "
+                  "Quirewell, and are left as they are: " +
+                      home.quirewell("outline-drafts.json"));
+    }
+    runTask(OutlineDraftStore::remove("/docs/newer.pdf"));
+    EXPECT_EQ(readText(newerFile), text(newer)) << "another version's draft is not ours to delete";
+    EXPECT_EQ(readText(home.quirewell("outline-drafts.json")), text(collection));
+}
+
+TEST_F(DraftStore, ADraftCanBeSetAside) {
+    runTask(OutlineDraftStore::save(
+        OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "a"))));
+    const QString file = OutlineDraftStore::fileForPath("/docs/a.pdf");
+    const QByteArray written = readText(file);
+    writeText(file + ".unreadable", "an earlier one");
+    EXPECT_EQ(runTask(OutlineDraftStore::setAside("/docs/a.pdf")), file + ".unreadable-2");
+    EXPECT_EQ(readText(file + ".unreadable-2"), written);
+    EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf")).has_value());
+    EXPECT_FALSE(runTask(OutlineDraftStore::setAside("/docs/none.pdf")).has_value());
 }
 
 TEST_F(DraftStore, RemoveMovesOlderDraftsIntoFilesOfTheirOwn) {
@@ -195,7 +297,7 @@ TEST_F(DraftStore, RemoveOfAPathWithoutDraftStillFoldsTheOlderFiles) {
               text(draftJson("/docs/legacy.pdf", "2024-01-02T00:00:00Z", "legacy")));
     runTask(OutlineDraftStore::remove("/docs/unknown.pdf"));
     EXPECT_FALSE(QFile::exists(home.quirewell("outline-draft.json")));
-    EXPECT_EQ(runTask(OutlineDraftStore::loadAll()).size(), 2U);
+    EXPECT_EQ(runTask(OutlineDraftStore::loadAll()).drafts.size(), 2U);
     runTask(OutlineDraftStore::remove("/docs/kept.pdf"));
     EXPECT_EQ(filesIn(drafts()), QStringList{PathRules::draftFileName("/docs/legacy.pdf")});
 }
@@ -267,9 +369,8 @@ TEST(DraftStoreFolders, FallbackFromTheEnvironment) {
     const QString second = OutlineDraftStore::fallbackDocumentsDirectory();
     EXPECT_TRUE(first.startsWith(QDir::tempPath())) << first.toStdString();
     EXPECT_TRUE(QDir(first).exists());
-    EXPECT_NE(first, second);
+    EXPECT_EQ(first, second) << "one folder for the run, so that its drafts are found again";
     QDir(first).removeRecursively();
-    QDir(second).removeRecursively();
 }
 
 } // namespace

@@ -130,5 +130,48 @@ TEST(IsoTime, FormatsInUtcWithMilliseconds) {
     EXPECT_EQ(IsoTime::parse(""), IsoTime::epoch());
 }
 
+// A draft records the file it was made for; a file at its path that differs in page count,
+// size or time may be another, and is said to be.
+TEST(OutlineDraft, TellsTheFileItWasMadeForFromAnother) {
+    OutlineDraft draft;
+    draft.path = QStringLiteral("/docs/Report.pdf");
+    draft.pageCount = 99;
+    const QDateTime then(QDate(2024, 3, 5), QTime(14, 7, 9, 123), Qt::UTC);
+    draft.file = DraftSourceFile{120'000, then};
+    const OutlineDraft read = OutlineDraft::fromJson(draft.toJson());
+    ASSERT_TRUE(read.file.has_value());
+    EXPECT_EQ(*read.file, *draft.file);
+    EXPECT_EQ(draft.toJson()["sourcePdf"]["file"].dump(),
+              R"({"size":120000,"modifiedAt":"2024-03-05T14:07:09.123Z"})");
+
+    const struct {
+        int pageCount;
+        std::optional<DraftSourceFile> now;
+        const char* difference; // none: the same file
+    } cases[] = {
+        {99, DraftSourceFile{120'000, then}, nullptr},
+        {99, std::nullopt, nullptr},
+        {3, DraftSourceFile{120'000, then},
+         "it was made for a PDF of 99 pages, and the file has 3"},
+        {99, DraftSourceFile{120'001, then},
+         "the file has changed since: it had 120000 bytes, it has 120001"},
+        {99, DraftSourceFile{120'000, then.addSecs(60)},
+         "the file has changed since: it was modified 2024-03-05T14:07:09.123Z, now "
+         "2024-03-05T14:08:09.123Z"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> difference = draft.differenceFrom(c.pageCount, c.now);
+        EXPECT_EQ(difference ? difference->toStdString() : "(none)",
+                  c.difference ? c.difference : "(none)");
+    }
+    // Drafts written before the file was recorded, or without a page count, are taken as they
+    // are, as long as the page count, when there is one, agrees.
+    OutlineDraft older = draft;
+    older.file.reset();
+    EXPECT_FALSE(older.differenceFrom(99, DraftSourceFile{1, then}).has_value());
+    older.pageCount = 0;
+    EXPECT_FALSE(older.differenceFrom(3, std::nullopt).has_value());
+}
+
 } // namespace
 } // namespace quirewell

@@ -86,11 +86,25 @@ TEST_F(RecentStore, ReadsLenientlySortedByTime) {
     EXPECT_EQ(list[0].pageCount, 0);
 }
 
-TEST_F(RecentStore, FileOfAnotherKindReadsAsEmptyAndIsReplaced) {
-    writeText(file(), R"({"schema": "someone.else", "documents": [{"path": "/x.pdf"}]})");
-    EXPECT_TRUE(runTask(RecentDocumentsStore::load()).empty());
+// A list of another version or shape, such as a newer version writes, is never written over:
+// every operation fails with UnknownListError and the file stays byte for byte.
+TEST_F(RecentStore, AListOfAnotherVersionOrShapeIsLeftAsItIs) {
+    const char* const lists[] = {
+        R"({"schema": "someone.else", "documents": [{"path": "/x.pdf"}]})",
+        R"({"schema": "quirewell.recentDocuments", "schemaVersion": 2, "documents": []})",
+        R"({"schema": "quirewell.recentDocuments", "documents": {"/x.pdf": 1}})",
+        R"(["/x.pdf"])",
+    };
+    for (const char* list : lists) {
+        writeText(file(), list);
+        EXPECT_THROW(runTask(RecentDocumentsStore::load()), UnknownListError) << list;
+        EXPECT_THROW(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)), UnknownListError);
+        EXPECT_THROW(runTask(RecentDocumentsStore::remove("/x.pdf")), UnknownListError);
+        EXPECT_EQ(readText(file()), list);
+    }
+    // The version this program writes, said or not, is read.
+    writeText(file(), R"({"schema": "quirewell.recentDocuments", "documents": []})");
     EXPECT_EQ(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)).size(), 1U);
-    EXPECT_EQ(JsonFile::read(file())["schema"], "quirewell.recentDocuments");
 }
 
 TEST_F(RecentStore, RemoveRewritesWithoutTheDocument) {

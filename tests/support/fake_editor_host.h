@@ -26,6 +26,8 @@ public:
     // Each answer is the text of the entry to choose, or none to dismiss the menu.
     std::deque<std::optional<QString>> menuAnswers;
     std::deque<std::optional<QString>> passwordAnswers;
+    // Each answer is the text of the answer to choose, or none to close the question.
+    std::deque<std::optional<QString>> questionAnswers;
 
     int openRequests = 0;
     std::vector<SaveRequest> saveRequests;
@@ -53,6 +55,7 @@ public:
     int aboutSheets = 0;
     // Each question for a password: the document's name and whether the last one was wrong.
     std::vector<std::pair<QString, bool>> passwordQuestions;
+    std::vector<Question> questions;
     QString clipboard;
     int frames = 0;
 
@@ -72,6 +75,18 @@ public:
                                                        bool wrongBefore) override {
         passwordQuestions.emplace_back(documentName, wrongBefore);
         co_return next(passwordAnswers, "password");
+    }
+    QCoro::Task<std::optional<int>> ask(Question question) override {
+        questions.push_back(question);
+        const std::optional<QString> choice = next(questionAnswers, "question");
+        if (!choice) {
+            co_return std::nullopt;
+        }
+        const auto index = question.answers.indexOf(*choice);
+        if (index < 0) {
+            throw std::logic_error("the question has no answer " + choice->toStdString());
+        }
+        co_return int(index);
     }
     QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() override {
         ++exitQuestions;
