@@ -2,7 +2,6 @@
 
 #include "editor/outline_editor_page.h"
 #include "model/run_in_background.h"
-#include "pdf/pdf_document.h"
 #include "ui/icons.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
@@ -32,9 +31,9 @@ QuirewellApp::QuirewellApp(QApplication& app) {
 QuirewellApp::~QuirewellApp() {
     _window.reset();
     // Work still running would hand its document to the thread that frees documents, which
-    // ends with the program's statics: it is waited for while they are all there.
+    // ends with the program's statics: it is waited for while they are all there. That thread
+    // frees what it was handed when it ends, held back or not.
     backgroundPool().waitForDone();
-    PdfDocument::waitForReleases();
 }
 
 void QuirewellApp::start(std::optional<QString> file) {

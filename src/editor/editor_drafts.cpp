@@ -52,6 +52,7 @@ void OutlineEditorPage::_refreshDraftChanges() {
 void OutlineEditorPage::_scheduleDraftSave() {
     if (_draftSaveTimer == nullptr) {
         _draftSaveTimer = new QTimer(this);
+        _draftSaveTimer->setObjectName(QStringLiteral("draftDelay"));
         _draftSaveTimer->setSingleShot(true);
         _draftSaveTimer->setInterval(draftDelayMs);
         connect(_draftSaveTimer, &QTimer::timeout, this, [this] { auto saving = _saveDraft(); });

@@ -18,6 +18,7 @@ MessageBar::MessageBar(QWidget* parent) : QLabel(parent) {
 
 void MessageBar::enqueue(const QString& message) {
     _queue.push_back(message);
+    emit enqueued(message);
     if (!_timer.isActive()) {
         showNext();
     }

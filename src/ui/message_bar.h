@@ -21,6 +21,10 @@ public:
     QString current() const { return isVisible() ? text() : QString(); }
     std::size_t waiting() const { return _queue.size(); }
 
+signals:
+    // Each message as it is taken, whenever it comes to be shown.
+    void enqueued(const QString& message);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,18 +5,21 @@
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
+#include "store/json_file.h"
 #include "store/recent_documents_store.h"
 
 #include "support/qt_printers.h"
 #include "support/raw_outline_pdf.h"
+#include "support/thread_pool_gate.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,29 +61,65 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(EditorDrafts, ABurstOfEditsWritesOneDraftAfterItsLastEdit) {
+// Each edit restarts the delay, so a burst writes one draft, of its last state.
+TEST_F(EditorDrafts, ABurstOfEditsWritesOneDraftOfItsLastEdit) {
     const QString path = book("a.pdf");
     open(path);
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy written(&editor, &OutlineEditorPage::draftWritesEnded);
+    QTimer* delay = nullptr;
     for (const char* title : {"First", "Second", "Third"}) {
-        if (clock.elapsed() > 0) {
-            QTest::qWait(200);
-        }
         editor.updateTitle(editor.outline()[0], QString::fromUtf8(title));
+        delay = editor.findChild<QTimer*>(QStringLiteral("draftDelay"));
+        ASSERT_NE(delay, nullptr);
+        EXPECT_TRUE(delay->isActive());
+        EXPECT_TRUE(delay->isSingleShot());
+        EXPECT_EQ(delay->interval(), 450);
+        EXPECT_FALSE(QFile::exists(OutlineDraftStore::fileForPath(path))) << "not before it ends";
     }
-    const qint64 lastEdit = clock.elapsed();
-    const QString file = OutlineDraftStore::fileForPath(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 3000));
-    EXPECT_GE(clock.elapsed() - lastEdit, 440) << "written 450 ms after the last edit";
-    const QByteArray written = testing::readText(file);
-    QTest::qWait(600);
-    EXPECT_EQ(testing::readText(file), written) << "one draft for the burst";
+    ASSERT_TRUE(written.wait(10'000));
+    EXPECT_FALSE(delay->isActive()) << "nothing left to write";
+    testing::settleStartedWork();
+    EXPECT_EQ(written.count(), 1) << "one draft for the burst";
     const std::optional<OutlineDraft> draft = draftOf(path);
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(testing::printOutline(draft->outline), canonicalOutline("Third @1\nTwo @2"));
-    EXPECT_EQ(draft->pageCount, 3);
-    EXPECT_TRUE(draft->replaceExistingOutlines);
+}
+
+// Draft writes of one document never overlap: asked for while one runs, the newest state is
+// written after it, and a save that deletes the draft waits for them, so that none brings the
+// draft back.
+TEST_F(EditorDrafts, DraftWritesLandInOrderAndNoneOutlivesTheSave) {
+    const QString path = book("a.pdf");
+    open(path);
+    QSignalSpy written(&editor, &OutlineEditorPage::draftWritesEnded);
+    {
+        testing::ThreadPoolGate gate;
+        editor.updateTitle(editor.outline()[0], QStringLiteral("Older"));
+        host.exitAnswers.push_back(PendingExitAction::ignore);
+        auto first = editor.confirmExit(); // writes at once, and waits at the gate
+        editor.updateTitle(editor.outline()[0], QStringLiteral("Newer"));
+        host.exitAnswers.push_back(PendingExitAction::ignore);
+        auto second = editor.confirmExit();
+        EXPECT_EQ(written.count(), 0);
+    }
+    ASSERT_TRUE(written.wait(10'000));
+    testing::settleStartedWork();
+    EXPECT_EQ(written.count(), 1) << "the second state was written by the same run of writes";
+    EXPECT_EQ(testing::printOutline(draftOf(path)->outline), canonicalOutline("Newer @1\nTwo @2"));
+
+    // An edit's write still running when the save deletes the draft.
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Saved"));
+    host.saveAnswers.push_back(dir.filePath("saved.pdf"));
+    {
+        testing::ThreadPoolGate gate;
+        host.exitAnswers.push_back(PendingExitAction::ignore);
+        auto writing = editor.confirmExit();
+        auto saving = editor.savePdf();
+    }
+    testing::settleStartedWork();
+    EXPECT_EQ(editor.documentPath(), dir.filePath("saved.pdf"));
+    EXPECT_FALSE(draftOf(path).has_value());
+    EXPECT_FALSE(QFile::exists(OutlineDraftStore::fileForPath(path)));
 }
 
 TEST_F(EditorDrafts, OpeningAnotherDocumentWritesTheDraftFirstAndReopeningAppliesIt) {
@@ -88,7 +127,6 @@ TEST_F(EditorDrafts, OpeningAnotherDocumentWritesTheDraftFirstAndReopeningApplie
     const QString b = book("b.pdf");
     open(a);
     editor.updateTitle(editor.outline()[1], QStringLiteral("Changed"));
-    QTest::qWait(100);
     open(b);
     const std::optional<OutlineDraft> saved = draftOf(a);
     ASSERT_TRUE(saved.has_value()) << "written before b was read, though 450 ms had not passed";
@@ -132,6 +170,180 @@ TEST_F(EditorDrafts, EntriesHoldingAnyBytesKeepTheirDraftAndTheirSave) {
     expected.replace(expected.find("(Edited)"), 8, "(Renamed)");
     EXPECT_EQ(testing::RawOutlinePdf::describe(testing::readText(dir.filePath("saved.pdf"))),
               expected);
+}
+
+// A draft that cannot be read is said, when its document is opened or at start, and kept
+// aside; the document opens as it is, and the next time nothing is said.
+TEST_F(EditorDrafts, ADamagedDraftIsSaidAndKeptAside) {
+    const QString path = book("Report.pdf");
+    const QString file = OutlineDraftStore::fileForPath(path);
+    const QByteArray cutShort =
+        QByteArray::fromStdString(JsonFile::pretty(draft(path, "A @1").toJson())).left(70);
+    const auto expectSaid = [&](const std::vector<QString>& messages, const QByteArray& bytes) {
+        const auto said = std::find_if(messages.begin(), messages.end(), [&](const QString& m) {
+            return m.startsWith("The recovery draft of Report.pdf could not be read (") &&
+                   m.endsWith("It is kept as " + file + ".unreadable");
+        });
+        EXPECT_NE(said, messages.end()) << ::testing::PrintToString(messages);
+        EXPECT_EQ(testing::readText(file + ".unreadable"), bytes) << "byte for byte";
+        EXPECT_FALSE(QFile::exists(file));
+    };
+
+    testing::writeText(file, cutShort);
+    open(path);
+    expectSaid(host.messages, cutShort);
+    EXPECT_EQ(tree_(), canonicalOutline("One @1\nTwo @2")) << "the file as it is";
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    host.messages.clear();
+    open(path);
+    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded Report.pdf"}) << "said once";
+
+    // At start, with a draft nested far deeper than outlines are read (one of 100,000 levels
+    // overflowed the stack at every start).
+    QFile::remove(file + ".unreadable");
+    QByteArray deep = "{\"schema\": \"quirewell.outlineDraft\", \"sourcePdf\": {\"path\": \"" +
+                      path.toUtf8() + "\"}, \"outline\": ";
+    deep += QByteArray("[{\"children\": ").repeated(100'000) + "[]" +
+            QByteArray("}]").repeated(100'000) + "}";
+    testing::writeText(file, deep);
+    testing::FakeEditorHost startHost;
+    OutlineEditorPage started(startHost);
+    started.start();
+    testing::settleStartedWork();
+    expectSaid(startHost.messages, deep);
+    EXPECT_FALSE(started.errorMessage().has_value());
+    EXPECT_FALSE(started.documentPath().has_value());
+}
+
+// A draft made for another file at the same path (another page count, size or time) is
+// applied only when the user chooses it; else the file opens as it is and the draft is kept
+// aside. The start-up restore asks the same.
+TEST_F(EditorDrafts, ADraftForAnotherFileIsAppliedOnlyWhenChosen) {
+    const QString path = book("Report.pdf");
+    const QString file = OutlineDraftStore::fileForPath(path);
+    OutlineDraft made = draft(path, "Drafted @50");
+    made.pageCount = 99;
+    const std::string question = "The recovery draft of Report.pdf may not belong to the file "
+                                 "there now: it was made for a PDF of 99 pages, and the file has "
+                                 "3. Open the file as it is and keep the draft aside, or apply "
+                                 "the draft anyway?";
+    const struct {
+        std::optional<QString> answer;
+        const char* outline;
+    } cases[] = {
+        {QStringLiteral("Open the file as it is"), "One @1\nTwo @2"},
+        {std::nullopt, "One @1\nTwo @2"},
+        {QStringLiteral("Apply the draft"), "Drafted @50"},
+    };
+    for (const auto& c : cases) {
+        for (const bool atStart : {false, true}) {
+            QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+            runTask(OutlineDraftStore::save(made));
+            testing::FakeEditorHost asked;
+            OutlineEditorPage opening(asked);
+            asked.questionAnswers.push_back(c.answer);
+            if (atStart) {
+                opening.start();
+                testing::settleStartedWork();
+            } else {
+                runTask(opening.loadPdfFromPathOrBytes(path));
+            }
+            ASSERT_EQ(asked.questions.size(), 1U) << atStart;
+            EXPECT_EQ(asked.questions[0].text.toStdString(), question);
+            EXPECT_EQ(opening.documentPath(), path);
+            EXPECT_EQ(testing::printOutline(opening.outline()), canonicalOutline(c.outline));
+            const bool applied = c.answer == QStringLiteral("Apply the draft");
+            EXPECT_EQ(QFile::exists(file), applied) << "kept aside unless applied";
+            EXPECT_EQ(QFile::exists(file + ".unreadable"), !applied);
+            if (!applied) {
+                EXPECT_NE(std::find(asked.messages.begin(), asked.messages.end(),
+                                    "The recovery draft of Report.pdf is kept as " + file +
+                                        ".unreadable"),
+                          asked.messages.end());
+            }
+        }
+    }
+    // A draft for this very file is applied without a question, its size and time recorded.
+    QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+    open(path);
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Mine"));
+    open(book("other.pdf"));
+    ASSERT_TRUE(draftOf(path)->file.has_value());
+    EXPECT_EQ(draftOf(path)->file->size, QFileInfo(path).size());
+    open(path);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(tree_(), canonicalOutline("Mine @1\nTwo @2"));
+}
+
+// A recent list of another version is said once and left as it is: the program works on
+// without one.
+TEST_F(EditorDrafts, ARecentListOfAnotherVersionIsLeftAsItIs) {
+    const QByteArray newer =
+        R"({"schema": "quirewell.recentDocuments", "schemaVersion": 2, "documents": []})";
+    testing::writeText(RecentDocumentsStore::file(), newer);
+    editor.start();
+    testing::settleStartedWork();
+    open(book("a.pdf"));
+    open(book("b.pdf"));
+    EXPECT_FALSE(editor.errorMessage().has_value());
+    EXPECT_TRUE(editor.recentDocuments().empty());
+    EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+                            [](const QString& m) {
+                                return m.startsWith("The list of recent documents is not used: ") &&
+                                       m.contains("written by another version of Quirewell");
+                            }),
+              1);
+    EXPECT_EQ(testing::readText(RecentDocumentsStore::file()), newer);
+}
+
+// While a save runs, another save or a load is refused with a word; the one running ends as
+// it would have.
+TEST_F(EditorDrafts, ASaveOrLoadIsRefusedWhileASaveRuns) {
+    const QString path = book("a.pdf");
+    const QString other = book("b.pdf");
+    open(path);
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Saved"));
+    host.saveAnswers.push_back(dir.filePath("saved.pdf"));
+    {
+        testing::ThreadPoolGate gate;
+        auto saving = editor.savePdf();
+        ASSERT_TRUE(editor.isSaving());
+        EXPECT_FALSE(runTask(editor.savePdf()));
+        runTask(editor.loadPdfFromPathOrBytes(other));
+        EXPECT_EQ(host.saveRequests.size(), 1U) << "no second dialog";
+        EXPECT_EQ(std::count(host.messages.begin(), host.messages.end(),
+                             "Wait until the PDF being saved is written"),
+                  2);
+    }
+    testing::settleStartedWork();
+    EXPECT_EQ(editor.documentPath(), dir.filePath("saved.pdf"));
+    EXPECT_EQ(tree_(), canonicalOutline("Saved @1\nTwo @2"));
+    EXPECT_FALSE(editor.isSaving());
+}
+
+// The items of a document closed are freed: nothing of the editor keeps them alive.
+TEST_F(EditorDrafts, TheItemsOfADocumentClosedAreFreed) {
+    open(book("a.pdf"));
+    std::weak_ptr<OutlineItem> first = editor.outline()[0];
+    editor.rowKeyFor(editor.outline()[0]);
+    editor.selectOutlineItem(editor.outline()[0]);
+    editor.updateTitle(editor.outline()[0], QStringLiteral("Edited"));
+    open(book("b.pdf"));
+    EXPECT_TRUE(first.expired());
+}
+
+// A recent document that is gone is said, and so is a list that could not be updated.
+TEST_F(EditorDrafts, ARecentListThatCannotBeWrittenIsSaid) {
+    const QString gone = book("gone.pdf");
+    open(gone);
+    const RecentDocument missing = editor.recentDocuments().front();
+    QFile::remove(gone);
+    testing::FileSizeLimit limit(16);
+    runTask(editor.handleFileMenuSelection(missing));
+    ASSERT_TRUE(editor.errorMessage().has_value());
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Recent PDF no longer exists: " + gone +
+                                                  " (could not update recent documents: "))
+        << editor.errorMessage()->toStdString();
 }
 
 TEST_F(EditorDrafts, ADraftEqualToTheFileLoadsCleanUnlessItKeepsTheOldOutline) {
@@ -286,7 +498,7 @@ TEST_F(EditorDrafts, AProtectedPdfAsksForItsPasswordAndStaysProtected) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return other.documentPath().has_value(); }, 5000));
             EXPECT_EQ(other.outline()[0]->title, "Eins");
         } else {
-            QTest::qWait(100);
+            testing::settleStartedWork();
             EXPECT_FALSE(other.documentPath().has_value());
             EXPECT_FALSE(other.errorMessage().has_value());
             EXPECT_TRUE(draftOf(saved).has_value());
@@ -361,7 +573,7 @@ TEST_F(EditorDrafts, StartUpRestoreFailuresLoadNothing) {
     testing::FakeEditorHost quiet;
     OutlineEditorPage fresher(quiet);
     fresher.start();
-    QTest::qWait(300);
+    testing::settleStartedWork();
     EXPECT_FALSE(fresher.errorMessage().has_value()) << "nothing stored, nothing shown";
     EXPECT_TRUE(quiet.messages.empty());
 }
@@ -372,7 +584,7 @@ TEST_F(EditorDrafts, ADocumentOpenedBeforeTheRestoreEndsWins) {
     runTask(OutlineDraftStore::save(draft(drafted, "Drafted @1")));
     editor.start();
     open(chosen);
-    QTest::qWait(300);
+    testing::settleStartedWork();
     EXPECT_EQ(editor.documentPath(), chosen);
     EXPECT_EQ(tree_(), canonicalOutline("Mine @1"));
     EXPECT_FALSE(editor.showDraftNotice());

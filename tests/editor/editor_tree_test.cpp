@@ -206,6 +206,11 @@ TEST_F(EditorTree, NewItemsArePlacedByPlacementOrPage) {
         editor.placeNewItem(added, c.placement, c.target ? item(c.target) : nullptr, c.page);
         EXPECT_EQ(tree_(), canonicalOutline(c.after)) << c.tree;
         EXPECT_EQ(expanded(), c.expanded) << c.tree;
+        EXPECT_TRUE(editor.hasUnsavedChanges());
+        // One step of the history, as every change of the outline.
+        ASSERT_EQ(editor.undoText(), "add item");
+        editor.undo();
+        EXPECT_EQ(tree_(), canonicalOutline(c.tree)) << c.tree;
     }
 }
 

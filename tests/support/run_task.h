@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/run_in_background.h"
+
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <qcoro/qcorotask.h>
@@ -41,6 +44,18 @@ template <typename T> T runTask(QCoro::Task<T> task) {
     if constexpr (!std::is_void_v<T>) {
         return std::move(*result);
     }
+}
+
+// Returns once the work that was started has ended: the background pool has nothing left to
+// run and the events that resume what waited on it have been handled, over and over, for the
+// work those start in turn. For checking that something did not happen, in place of a sleep.
+inline void settleStartedWork() {
+    do {
+        // The pool's work needs nothing of this thread: waiting for it here cannot hang.
+        backgroundPool().waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (backgroundPool().activeThreadCount() != 0);
 }
 
 } // namespace quirewell::testing

@@ -1,0 +1,242 @@
+// A long-lived installation: what the program finds in its home folder at start, the save
+// dialog's question before replacing a file, and what still runs when it closes.
+#include "app/quirewell_app.h"
+#include "editor/outline_editor_page.h"
+#include "model/run_in_background.h"
+#include "store/json_file.h"
+#include "store/outline_draft_store.h"
+#include "store/path_rules.h"
+#include "store/recent_documents_store.h"
+#include "ui/dialogs/question_dialog.h"
+#include "ui/main_window.h"
+#include "ui/message_bar.h"
+
+#include "support/outline_text.h"
+#include "support/pdf_builder.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
+#include "support/thread_pool_gate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace quirewell {
+namespace {
+
+using testing::PdfBuilder;
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray draftText(const QString& path, int pageCount) {
+    OutlineDraft draft;
+    draft.savedAt = QDateTime::currentDateTime();
+    draft.path = path;
+    draft.pageCount = pageCount;
+    draft.outline = testing::parseOutline("Drafted @2");
+    return QByteArray::fromStdString(JsonFile::pretty(draft.toJson()));
+}
+
+// Answers the modal dialogs that come up, one after another, as a user would: each answer
+// is given the dialog on top and says whether it was the one expected.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(std::vector<std::function<bool(QWidget*)>> answers)
+        : _answers(std::move(answers)) {
+        QObject::connect(&_poll, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog != nullptr && _next < _answers.size() && _answers[_next](dialog)) {
+                ++_next;
+            }
+        });
+        _poll.start(10);
+    }
+    bool allGiven() const { return _next == _answers.size(); }
+
+private:
+    std::vector<std::function<bool(QWidget*)>> _answers;
+    std::size_t _next = 0;
+    QTimer _poll;
+};
+
+bool clickButton(QWidget* dialog, const QString& text) {
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text().remove(u'&') == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Started with each kind of damaged or foreign file in its home folder, the program starts,
+// says what it found, and every file it did not write is as it was, byte for byte (a damaged
+// draft under another name).
+TEST(Session, StartsWithWhateverItsHomeHoldsAndSaysWhatItFound) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    const QString report = dir.filePath("Report.pdf");
+    writeFile(report, PdfBuilder().addPages(3).addOutline("One @1").build());
+    const auto draftFile = [](const QString& name) {
+        return OutlineDraftStore::fileForPath(QStringLiteral("/docs/") + name);
+    };
+    QByteArray deep = "{\"schema\": \"quirewell.outlineDraft\", \"sourcePdf\": {\"path\": "
+                      "\"/docs/Deep.pdf\"}, \"outline\": ";
+    deep += QByteArray("[{\"children\": ").repeated(100'000) + "[]" +
+            QByteArray("}]").repeated(100'000) + "}";
+    QByteArray newer = draftText(QStringLiteral("/docs/Newer.pdf"), 3);
+    newer.replace("\"schemaVersion\": 1", "\"schemaVersion\": 2");
+    // The file a draft is set aside as, or the file itself when it is left where it is.
+    const std::map<QString, std::pair<QByteArray, QString>> files = {
+        {draftFile("Cut.pdf"),
+         {draftText(QStringLiteral("/docs/Cut.pdf"), 3).left(50),
+          draftFile("Cut.pdf") + ".unreadable"}},
+        {draftFile("Deep.pdf"), {deep, draftFile("Deep.pdf") + ".unreadable"}},
+        {draftFile("Newer.pdf"), {newer, draftFile("Newer.pdf")}},
+        // The newest draft, for the file at its path, which has 3 pages, not 99.
+        {OutlineDraftStore::fileForPath(report),
+         {draftText(report, 99), OutlineDraftStore::fileForPath(report) + ".unreadable"}},
+        {OutlineDraftStore::collectionFile(),
+         {R"({"schema": "quirewell.outlineDrafts", "schemaVersion": 7, "drafts": []})",
+          OutlineDraftStore::collectionFile()}},
+        {RecentDocumentsStore::file(),
+         {R"({"schema": "quirewell.recentDocuments", "schemaVersion": 2, "documents": []})",
+          RecentDocumentsStore::file()}},
+    };
+    for (const auto& [path, content] : files) {
+        writeFile(path, content.first);
+    }
+
+    DialogAnswers answers({[](QWidget* dialog) {
+        return qobject_cast<QuestionDialog*>(dialog) != nullptr &&
+               clickButton(dialog, QStringLiteral("Open the file as it is"));
+    }});
+    QuirewellApp app(*qApp);
+    QSignalSpy messages(app.window().messageBar(), &MessageBar::enqueued);
+    app.start(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.window().editor().documentPath() == report; },
+                                20'000));
+    testing::settleStartedWork();
+    EXPECT_TRUE(answers.allGiven());
+    EXPECT_TRUE(app.window().isVisible());
+    EXPECT_FALSE(app.window().editor().errorMessage().has_value());
+    EXPECT_EQ(testing::printOutline(app.window().editor().outline()), "One @1\n");
+
+    QStringList said;
+    for (const auto& message : messages) {
+        said << message.front().toString();
+    }
+    for (const char* start :
+         {"The recovery draft of Cut.pdf could not be read (", "The recovery draft of Deep.pdf "
+                                                                "could not be read (",
+          "The recovery draft of Newer.pdf was written by another version of Quirewell",
+          "The recovery drafts in outline-drafts.json were written by another version",
+          "The list of recent documents is not used: ",
+          "The recovery draft of Report.pdf is kept as ", "Loaded Report.pdf"}) {
+        EXPECT_EQ(said.filter(QString::fromUtf8(start)).size(), 1) << start << "\n"
+                                                                    << said.join("\n").toStdString();
+    }
+    for (const auto& [path, content] : files) {
+        EXPECT_EQ(bytesOf(content.second), content.first) << content.second.toStdString();
+    }
+}
+
+// The save dialog adds ".pdf" before it asks about replacing a file: typing "book" where
+// book.pdf is (the document open, here) asks first, and No writes nothing.
+TEST(Session, TheSaveDialogAsksBeforeReplacingTheFileItNames) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("book.pdf");
+    writeFile(book, PdfBuilder().addPages(2).addOutline("One @1").build());
+    const QByteArray before = bytesOf(book);
+    MainWindow window;
+    window.show();
+    testing::runTask(window.editor().loadPdfFromPathOrBytes(book));
+    window.editor().updateTitle(window.editor().outline()[0], QStringLiteral("Changed"));
+
+    for (const bool replace : {false, true}) {
+        QString question;
+        const auto typeBook = [](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            if (files == nullptr) {
+                return false;
+            }
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("book");
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            return true;
+        };
+        std::vector<std::function<bool(QWidget*)>> steps = {
+            typeBook, [&](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                if (box == nullptr) {
+                    return false;
+                }
+                question = box->text();
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                return true;
+            }};
+        if (!replace) {
+            steps.push_back([](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                if (files != nullptr) {
+                    files->reject();
+                }
+                return files != nullptr;
+            });
+        }
+        DialogAnswers answers(std::move(steps));
+        const bool saved = testing::runTask(window.editor().savePdf());
+        EXPECT_TRUE(answers.allGiven());
+        EXPECT_TRUE(question.contains("book.pdf")) << question.toStdString();
+        EXPECT_EQ(saved, replace);
+        if (!replace) {
+            EXPECT_EQ(bytesOf(book), before) << "No writes nothing";
+            EXPECT_FALSE(QFile::exists(dir.filePath("book")));
+        }
+    }
+    EXPECT_EQ(window.editor().documentPath(), book);
+    EXPECT_EQ(testing::printOutline(window.editor().outline()), "Changed @1\n");
+}
+
+// Work still running when the program closes is waited for, before the program's statics go:
+// a document it read must reach the thread that frees documents while that thread is there.
+TEST(Session, ClosingWaitsForTheWorkStillRunning) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("book.pdf");
+    writeFile(book, PdfBuilder().addPages(400).addOutline("One @1").build());
+    {
+        QuirewellApp app(*qApp);
+        testing::ThreadPoolGate gate;
+        auto loading = app.window().editor().loadPdfFromPathOrBytes(book);
+        gate.open();
+    }
+    EXPECT_EQ(backgroundPool().activeThreadCount(), 0);
+}
+
+} // namespace
+} // namespace quirewell
