@@ -1,6 +1,7 @@
 #include "ui/viewer/pdf_viewer.h"
 
 #include "editor/viewer_controller.h"
+#include "model/pdf_header.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -62,7 +63,7 @@ void PdfViewer::open(const QByteArray& bytes, const QString& password) {
     _closeDocument(true);
     // Like the reader, which looks for the header in the first kilobyte; a document that fails
     // to load leaves some of the reader's memory behind, so it is better not started at all.
-    if (!bytes.left(1024).contains("%PDF")) {
+    if (!PdfHeader::foundIn(bytes)) {
         _documentFailed(QPdfDocument::Error::InvalidFileFormat);
         return;
     }
