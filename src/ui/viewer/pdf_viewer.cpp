@@ -1,6 +1,7 @@
 #include "ui/viewer/pdf_viewer.h"
 
 #include "editor/viewer_controller.h"
+#include "model/page_number.h"
 #include "model/pdf_header.h"
 
 #include <QApplication>
@@ -164,7 +165,7 @@ void PdfViewer::jumpToPage(int page) {
     if (_pagePoints.empty()) {
         return;
     }
-    _anchor.page = std::clamp(page, 1, pageCount()) - 1;
+    _anchor.page = PageNumber::clamp(page, pageCount()) - 1;
     _anchor.fraction = 0;
     _anchor.beyond = 0;
     _applyAnchor();
@@ -330,7 +331,8 @@ void PdfViewer::_applyAnchor() {
         return;
     }
     const QScopedValueRollback guard(_layingOut, true);
-    const QRect& rect = _pageRects[std::size_t(std::clamp(_anchor.page, 0, pageCount() - 1))];
+    const QRect& rect =
+        _pageRects[std::size_t(PageNumber::clamp(_anchor.page + 1, pageCount()) - 1)];
     verticalScrollBar()->setValue(
         int(std::lround(rect.top() + _anchor.fraction * rect.height() + _anchor.beyond)));
     QScrollBar* across = horizontalScrollBar();
