@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include "model/pdf_header.h"
 #include "model/readable_text.h"
 #include "pdf/name_tree_map.h"
 #include "pdf/object_reader.h"
@@ -19,12 +20,6 @@
 namespace quirewell {
 
 namespace {
-
-// qpdf repairs almost anything, including bytes that never were a PDF; a file without a header
-// near its start is not worth repairing.
-bool hasPdfHeader(const QByteArray& bytes) {
-    return bytes.left(1024).contains("%PDF-");
-}
 
 std::string detailOf(const QPDFExc& e) {
     std::string detail = e.getMessageDetail();
@@ -156,7 +151,9 @@ PdfDocument::PdfDocument(QByteArray bytes, const std::string& password, Pages pa
     if (_bytes.isEmpty()) {
         throw PdfError("the file is empty");
     }
-    if (!hasPdfHeader(_bytes)) {
+    // qpdf repairs almost anything, including bytes that never were a PDF; a file without a
+    // header near its start is not worth repairing.
+    if (!PdfHeader::foundIn(_bytes)) {
         throw PdfError("the file is not a PDF");
     }
     _qpdf->setSuppressWarnings(true);

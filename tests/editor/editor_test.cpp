@@ -12,7 +12,9 @@
 #include "support/temp_home.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -371,25 +373,29 @@ TEST(SaveProgress, RisesTowardsButNeverReaches76Percent) {
 }
 
 TEST_F(Editor, AnimatorMovesOnlyUpwards) {
-    QTimer* animator = editor.startSaveProgressAnimator(1 << 20);
+    constexpr qint64 bytes = 1 << 20;
+    // Started before the animator and after it, the two clocks bound the animator's time at
+    // each tick, however long the ticks take to come.
+    QElapsedTimer longer;
+    longer.start();
+    QTimer* animator = editor.startSaveProgressAnimator(bytes);
+    QElapsedTimer shorter;
+    shorter.start();
     EXPECT_EQ(editor.saveProgressLabel(), "Generating outlines");
     EXPECT_DOUBLE_EQ(editor.saveProgress(), 0.12);
-    QEventLoop loop;
-    QTimer::singleShot(600, &loop, &QEventLoop::quit);
-    loop.exec();
-    delete animator;
+    QSignalSpy ticks(animator, &QTimer::timeout);
     double last = 0.12;
-    int ticks = 0;
-    for (const auto& s : states) {
-        if (s.label == "Generating PDF") {
-            ++ticks;
-            EXPECT_GT(s.progress, last);
-            EXPECT_LE(s.progress, 0.76);
-            last = s.progress;
-        }
+    for (int tick = 1; tick <= 3; ++tick) {
+        const double atLeast = OutlineEditorPage::saveProgressAt(shorter.elapsed() / 1000.0, bytes);
+        ASSERT_TRUE(ticks.wait(20000));
+        const double atMost = OutlineEditorPage::saveProgressAt(longer.elapsed() / 1000.0, bytes);
+        EXPECT_EQ(editor.saveProgressLabel(), "Generating PDF");
+        EXPECT_GT(editor.saveProgress(), last) << "tick " << tick;
+        EXPECT_GE(editor.saveProgress(), atLeast) << "tick " << tick;
+        EXPECT_LE(editor.saveProgress(), atMost) << "tick " << tick;
+        last = editor.saveProgress();
     }
-    EXPECT_GE(ticks, 3);
-    EXPECT_LT(last, OutlineEditorPage::saveProgressAt(0.7, 1 << 20));
+    delete animator;
 }
 
 TEST_F(Editor, ExitGuard) {

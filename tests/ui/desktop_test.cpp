@@ -12,8 +12,10 @@
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/top_bar.h"
+#include "ui/viewer/pdf_viewer.h"
 #include "ui/viewer/pdf_viewport_panel.h"
 
+#include "settling_window.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/run_task.h"
@@ -64,9 +66,9 @@ protected:
     QString book(const QString& name, const char* tree = "One @1\nTwo @2") {
         return write(name, PdfBuilder().addPages(3).addOutline(tree).build());
     }
-    static OutlineDraft draft(const QString& path, const char* tree) {
+    static OutlineDraft draft(const QString& path, const char* tree, const QDateTime& savedAt) {
         OutlineDraft d;
-        d.savedAt = QDateTime::currentDateTime();
+        d.savedAt = savedAt;
         d.path = path;
         d.pageCount = 3;
         d.outline = testing::parseOutline(tree);
@@ -89,15 +91,17 @@ protected:
 TEST_F(Desktop, AFileGivenAtStartIsLoadedWithItsDraftAndNoOtherDraftIsRestored) {
     const QString drafted = book(QStringLiteral("drafted.pdf"));
     const QString newest = book(QStringLiteral("newest.pdf"));
-    runTask(OutlineDraftStore::save(draft(drafted, "Drafted @1\nTwo @2")));
-    QTest::qWait(20); // the other draft is the newer one, which a plain start would restore
-    runTask(OutlineDraftStore::save(draft(newest, "Newest @3")));
+    // The other draft is the newer one, which a plain start would restore.
+    const QDateTime now = QDateTime::currentDateTime();
+    runTask(OutlineDraftStore::save(draft(drafted, "Drafted @1\nTwo @2", now.addSecs(-60))));
+    runTask(OutlineDraftStore::save(draft(newest, "Newest @3", now)));
 
     QuirewellApp app(*qApp);
     app.start(drafted);
     MainWindow& window = app.window();
     ASSERT_TRUE(waitUntil([&] { return loaded(window, drafted); }));
-    QTest::qWait(300); // time for a restore, had one started
+    // A restore, had one started, would have ended with the rest of the start's work.
+    ASSERT_TRUE(testing::settle());
     OutlineEditorPage& editor = window.editor();
     EXPECT_EQ(editor.documentPath(), drafted);
     EXPECT_EQ(testing::printOutline(editor.outline()),
@@ -382,7 +386,11 @@ TEST_F(Desktop, EveryControlShowsWhenItHasTheFocus) {
     window.editor().toggleExpanded(window.editor().outline()[0]);
     window.editor().toggleViewport();
     window.editor().showError(QStringLiteral("Could not save draft: disk full"));
-    QTest::qWait(100);
+    // The viewer shows its first page, drawn off the interface thread.
+    ASSERT_TRUE(waitUntil([&] {
+        const PdfViewer* viewer = window.viewportPanel()->viewer();
+        return viewer != nullptr && viewer->isPageRendered(viewer->currentPage());
+    }));
 
     QWidget* away = window.topBar()->filesButton();
     int checked = 0;

@@ -7,6 +7,7 @@
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
 
+#include "settling_window.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/qt_printers.h"
@@ -53,7 +54,7 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pdf.build());
     }
-    MainWindow window;
+    testing::SettlingWindow window;
     window.resize(1100, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -91,7 +92,8 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
                          handle->rect().center() + (zone - handle->rect().center()) * step / 5);
     }
     QTest::mouseRelease(handle, Qt::LeftButton, {}, zone);
-    QTest::qWait(20);
+    // The move is queued behind the frame of the drop.
+    QApplication::processEvents();
 
     // Add a glossary under part 2 through the dialog.
     QTest::mouseClick(window.outlinePanel()->addItemButton(), Qt::LeftButton);
@@ -107,7 +109,9 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
     QTest::mouseClick(targets->viewport(), Qt::LeftButton, {},
                       targets->visualRect(part2).adjusted(80, 0, 0, 0).center());
     QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testing::findItem(editor.outline(), "Glossary") != nullptr; }, 20000))
+        << "the dialog's answer reaches the editor";
 
     const char* edited = R"(
         Part 1 @1

@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,11 +301,12 @@ TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {
     editor().markDirty();
     // Presses the button as soon as the dialog is up, however long a busy machine takes.
     bool answered = false;
+    QPointer<UnsavedChangesDialog> asked;
     auto answer = [&](const char* button) {
         answered = false;
         auto* poll = new QTimer(&window);
         poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [&answered, poll, button] {
+        QObject::connect(poll, &QTimer::timeout, [&answered, &asked, poll, button] {
             auto* dialog = qobject_cast<UnsavedChangesDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) {
                 return;
@@ -316,19 +318,22 @@ TEST_F(Window, ClosingWithUnsavedChangesAsksFirst) {
                     b->click();
                 }
             }
+            asked = dialog;
             answered = true;
         });
         poll->start();
     };
     answer("Cancel");
     window.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
-    QTest::qWait(50);
+    // The dialog is deleted once the window has taken its answer, by when a close that the
+    // answer allowed would be queued.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && asked.isNull(); }, 20000));
+    QApplication::processEvents();
     EXPECT_TRUE(window.isVisible());
 
     answer("Ignore");
     window.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
 }
 
 TEST_F(Window, AProtectedPdfAsksForItsPasswordAndShowsInTheViewport) {
@@ -338,7 +343,8 @@ TEST_F(Window, AProtectedPdfAsksForItsPasswordAndShowsInTheViewport) {
     // What the dialog showed each time, and the password typed into it.
     std::vector<std::pair<bool, QString>> shown;
     const char* typed[] = {"barley", "sesame"};
-    int waited = 0;
+    QPointer<PasswordDialog> seen;
+    QDeadlineTimer focusDeadline;
     auto* poll = new QTimer(&window);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [&] {
@@ -346,11 +352,15 @@ TEST_F(Window, AProtectedPdfAsksForItsPasswordAndShowsInTheViewport) {
         if (dialog == nullptr || !dialog->isVisible() || shown.size() == 2) {
             return;
         }
-        // Typing goes straight into the field once the dialog is active.
-        if (!dialog->passwordField()->hasFocus() && ++waited < 200) {
+        // Typing goes straight into the field once the dialog is active; the deadline only
+        // bounds a failure.
+        if (dialog != seen) {
+            seen = dialog;
+            focusDeadline.setRemainingTime(20000);
+        }
+        if (!dialog->passwordField()->hasFocus() && !focusDeadline.hasExpired()) {
             return;
         }
-        waited = 0;
         EXPECT_EQ(dialog->passwordField()->echoMode(), QLineEdit::Password);
         EXPECT_TRUE(dialog->passwordField()->hasFocus());
         const auto labels = dialog->findChildren<QLabel*>();
@@ -371,7 +381,7 @@ TEST_F(Window, AProtectedPdfAsksForItsPasswordAndShowsInTheViewport) {
     QTest::mouseClick(window.topBar()->viewportToggle(), Qt::LeftButton);
     ASSERT_NE(window.viewportPanel()->viewer(), nullptr);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window.viewportPanel()->viewer()->pageCount() == 2; }, 5000));
+        QTest::qWaitFor([&] { return window.viewportPanel()->viewer()->pageCount() == 2; }, 20000));
     EXPECT_FALSE(editor().errorMessage().has_value()) << "the viewer opened it too";
 }
 

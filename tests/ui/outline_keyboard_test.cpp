@@ -23,10 +23,6 @@ class OutlineKeyboard : public testing::OutlineWindow {
 protected:
     OutlineKeyboard() : OutlineWindow({1000, 700}) {}
 
-    // Scrolls that bring an item into view run over the next frames; each ends before the
-    // window goes, or its coroutine would be left waiting for a frame.
-    void TearDown() override { QTest::qWait(600); }
-
     OutlinePanel* panel() { return window.outlinePanel(); }
     QWidget* focus() { return QApplication::focusWidget(); }
     std::string tree() { return printOutline(editor().outline()); }
@@ -135,7 +131,7 @@ TEST_F(OutlineKeyboard, FindStepsThroughMatchesInCollapsedParts) {
     EXPECT_EQ(panel()->findCount(), "1 of 3");
     press(Qt::Key_Return);
     EXPECT_EQ(panel()->findCount(), "2 of 3");
-    QTest::qWait(50);
+    ASSERT_TRUE(window.settle()) << "the match is brought into view over the next frames";
     ASSERT_NE(list()->rowFor(item("Deep etude")), nullptr) << "its path was expanded";
     EXPECT_TRUE(row("Deep etude")->state().isCurrentMatch);
     EXPECT_TRUE(row("Étude")->state().isMatch);

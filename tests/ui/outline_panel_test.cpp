@@ -1,3 +1,4 @@
+#include "store/outline_draft_store.h"
 #include "ui/main_window.h"
 #include "ui/outline/drag_feedback.h"
 #include "ui/outline/outline_list_view.h"
@@ -14,6 +15,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -105,7 +107,8 @@ protected:
 
     void release(QPoint at) {
         QTest::mouseRelease(_handle, Qt::LeftButton, {}, _handle->mapFrom(list()->viewport(), at));
-        QTest::qWait(20); // the move runs after the frame of the drop
+        // The move is queued behind the frame of the drop.
+        QApplication::processEvents();
     }
 
     std::string tree() { return printOutline(editor().outline()); }
@@ -193,18 +196,20 @@ TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
     title->end(false);
     // The first edit also turns on the changes toggle; the keystroke after it is the one watched.
     QTest::keyClick(title, Qt::Key_Y);
-    // Past the delayed draft save of that edit, which a busy machine would otherwise run
-    // while the watch is on.
-    QTest::qWait(700);
-    // Whatever a busy machine has not painted yet is painted now, before the watch begins.
+    // Past the delayed draft save of that edit, which could otherwise run while the watch is on.
+    const QString draft = OutlineDraftStore::fileForPath(*editor().documentPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(draft); }, 20000));
+    ASSERT_TRUE(window.settle());
+    // Whatever is not painted yet is painted now, before the watch begins.
     window.repaint();
     QApplication::processEvents();
     PaintWatch watch;
     QTest::keyClick(title, Qt::Key_X);
-    QTest::qWait(50);
     EXPECT_EQ(item("Item 3yx")->page, 1);
     const QRect field(title->mapTo(&window, QPoint(0, 0)), title->size());
-    EXPECT_FALSE(watch.painted.isEmpty());
+    // What the keystroke changed is painted in one pass, and what that pass queued after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.painted.intersects(field); }, 20000));
+    QApplication::processEvents();
     const auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
@@ -281,7 +286,7 @@ TEST_F(Panel, ButtonsOfARow) {
     ASSERT_NE(list()->rowFor(item("C")), nullptr);
 
     QTest::mouseClick(row("Q")->addChildButton(), Qt::LeftButton);
-    QTest::qWait(100); // the new row is brought into view over the next frames
+    ASSERT_TRUE(window.settle()) << "the new row is brought into view over the next frames";
     EXPECT_EQ(tree(), canonicalOutline("P @4\n  C @9\nQ @2\n  \"\" @2"));
     EXPECT_NE(list()->rowFor(item("Q")->children[0]), nullptr) << "Q expanded to show it";
 
@@ -472,7 +477,7 @@ TEST_F(Panel, NewChildFarBelowIsScrolledIntoView) {
             return r &&
                    std::abs(r->geometry().center().y() - list()->viewport()->height() / 2) <= 2;
         },
-        3000))
+        20000))
         << "the new row stands in the middle of the list";
 }
 

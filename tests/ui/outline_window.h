@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/main_window.h"
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
 
+#include "settling_window.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/run_task.h"
@@ -19,7 +19,7 @@
 namespace quirewell::testing {
 
 // The real window, at the size given, with a real document whose outline is a tree written as
-// text, and its rows looked up by title.
+// text, and its rows looked up by title. The window goes once nothing waits for its frames.
 class OutlineWindow : public ::testing::Test {
 protected:
     explicit OutlineWindow(QSize size) {
@@ -52,7 +52,7 @@ protected:
     }
 
     TempHome home;
-    MainWindow window;
+    SettlingWindow window;
 };
 
 } // namespace quirewell::testing

@@ -7,6 +7,7 @@
 #include "ui/viewer/selection_menu.h"
 #include "ui/work_area.h"
 
+#include "settling_window.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/qt_printers.h"
@@ -48,8 +49,6 @@ protected:
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    // A new item is scrolled into view over the frames after it was added; that ends first.
-    ~Viewport() override { QTest::qWait(250); }
 
     // Waits until the outline reads as the tree.
     bool outlineBecomes(const char* tree) {
@@ -118,7 +117,8 @@ protected:
     }
 
     testing::TempHome home;
-    MainWindow window;
+    // A new item is scrolled into view over the frames after it was added; that ends first.
+    testing::SettlingWindow window;
 };
 
 TEST_F(Viewport, HeaderFollowsScrollingAndShowPage) {
@@ -226,7 +226,7 @@ TEST(ViewportPanel, ViewerFailureIsReportedWithItsDescription) {
 TEST(ViewportSession, HeadingOnPage40OfALongDocumentReachesTheSavedFile) {
     testing::TempHome home;
     QTemporaryDir dir;
-    MainWindow window;
+    testing::SettlingWindow window;
     window.resize(1300, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -159,7 +159,17 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     heading->setObjectName(QStringLiteral("cardTitle"));
     heading->setStyleSheet(QStringLiteral("font-size: 19px;"));
     column->addWidget(heading);
+    column->addWidget(_makeScrollArea(_makeFields(), scrollBarWidth), 1);
+    column->addLayout(_makeButtons(scrollBarWidth));
+    _chainTabOrder();
 
+    _refresh();
+    // The dialog itself holds the focus at first, so no field is focused and Tab reaches the
+    // title first.
+    setFocus();
+}
+
+QWidget* AddOutlineItemDialog::_makeFields() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("addItemContent"));
     content->setFixedWidth(contentWidth);
@@ -185,8 +195,8 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     _pageField = new QLineEdit;
     _pageField->setInputMethodHints(Qt::ImhDigitsOnly);
     labelled(tr("Page"), _pageField);
-    if (pageCount >= 1) {
-        const QString range = QStringLiteral("1-%1").arg(pageCount);
+    if (_pageCount >= 1) {
+        const QString range = QStringLiteral("1-%1").arg(_pageCount);
         auto* supporting = new QLabel(range);
         supporting->setObjectName(QStringLiteral("supportingText"));
         _pageField->setAccessibleDescription(range);
@@ -197,7 +207,10 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     fields->addWidget(_makePlacementControl());
     fields->addWidget(_makeTargetArea());
     fields->addStretch(1);
+    return content;
+}
 
+QScrollArea* AddOutlineItemDialog::_makeScrollArea(QWidget* content, int scrollBarWidth) {
     _scroll = new FittingScrollArea;
     _scroll->setWidget(content);
     _scroll->setWidgetResizable(true);
@@ -208,8 +221,10 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     _scroll->setMinimumHeight(120);
     _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     _scroll->viewport()->setAutoFillBackground(false);
-    column->addWidget(_scroll, 1);
+    return _scroll;
+}
 
+QLayout* AddOutlineItemDialog::_makeButtons(int scrollBarWidth) {
     auto* buttons = new QHBoxLayout;
     // Right edges in line with the content's, not with its scroll bar.
     buttons->setContentsMargins(0, 6, std::min(24, scrollBarWidth), 0);
@@ -225,8 +240,10 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     connect(_addButton, &QPushButton::clicked, this, [this] { _submit(); });
     buttons->addWidget(_cancelButton);
     buttons->addWidget(_addButton);
-    column->addLayout(buttons);
+    return buttons;
+}
 
+void AddOutlineItemDialog::_chainTabOrder() {
     setTabOrder(_titleField, _pageField);
     QWidget* previous = _pageField;
     for (QToolButton* button : _segments) {
@@ -236,11 +253,6 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     setTabOrder(previous, _targetList);
     setTabOrder(_targetList, _cancelButton);
     setTabOrder(_cancelButton, _addButton);
-
-    _refresh();
-    // The dialog itself holds the focus at first, so no field is focused and Tab reaches the
-    // title first.
-    setFocus();
 }
 
 QWidget* AddOutlineItemDialog::_makePlacementControl() {

@@ -13,6 +13,7 @@
 class QButtonGroup;
 class QFrame;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -55,6 +56,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The title and page fields over the placement and the targets, in the area that scrolls
+    // them; the buttons under it.
+    QWidget* _makeFields();
+    QScrollArea* _makeScrollArea(QWidget* content, int scrollBarWidth);
+    QLayout* _makeButtons(int scrollBarWidth);
+    void _chainTabOrder();
     QWidget* _makePlacementControl();
     // The box of target rows, with the gap above it.
     QWidget* _makeTargetArea();

@@ -42,7 +42,17 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     // Inside the card's 1 px border, which the content must not cover.
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
+    column->addLayout(_makeHeader());
+    column->addWidget(_makeFindBar());
+    auto* divider = new QFrame;
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+    column->addWidget(_makeBody(), 1);
+    _addShortcuts();
+}
 
+QLayout* OutlinePanel::_makeHeader() {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 12, 14, 10);
     header->setSpacing(2);
@@ -76,9 +86,10 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     }
     header->addSpacing(8);
     header->addWidget(_addItem);
-    column->addLayout(header);
+    return header;
+}
 
-    // The find bar, under the header while find is open.
+QWidget* OutlinePanel::_makeFindBar() {
     _findBar = new QWidget;
     auto* findRow = new QHBoxLayout(_findBar);
     findRow->setContentsMargins(20, 0, 14, 10);
@@ -97,14 +108,12 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     findRow->addWidget(_findField, 1);
     findRow->addWidget(_findCount);
     findRow->addWidget(_findClose);
+    // Shown while find is open.
     _findBar->hide();
-    column->addWidget(_findBar);
+    return _findBar;
+}
 
-    auto* divider = new QFrame;
-    divider->setObjectName(QStringLiteral("divider"));
-    divider->setFixedHeight(1);
-    column->addWidget(divider);
-
+QWidget* OutlinePanel::_makeBody() {
     _body = new QStackedWidget;
     _empty = new QLabel;
     _empty->setObjectName(QStringLiteral("cardHint"));
@@ -113,8 +122,10 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     _list = new OutlineListView(_actions);
     _body->addWidget(_empty);
     _body->addWidget(_list);
-    column->addWidget(_body, 1);
+    return _body;
+}
 
+void OutlinePanel::_addShortcuts() {
     // Shortcuts work wherever the focus is in the window; those on an item need one.
     _shortcut({QKeySequence::Undo}, [this] { _actions.onUndo(); });
     _shortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},

@@ -6,6 +6,7 @@
 #include <QFrame>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -66,6 +67,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title with the header's buttons; the find bar under it; the list, or the line that
+    // stands in for it.
+    QLayout* _makeHeader();
+    QWidget* _makeFindBar();
+    QWidget* _makeBody();
+    void _addShortcuts();
     // The item the keyboard works on: the focused row's, or the selected one.
     OutlineItemPtr _currentItem() const;
     void _shortcut(const QList<QKeySequence>& keys, std::function<void()> run);

@@ -1,6 +1,8 @@
 #include "ui/viewer/pdf_viewer.h"
 
 #include "editor/viewer_controller.h"
+#include "model/page_number.h"
+#include "model/pdf_header.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -62,7 +64,7 @@ void PdfViewer::open(const QByteArray& bytes, const QString& password) {
     _closeDocument(true);
     // Like the reader, which looks for the header in the first kilobyte; a document that fails
     // to load leaves some of the reader's memory behind, so it is better not started at all.
-    if (!bytes.left(1024).contains("%PDF")) {
+    if (!PdfHeader::foundIn(bytes)) {
         _documentFailed(QPdfDocument::Error::InvalidFileFormat);
         return;
     }
@@ -163,7 +165,7 @@ void PdfViewer::jumpToPage(int page) {
     if (_pagePoints.empty()) {
         return;
     }
-    _anchor.page = std::clamp(page, 1, pageCount()) - 1;
+    _anchor.page = PageNumber::clamp(page, pageCount()) - 1;
     _anchor.fraction = 0;
     _anchor.beyond = 0;
     _applyAnchor();
@@ -329,7 +331,8 @@ void PdfViewer::_applyAnchor() {
         return;
     }
     const QScopedValueRollback guard(_layingOut, true);
-    const QRect& rect = _pageRects[std::size_t(std::clamp(_anchor.page, 0, pageCount() - 1))];
+    const QRect& rect =
+        _pageRects[std::size_t(PageNumber::clamp(_anchor.page + 1, pageCount()) - 1)];
     verticalScrollBar()->setValue(
         int(std::lround(rect.top() + _anchor.fraction * rect.height() + _anchor.beyond)));
     QScrollBar* across = horizontalScrollBar();
