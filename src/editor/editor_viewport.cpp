@@ -1,6 +1,7 @@
 // The PDF viewport: jumping to an item's page, and items made from the text selected there.
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
+#include "model/page_number.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ void OutlineEditorPage::jumpViewportToOutlineItem(const OutlineItemPtr& item) {
     if (!item->page || !_showViewport || !_pdfBytes) {
         return;
     }
-    const int target = std::min(std::max(*item->page, 1), std::max(_pageCount, 1));
+    const int target = PageNumber::clamp(*item->page, _pageCount);
     // Every time, also when the viewer shows that page already: the user may have scrolled.
     _viewerController->jumpToPage(target);
     if (target != _viewportPage) {
