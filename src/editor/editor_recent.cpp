@@ -29,8 +29,8 @@ std::optional<QString> OutlineEditorPage::_recentListFailure(const std::exceptio
         // Said once; the program works on without the list, which stays as it is.
         if (!_recentListForeign) {
             _recentListForeign = true;
-            _host.showMessage(tr("The list of recent documents is not used: %1")
-                                  .arg(QString::fromUtf8(e.what())));
+            _host.showMessage(
+                tr("Recent documents are not recorded: %1").arg(QString::fromUtf8(e.what())));
         }
         return std::nullopt;
     }

@@ -65,8 +65,8 @@ RecentDocument RecentDocument::fromJson(const Json& map) {
 
 UnknownListError::UnknownListError(const QString& file)
     : std::runtime_error(file.toStdString() +
-                         " was written by another version of Quirewell, or is no list of "
-                         "recent documents: it is left as it is") {
+                         " was written by another version of Quirewell, or is not a list of "
+                         "recent documents; it is left as it is") {
 }
 
 QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {

@@ -9,6 +9,8 @@ MessageBar::MessageBar(QWidget* parent) : QLabel(parent) {
     setStyleSheet(QStringLiteral("#messageBar { background: #323232; color: white; "
                                  "border-radius: 6px; padding: 12px 18px; }"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Messages that name a file are longer than a narrow window.
+    setWordWrap(true);
     _timer.setSingleShot(true);
     _timer.setInterval(shownMilliseconds);
     connect(&_timer, &QTimer::timeout, this, &MessageBar::showNext);
@@ -29,8 +31,11 @@ void MessageBar::showNext() {
         hide();
         return;
     }
-    // The message is the label's name, so screen readers read it out.
-    setText(_queue.front());
+    // The message is the label's name, so screen readers read it out. On screen, a path may
+    // break after any of its separators.
+    QString shown = _queue.front();
+    shown.replace(u'/', QStringLiteral("/\u200B"));
+    setText(shown);
     setAccessibleName(_queue.front());
     _queue.pop_front();
     place();
@@ -40,10 +45,13 @@ void MessageBar::showNext() {
 }
 
 void MessageBar::place() {
-    adjustSize();
     const QWidget* host = parentWidget();
-    const int width = std::min(std::max(sizeHint().width(), 280), host->width() - 32);
-    resize(width, sizeHint().height());
+    // As wide as the message on one line, within the window; taller when it wraps.
+    const QMargins margins = contentsMargins();
+    const int oneLine =
+        fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 36 + 2;
+    const int width = std::min(std::max(oneLine, 280), host->width() - 32);
+    resize(width, heightForWidth(width));
     move((host->width() - width) / 2, host->height() - height() - 24);
 }
 

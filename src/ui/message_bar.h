@@ -18,7 +18,7 @@ public:
 
     void enqueue(const QString& message);
     // The message on screen, or an empty text.
-    QString current() const { return isVisible() ? text() : QString(); }
+    QString current() const { return isVisible() ? accessibleName() : QString(); }
     std::size_t waiting() const { return _queue.size(); }
 
 signals:

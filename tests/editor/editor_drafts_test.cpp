@@ -4,8 +4,8 @@
 
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
-#include "store/outline_draft_store.h"
 #include "store/json_file.h"
+#include "store/outline_draft_store.h"
 #include "store/recent_documents_store.h"
 
 #include "support/qt_printers.h"
@@ -14,8 +14,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QSignalSpy>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,7 +289,7 @@ TEST_F(EditorDrafts, ARecentListOfAnotherVersionIsLeftAsItIs) {
     EXPECT_TRUE(editor.recentDocuments().empty());
     EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
                             [](const QString& m) {
-                                return m.startsWith("The list of recent documents is not used: ") &&
+                                return m.startsWith("Recent documents are not recorded: ") &&
                                        m.contains("written by another version of Quirewell");
                             }),
               1);

@@ -138,8 +138,8 @@ TEST(Session, StartsWithWhateverItsHomeHoldsAndSaysWhatItFound) {
     QuirewellApp app(*qApp);
     QSignalSpy messages(app.window().messageBar(), &MessageBar::enqueued);
     app.start(std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.window().editor().documentPath() == report; },
-                                20'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return app.window().editor().documentPath() == report; }, 20'000));
     testing::settleStartedWork();
     EXPECT_TRUE(answers.allGiven());
     EXPECT_TRUE(app.window().isVisible());
@@ -151,14 +151,15 @@ TEST(Session, StartsWithWhateverItsHomeHoldsAndSaysWhatItFound) {
         said << message.front().toString();
     }
     for (const char* start :
-         {"The recovery draft of Cut.pdf could not be read (", "The recovery draft of Deep.pdf "
-                                                                "could not be read (",
+         {"The recovery draft of Cut.pdf could not be read (",
+          "The recovery draft of Deep.pdf "
+          "could not be read (",
           "The recovery draft of Newer.pdf was written by another version of Quirewell",
           "The recovery drafts in outline-drafts.json were written by another version",
-          "The list of recent documents is not used: ",
-          "The recovery draft of Report.pdf is kept as ", "Loaded Report.pdf"}) {
+          "Recent documents are not recorded: ", "The recovery draft of Report.pdf is kept as ",
+          "Loaded Report.pdf"}) {
         EXPECT_EQ(said.filter(QString::fromUtf8(start)).size(), 1) << start << "\n"
-                                                                    << said.join("\n").toStdString();
+                                                                   << said.join("\n").toStdString();
     }
     for (const auto& [path, content] : files) {
         EXPECT_EQ(bytesOf(content.second), content.first) << content.second.toStdString();
