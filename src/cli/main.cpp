@@ -133,7 +133,8 @@ int show(std::vector<std::string> args) {
     warnAbout(args[0], loaded.warnings);
     Json out = Json::object();
     out["pageCount"] = loaded.pageCount;
-    out["outline"] = OutlineItem::listToJson(loaded.outline);
+    // Where items came from matters only to the editor's change tracking.
+    out["outline"] = OutlineItem::listToJson(loaded.outline, OriginKeys::none);
     std::cout << out.dump(2) << '\n';
     return 0;
 }

@@ -26,6 +26,9 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
     for (const auto& item : draft ? draft->outline : opening.baseline) {
         opening.edited.push_back(item->copy());
     }
+    if (draft && !draft->hasOrigins) {
+        OutlineItem::adoptOriginsByPosition(opening.baseline, opening.edited);
+    }
     opening.changes = DraftChangeSet::compare(opening.baseline, opening.edited);
     opening.unsaved = opening.changes.total() >= 1 || (draft && !draft->replaceExistingOutlines);
     if (draft) {

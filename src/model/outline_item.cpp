@@ -15,6 +15,7 @@ namespace quirewell {
 namespace {
 
 std::atomic<std::uint64_t> nextSerial{1};
+const OutlineList kNoItems;
 
 bool isTitleSpace(char16_t c) {
     switch (c) {
@@ -53,6 +54,7 @@ OutlineItemPtr OutlineItem::copy() const {
     }
     OutlineItemPtr item = create(title, page, std::move(copies));
     item->kept = kept;
+    item->origin = origin;
     return item;
 }
 
@@ -66,6 +68,7 @@ OutlineItemPtr OutlineItem::trimmed() const {
     OutlineItemPtr item =
         create(hasTitleAsRead() ? title : trimTitle(title), page, trimmedList(children));
     item->kept = kept;
+    item->origin = origin;
     return item;
 }
 
@@ -80,6 +83,65 @@ OutlineList OutlineItem::trimmedList(const OutlineList& items) {
     return kept;
 }
 
+void OutlineItem::numberOrigins(const OutlineList& items) {
+    // A stack rather than recursion: the walk runs over every outline read, however deep.
+    int next = 0;
+    std::vector<std::pair<const OutlineList*, std::size_t>> stack{{&items, 0}};
+    while (!stack.empty()) {
+        auto& [list, index] = stack.back();
+        if (index == list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const OutlineItemPtr& item = (*list)[index++];
+        item->origin = next++;
+        if (!item->children.empty()) {
+            stack.emplace_back(&item->children, 0);
+        }
+    }
+}
+
+void OutlineItem::adoptOriginsByPosition(const OutlineList& baseline, const OutlineList& edited) {
+    std::vector<std::pair<const OutlineList*, const OutlineList*>> stack{{&baseline, &edited}};
+    while (!stack.empty()) {
+        const auto [from, to] = stack.back();
+        stack.pop_back();
+        for (std::size_t j = 0; j < to->size(); ++j) {
+            const OutlineItemPtr& item = (*to)[j];
+            if (j < from->size()) {
+                item->origin = (*from)[j]->origin;
+                stack.emplace_back(&(*from)[j]->children, &item->children);
+            } else {
+                item->origin.reset();
+                stack.emplace_back(&kNoItems, &item->children);
+            }
+        }
+    }
+}
+
+bool OutlineItem::jsonHasOrigins(const Json& array) {
+    std::vector<const Json*> stack{&array};
+    while (!stack.empty()) {
+        const Json* list = stack.back();
+        stack.pop_back();
+        if (!list->is_array()) {
+            continue;
+        }
+        for (const Json& element : *list) {
+            if (!element.is_object()) {
+                continue;
+            }
+            if (element.contains("origin")) {
+                return true;
+            }
+            if (const auto children = element.find("children"); children != element.end()) {
+                stack.push_back(&*children);
+            }
+        }
+    }
+    return false;
+}
+
 std::optional<int> OutlineItem::highestKnownPage() const {
     std::optional<int> highest = page;
     for (const auto& child : children) {
@@ -91,14 +153,17 @@ std::optional<int> OutlineItem::highestKnownPage() const {
     return highest;
 }
 
-Json OutlineItem::toJson() const {
+Json OutlineItem::toJson(OriginKeys origins) const {
     Json map = Json::object();
     map["title"] = title.toStdString();
     map["page"] = page ? Json(*page) : Json(nullptr);
+    if (origin ? origins != OriginKeys::none : origins == OriginKeys::all) {
+        map["origin"] = origin ? Json(*origin) : Json(nullptr);
+    }
     if (kept) {
         map["pdfEntry"] = kept->toJson();
     }
-    map["children"] = listToJson(children);
+    map["children"] = listToJson(children, origins);
     return map;
 }
 
@@ -158,11 +223,11 @@ KeptEntry KeptEntry::fromJson(const Json& map) {
     return kept;
 }
 
-Json OutlineItem::listToJson(const OutlineList& items) {
+Json OutlineItem::listToJson(const OutlineList& items, OriginKeys origins) {
     Json array = Json::array();
     array.get_ref<Json::array_t&>().reserve(items.size());
     for (const auto& item : items) {
-        array.push_back(item->toJson());
+        array.push_back(item->toJson(origins));
     }
     return array;
 }
@@ -179,8 +244,12 @@ OutlineItemPtr OutlineItem::_withoutChildren(const Json& map) {
     const JsonFields fields(map, "an outline item's");
     QString title = fields.string("title").value_or(QString());
     const std::optional<int> page = fields.integer("page");
+    const std::optional<int> origin = fields.integer("origin");
     const Json* pdfEntry = fields.value("pdfEntry");
     OutlineItemPtr item = create(std::move(title), page);
+    if (origin && *origin >= 0) {
+        item->origin = origin;
+    }
     if (pdfEntry != nullptr) {
         item->kept = KeptEntry::fromJson(*pdfEntry);
     }

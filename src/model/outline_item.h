@@ -13,6 +13,9 @@
 namespace quirewell {
 
 class OutlineItem;
+// Which items' JSON maps get an "origin" key: none; those that have an origin; every item, null
+// for an item that has none, which tells that such an item is new.
+enum class OriginKeys { none, known, all };
 using OutlineItemPtr = std::shared_ptr<OutlineItem>;
 using OutlineList = std::vector<OutlineItemPtr>;
 using Json = nlohmann::ordered_json;
@@ -77,6 +80,10 @@ public:
     // Set for items read from a PDF; carried by copies, drafts and the command line, and
     // ignored by change tracking.
     std::optional<KeptEntry> kept;
+    // For items read from a PDF: the place of the entry the item was read from among all
+    // entries of the file's outline, counted from 0 in display order. Change tracking pairs
+    // items by it, so a move, an insertion or a removal changes no other item.
+    std::optional<int> origin;
 
     // Whether the title is the one the PDF gave the item, as it was read: such a title is
     // written back with its own bytes, untrimmed, and the item kept even when it is blank.
@@ -95,13 +102,23 @@ public:
     // whose title is as the PDF gave it.
     static OutlineList trimmedList(const OutlineList& items);
 
-    Json toJson() const;
-    // Throws TypeError for a "title" or "page" of the wrong type, and std::invalid_argument
+    // Gives every item its place in display order as its origin: for an outline just read.
+    static void numberOrigins(const OutlineList& items);
+    // Gives each item of `edited` the origin of the item at the same place of `baseline`, level
+    // by level, and none to items beyond it: pairing by position, for outlines saved without
+    // origins.
+    static void adoptOriginsByPosition(const OutlineList& baseline, const OutlineList& edited);
+    // Whether any item map of the JSON outline has an "origin" key, even a null one: outlines
+    // written before origins were kept have none.
+    static bool jsonHasOrigins(const Json& array);
+
+    Json toJson(OriginKeys origins = OriginKeys::known) const;
+    // Throws TypeError for a "title", "page" or "origin" of the wrong type, and std::invalid_argument
     // for a tree nested deeper than kMaxOutlineDepth.
     static OutlineItemPtr fromJson(const Json& map);
 
     // An outline as a JSON array of item maps; elements that are not objects are skipped.
-    static Json listToJson(const OutlineList& items);
+    static Json listToJson(const OutlineList& items, OriginKeys origins = OriginKeys::known);
     static OutlineList listFromJson(const Json& array);
     // For outlines a person wrote: every element must be an item object and every "children"
     // an array. Failures name the place, "at outline[2].children[0]: ...", after `root`.

@@ -69,7 +69,9 @@ OutlineReader::OutlineReader(PdfDocument& document, bool lookUpNames)
 }
 
 OutlineList OutlineReader::read() {
-    return _entries(_document.outlineRoot(), 1);
+    OutlineList items = _entries(_document.outlineRoot(), 1);
+    OutlineItem::numberOrigins(items);
+    return items;
 }
 
 OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {

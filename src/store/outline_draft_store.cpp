@@ -300,7 +300,9 @@ Json OutlineDraft::toJson() const {
     }
     json["sourcePdf"] = std::move(source);
     json["options"] = Json::object({{"replaceExistingOutlines", replaceExistingOutlines}});
-    json["outline"] = OutlineItem::listToJson(outline);
+    // Every item says where it came from, so that a draft whose items are all new is not taken
+    // for one written before origins were kept.
+    json["outline"] = OutlineItem::listToJson(outline, OriginKeys::all);
     return json;
 }
 
@@ -332,6 +334,7 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
     draft.replaceExistingOutlines = options.boolean("replaceExistingOutlines").value_or(true);
     if (const Json* outline = fields.value("outline")) {
         draft.outline = OutlineItem::listFromJson(*outline);
+        draft.hasOrigins = OutlineItem::jsonHasOrigins(*outline);
     }
     return draft;
 }

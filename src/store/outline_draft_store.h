@@ -32,6 +32,9 @@ struct OutlineDraft {
     std::optional<DraftSourceFile> file; // none in drafts written before it was recorded
     bool replaceExistingOutlines = true;
     OutlineList outline; // shares the items it was given
+    // Whether the outline tells which items came from which entries of the file; drafts
+    // written before it did are paired with the file's outline by position.
+    bool hasOrigins = true;
 
     Json toJson() const;
     // Lenient about missing values, strict about wrong types (TypeError); an outline nested

@@ -321,6 +321,46 @@ TEST(OutlineItem, WhatThePdfSaidTravelsWithTheItem) {
     }
 }
 
+TEST(OutlineItem, OriginTravelsWithTheItem) {
+    const auto items = parseOutline("A\n  B\n    C\n  D\nE");
+    OutlineItem::numberOrigins(items);
+    std::vector<int> inDisplayOrder;
+    const auto walk = [&](const auto& self, const OutlineList& list) -> void {
+        for (const auto& item : list) {
+            inDisplayOrder.push_back(item->origin.value_or(-1));
+            self(self, item->children);
+        }
+    };
+    walk(walk, items);
+    EXPECT_EQ(inDisplayOrder, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    const auto added = OutlineItem::create(QStringLiteral("New"));
+    items[0]->children.push_back(added);
+    struct Case {
+        OriginKeys keys;
+        const char* a;
+        const char* added;
+    };
+    for (const Case& c :
+         {Case{OriginKeys::none, "absent", "absent"}, Case{OriginKeys::known, "0", "absent"},
+          Case{OriginKeys::all, "0", "null"}}) {
+        const Json json = OutlineItem::listToJson(items, c.keys);
+        const auto origin = [](const Json& map) {
+            return map.contains("origin") ? map["origin"].dump() : std::string("absent");
+        };
+        EXPECT_EQ(origin(json[0]), c.a);
+        EXPECT_EQ(origin(json[0]["children"][2]), c.added);
+        EXPECT_EQ(OutlineItem::jsonHasOrigins(json), c.keys != OriginKeys::none);
+        const OutlineList read = OutlineItem::listFromJson(json);
+        EXPECT_EQ(read[1]->origin, c.keys == OriginKeys::none ? std::nullopt : std::optional(4));
+        EXPECT_FALSE(read[0]->children[2]->origin);
+    }
+    EXPECT_EQ(items[0]->copy()->children[1]->origin, 3);
+    EXPECT_EQ(items[0]->trimmed()->children[1]->origin, 3);
+    EXPECT_FALSE(OutlineItem::fromJson(Json::parse(R"({"origin": -1})"))->origin);
+    EXPECT_THROW(OutlineItem::fromJson(Json::parse(R"({"origin": "1"})")), TypeError);
+}
+
 // Nested {"children": [ ... ]} maps, `levels` items deep.
 Json nestedItems(int levels) {
     std::string text;

@@ -23,6 +23,7 @@ TEST(OutlineDraft, JsonForm) {
     draft.pageCount = 12;
     draft.replaceExistingOutlines = false;
     draft.outline = parseOutline("Intro @1\n  Part @2");
+    draft.outline[0]->origin = 0;
     EXPECT_EQ(JsonFile::pretty(draft.toJson()), R"({
   "schema": "quirewell.outlineDraft",
   "schemaVersion": 1,
@@ -38,10 +39,12 @@ TEST(OutlineDraft, JsonForm) {
     {
       "title": "Intro",
       "page": 1,
+      "origin": 0,
       "children": [
         {
           "title": "Part",
           "page": 2,
+          "origin": null,
           "children": []
         }
       ]
@@ -54,6 +57,11 @@ TEST(OutlineDraft, JsonForm) {
     EXPECT_EQ(read.pageCount, 12);
     EXPECT_FALSE(read.replaceExistingOutlines);
     EXPECT_EQ(printOutline(read.outline), printOutline(draft.outline));
+    EXPECT_TRUE(read.hasOrigins);
+    EXPECT_EQ(read.outline[0]->origin, 0);
+    // Written before items kept their origins: paired with the file by position.
+    EXPECT_FALSE(
+        OutlineDraft::fromJson(Json::parse(R"({"outline": [{"title": "A"}]})")).hasOrigins);
 }
 
 TEST(OutlineDraft, MissingValuesReadAsDefaults) {
