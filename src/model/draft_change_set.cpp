@@ -2,72 +2,260 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quirewell {
 
-// The state of one comparison, shared by every level of the walk.
+namespace {
+
+constexpr int topLevel = -1; // the parent of a top-level node
+constexpr int unpaired = -2; // the pair of a node the other outline does not have
+
+struct Node {
+    const OutlineItemPtr* item;
+    int parent; // a node index, or topLevel
+    int index;  // among its siblings
+    int pair = unpaired;
+};
+
+// The nodes of an outline list by list, each list's nodes one after another and every parent
+// before its children: walks over a level and up the parents need no recursion.
+struct FlatOutline {
+    struct List {
+        int parent;
+        int first;
+        int count;
+    };
+    std::vector<Node> nodes;
+    std::vector<List> lists;
+
+    explicit FlatOutline(const OutlineList& items) {
+        std::vector<std::pair<const OutlineList*, int>> pending{{&items, topLevel}};
+        for (std::size_t p = 0; p < pending.size(); ++p) {
+            const auto [list, parent] = pending[p];
+            const int first = int(nodes.size());
+            for (std::size_t k = 0; k < list->size(); ++k) {
+                const OutlineItemPtr& item = (*list)[k];
+                nodes.push_back({&item, parent, int(k)});
+                if (!item->children.empty()) {
+                    pending.emplace_back(&item->children, first + int(k));
+                }
+            }
+            lists.push_back({parent, first, int(list->size())});
+        }
+    }
+
+    OutlineItemPtr itemAt(int node) const {
+        return node == topLevel ? nullptr : *nodes[std::size_t(node)].item;
+    }
+};
+
+// Which of the values form a longest strictly increasing run (not necessarily adjacent).
+std::vector<bool> longestIncreasing(const std::vector<int>& values) {
+    std::vector<int> tails;                     // per run length, the index ending the best run
+    std::vector<int> before(values.size(), -1); // the index before each in its run
+    for (int i = 0; i < int(values.size()); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), values[std::size_t(i)],
+                                         [&](int t, int v) { return values[std::size_t(t)] < v; });
+        if (at != tails.begin()) {
+            before[std::size_t(i)] = *(at - 1);
+        }
+        if (at == tails.end()) {
+            tails.push_back(i);
+        } else {
+            *at = i;
+        }
+    }
+    std::vector<bool> inRun(values.size(), false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[std::size_t(i)]) {
+        inRun[std::size_t(i)] = true;
+    }
+    return inRun;
+}
+
+} // namespace
+
+// The state of one comparison.
 class DraftChangeSet::Comparison {
 public:
-    explicit Comparison(DraftChangeSet& set) : _set(set) {}
+    Comparison(DraftChangeSet& set, const OutlineList& baseline, const OutlineList& edited)
+        : _set(set), _baseline(baseline), _edited(edited), _moved(_edited.nodes.size(), false),
+          _marked(_edited.nodes.size(), false) {}
 
-    // Pairs the two lists by position. Also answers whether anything in the edited list or
-    // below it changed, so that changed ancestors are marked in the same walk: a node counts as
-    // changed when it is added, modified or the anchor of removed nodes.
-    bool compareLists(const OutlineList& baseline, const OutlineList& edited) {
-        bool changed = false;
-        const std::size_t common = std::min(baseline.size(), edited.size());
-        for (std::size_t j = 0; j < common; ++j) {
-            const auto& before = baseline[j];
-            const auto& after = edited[j];
-            if (before->title != after->title || before->page != after->page) {
-                _set._changes.try_emplace(after, DraftChangeType::modified, before, after);
-                ++_set._modifiedCount;
-                changed = true;
-            }
-            if (compareLists(before->children, after->children)) {
-                _set._changedAncestors.insert(after);
-                changed = true;
+    void run() {
+        pair();
+        findMoves();
+        recordKept();
+        recordRemoved();
+        for (std::size_t e = 0; e < _edited.nodes.size(); ++e) {
+            if (_marked[e]) {
+                _set._changedAncestors.insert(*_edited.nodes[e].item);
             }
         }
-        for (std::size_t j = common; j < edited.size(); ++j) {
-            markAdded(edited[j]);
-            changed = true;
-        }
-        // Removed nodes filed under no anchor (the edited list is empty) flag no ancestor.
-        const OutlineItemPtr anchor = edited.empty() ? nullptr : edited.back();
-        for (std::size_t j = common; j < baseline.size(); ++j) {
-            markRemoved(baseline[j], anchor);
-            changed = changed || anchor != nullptr;
-        }
-        return changed;
     }
 
 private:
-    void markAdded(const OutlineItemPtr& item) {
-        _set._changes.try_emplace(item, DraftChangeType::added, nullptr, item);
-        ++_set._addedCount;
-        if (!item->children.empty()) {
-            _set._changedAncestors.insert(item);
+    // Each edited node takes the baseline node its origin names, unless another took it.
+    void pair() {
+        const std::size_t count = _baseline.nodes.size();
+        std::vector<int> byOrigin(count, unpaired);
+        for (std::size_t b = 0; b < count; ++b) {
+            const auto& origin = (*_baseline.nodes[b].item)->origin;
+            if (origin && std::size_t(*origin) < count && byOrigin[std::size_t(*origin)] < 0) {
+                byOrigin[std::size_t(*origin)] = int(b);
+            }
         }
-        for (const auto& child : item->children) {
-            markAdded(child);
+        for (std::size_t e = 0; e < _edited.nodes.size(); ++e) {
+            const auto& origin = (*_edited.nodes[e].item)->origin;
+            if (!origin || *origin < 0 || std::size_t(*origin) >= count) {
+                continue;
+            }
+            const int b = byOrigin[std::size_t(*origin)];
+            if (b >= 0 && _baseline.nodes[std::size_t(b)].pair == unpaired) {
+                _baseline.nodes[std::size_t(b)].pair = int(e);
+                _edited.nodes[e].pair = b;
+            }
         }
     }
 
-    void markRemoved(const OutlineItemPtr& item, const OutlineItemPtr& anchor) {
-        _set._removedAfter[anchor].emplace_back(DraftChangeType::removed, item, nullptr);
-        ++_set._removedCount;
-        for (const auto& child : item->children) {
-            markRemoved(child, item);
+    // The baseline node of an edited node's parent: topLevel for the top level, unpaired for
+    // an added parent.
+    int baselineParent(const Node& node) const {
+        return node.parent == topLevel ? topLevel : _edited.nodes[std::size_t(node.parent)].pair;
+    }
+
+    // A node moved when its parent changed, or when it is out of the longest run of its
+    // siblings that kept their order: siblings added or removed around it move nothing.
+    void findMoves() {
+        std::vector<int> stayed;
+        std::vector<int> order;
+        for (const FlatOutline::List& list : _edited.lists) {
+            stayed.clear();
+            order.clear();
+            for (int e = list.first; e < list.first + list.count; ++e) {
+                const Node& node = _edited.nodes[std::size_t(e)];
+                if (node.pair == unpaired) {
+                    continue;
+                }
+                const Node& was = _baseline.nodes[std::size_t(node.pair)];
+                if (baselineParent(node) != was.parent) {
+                    _moved[std::size_t(e)] = true;
+                } else {
+                    stayed.push_back(e);
+                    order.push_back(was.index);
+                }
+            }
+            const std::vector<bool> inOrder = longestIncreasing(order);
+            for (std::size_t k = 0; k < stayed.size(); ++k) {
+                _moved[std::size_t(stayed[k])] = !inOrder[k];
+            }
+        }
+    }
+
+    void recordKept() {
+        for (std::size_t e = 0; e < _edited.nodes.size(); ++e) {
+            const Node& node = _edited.nodes[e];
+            const OutlineItemPtr& after = *node.item;
+            if (node.pair == unpaired) {
+                _set._changes.try_emplace(after, DraftChangeType::added, nullptr, after);
+                ++_set._addedCount;
+                markFrom(node.parent);
+                continue;
+            }
+            const Node& was = _baseline.nodes[std::size_t(node.pair)];
+            const OutlineItemPtr& before = *was.item;
+            const bool modified = before->title != after->title || before->page != after->page;
+            if (!modified && !_moved[e]) {
+                continue;
+            }
+            DraftNodeChange change(_moved[e] ? DraftChangeType::moved : DraftChangeType::modified,
+                                   before, after);
+            change._modified = modified;
+            _set._modifiedCount += modified ? 1 : 0;
+            if (_moved[e]) {
+                change._from = {_baseline.itemAt(was.parent), was.index};
+                change._to = {_edited.itemAt(node.parent), node.index};
+                ++_set._movedCount;
+                // The place it left changed too.
+                if (was.parent != topLevel) {
+                    markFrom(_baseline.nodes[std::size_t(was.parent)].pair);
+                }
+            }
+            _set._changes.try_emplace(after, std::move(change));
+            markFrom(node.parent);
+        }
+    }
+
+    // A removed node is shown where it stood: after the nearest sibling before it that is
+    // still there under the same parent and did not move, or first in that list. Nodes under
+    // it that went with it are counted in its change.
+    void recordRemoved() {
+        struct Removed {
+            int node;
+            int editedParent;
+            int anchor;
+        };
+        std::vector<Removed> removed;
+        std::vector<int> removedWith(_baseline.nodes.size(), unpaired);
+        std::vector<int> below(_baseline.nodes.size(), 0);
+        for (const FlatOutline::List& list : _baseline.lists) {
+            const int parentPair =
+                list.parent == topLevel ? topLevel : _baseline.nodes[std::size_t(list.parent)].pair;
+            int anchor = unpaired;
+            for (int b = list.first; b < list.first + list.count; ++b) {
+                const Node& node = _baseline.nodes[std::size_t(b)];
+                if (node.pair != unpaired) {
+                    const Node& now = _edited.nodes[std::size_t(node.pair)];
+                    if (parentPair != unpaired && now.parent == parentPair &&
+                        !_moved[std::size_t(node.pair)]) {
+                        anchor = node.pair;
+                    }
+                    continue;
+                }
+                ++_set._removedCount;
+                if (parentPair == unpaired) {
+                    const int root = removedWith[std::size_t(list.parent)];
+                    removedWith[std::size_t(b)] = root;
+                    ++below[std::size_t(root)];
+                } else {
+                    removedWith[std::size_t(b)] = b;
+                    removed.push_back({b, parentPair, anchor});
+                }
+            }
+        }
+        for (const Removed& r : removed) {
+            DraftNodeChange change(DraftChangeType::removed,
+                                   *_baseline.nodes[std::size_t(r.node)].item, nullptr);
+            change._removedBelow = below[std::size_t(r.node)];
+            if (r.anchor == unpaired) {
+                _set._removedAtStart[_edited.itemAt(r.editedParent)].push_back(std::move(change));
+                markFrom(r.editedParent);
+            } else {
+                const Node& anchor = _edited.nodes[std::size_t(r.anchor)];
+                _set._removedAfter[*anchor.item].push_back(std::move(change));
+                markFrom(anchor.parent);
+            }
+        }
+    }
+
+    // Marks the edited node and its ancestors as having a changed descendant.
+    void markFrom(int node) {
+        while (node >= 0 && !_marked[std::size_t(node)]) {
+            _marked[std::size_t(node)] = true;
+            node = _edited.nodes[std::size_t(node)].parent;
         }
     }
 
     DraftChangeSet& _set;
+    FlatOutline _baseline;
+    FlatOutline _edited;
+    std::vector<bool> _moved;
+    std::vector<bool> _marked;
 };
 
 DraftChangeSet DraftChangeSet::compare(const OutlineList& baseline, const OutlineList& edited) {
     DraftChangeSet set;
-    Comparison comparison(set);
-    comparison.compareLists(baseline, edited);
+    Comparison(set, baseline, edited).run();
     return set;
 }
 
@@ -82,21 +270,28 @@ const DraftChangeSet::ChangeList& DraftChangeSet::removedAfter(const OutlineItem
     return it == _removedAfter.end() ? none : it->second;
 }
 
+const DraftChangeSet::ChangeList&
+DraftChangeSet::removedAtStart(const OutlineItemPtr& parent) const {
+    static const ChangeList none;
+    const auto it = _removedAtStart.find(parent);
+    return it == _removedAtStart.end() ? none : it->second;
+}
+
 bool DraftChangeSet::hasChangedDescendant(const OutlineItemPtr& item) const {
     return _changedAncestors.contains(item);
 }
 
 QString DraftChangeSet::summary() const {
     QStringList parts;
-    if (_addedCount > 0) {
-        parts << QString::number(_addedCount) + QStringLiteral(" added");
-    }
-    if (_modifiedCount > 0) {
-        parts << QString::number(_modifiedCount) + QStringLiteral(" modified");
-    }
-    if (_removedCount > 0) {
-        parts << QString::number(_removedCount) + QStringLiteral(" removed");
-    }
+    const auto count = [&](int n, const char* what) {
+        if (n > 0) {
+            parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(what);
+        }
+    };
+    count(_addedCount, "added");
+    count(_modifiedCount, "modified");
+    count(_movedCount, "moved");
+    count(_removedCount, "removed");
     return parts.isEmpty() ? QStringLiteral("No outline differences detected.")
                            : parts.join(QStringLiteral(", "));
 }
@@ -112,16 +307,36 @@ QString DraftNodeChange::describe(const OutlineItem* item) {
     return label + QStringLiteral(" (") + pageText + QStringLiteral(")");
 }
 
+QString DraftNodeChange::describe(const DraftPlace& place) {
+    const QString position = QStringLiteral("position ") + QString::number(place.index + 1);
+    return place.parent ? position + QStringLiteral(" under ") + describe(place.parent)
+                        : position + QStringLiteral(" at the top level");
+}
+
 QString DraftNodeChange::tooltip() const {
+    const QString values = QStringLiteral("\nBefore: ") + describe(_before) +
+                           QStringLiteral("\nAfter: ") + describe(_after);
     switch (_type) {
     case DraftChangeType::added:
-        return QStringLiteral("Node added\nBefore: empty\nAfter: ") + describe(_after);
     case DraftChangeType::modified:
-        return QStringLiteral("Node modified\nBefore: ") + describe(_before) +
-               QStringLiteral("\nAfter: ") + describe(_after);
-    case DraftChangeType::removed:
-        return QStringLiteral("Node removed\nBefore: ") + describe(_before) +
-               QStringLiteral("\nAfter: empty");
+        return (_type == DraftChangeType::added ? QStringLiteral("Node added")
+                                                : QStringLiteral("Node modified")) +
+               values;
+    case DraftChangeType::moved: {
+        const QString move = QStringLiteral("\nMoved from ") + describe(_from) +
+                             QStringLiteral(" to ") + describe(_to);
+        return _modified ? QStringLiteral("Node moved and modified") + move + values
+                         : QStringLiteral("Node moved") + move;
+    }
+    case DraftChangeType::removed: {
+        QString tip = QStringLiteral("Node removed") + values;
+        if (_removedBelow > 0) {
+            tip += _removedBelow == 1
+                       ? QStringLiteral("\nWith 1 item under it")
+                       : QStringLiteral("\nWith %1 items under it").arg(_removedBelow);
+        }
+        return tip;
+    }
     }
     return {};
 }

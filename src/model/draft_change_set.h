@@ -10,7 +10,16 @@
 
 namespace quirewell {
 
-enum class DraftChangeType { added, modified, removed };
+// Added and removed items are only that; an item kept from the baseline may be modified (title
+// or page), moved, or both, and its change then has the type moved.
+enum class DraftChangeType { added, modified, moved, removed };
+
+// Where an item stands: its index among its siblings and the item they are the children of,
+// null at the top level.
+struct DraftPlace {
+    OutlineItemPtr parent;
+    int index = 0;
+};
 
 // One difference between the baseline outline and the edited one.
 class DraftNodeChange {
@@ -23,20 +32,39 @@ public:
     const OutlineItemPtr& before() const { return _before; }
     // The edited node; null for a removed node.
     const OutlineItemPtr& after() const { return _after; }
+    // Whether the title or the page differs; also for a moved node.
+    bool isModified() const { return _modified; }
+    bool isMoved() const { return _type == DraftChangeType::moved; }
+    // For a moved node: its place in the baseline (a parent there is a baseline node) and in
+    // the edited outline.
+    const DraftPlace& from() const { return _from; }
+    const DraftPlace& to() const { return _to; }
+    // For a removed node: how many nodes under it were removed with it.
+    int removedBelow() const { return _removedBelow; }
 
     // "Title (page N)" for one node, "empty" for none.
     static QString describe(const OutlineItem* item);
     static QString describe(const OutlineItemPtr& item) { return describe(item.get()); }
+    // "position 2 at the top level", "position 1 under Title (page N)".
+    static QString describe(const DraftPlace& place);
     QString tooltip() const;
 
 private:
+    friend class DraftChangeSet;
+
     DraftChangeType _type;
     OutlineItemPtr _before;
     OutlineItemPtr _after;
+    bool _modified = false;
+    DraftPlace _from;
+    DraftPlace _to;
+    int _removedBelow = 0;
 };
 
-// How an edited outline differs from its baseline, paired by position within each list.
-// Computed whole from the two trees and never updated: replace it after either tree changes.
+// How an edited outline differs from its baseline. Edited items are paired with the baseline
+// items they came from by their origin, the baseline item's place in display order: an item
+// moved, inserted or removed changes no other item. Computed whole from the two trees and never
+// updated: replace it after either tree changes.
 class DraftChangeSet {
 public:
     using ChangeList = std::vector<DraftNodeChange>;
@@ -46,16 +74,23 @@ public:
 
     int addedCount() const { return _addedCount; }
     int modifiedCount() const { return _modifiedCount; }
+    int movedCount() const { return _movedCount; }
     int removedCount() const { return _removedCount; }
-    int total() const { return _addedCount + _modifiedCount + _removedCount; }
+    int total() const { return _addedCount + _modifiedCount + _movedCount + _removedCount; }
 
-    // The added or modified change of an edited node, or null.
+    // The added, modified or moved change of an edited node, or null.
     const DraftNodeChange* changeFor(const OutlineItemPtr& item) const;
-    // The removed nodes that belong after the given node (or at an empty list, for null).
+    // The removed nodes that stood right after the given edited node, in their order. Nodes
+    // removed with their parent are not listed: the parent's change stands for them.
     const ChangeList& removedAfter(const OutlineItemPtr& item) const;
-    // Whether something strictly below the node was added, modified or removed after it.
+    // The removed nodes that stood first among the children of the given edited node (of the
+    // top level for null), before any node still there.
+    const ChangeList& removedAtStart(const OutlineItemPtr& parent) const;
+    // Whether something strictly below the node was added, modified, moved or removed, or
+    // moved away from below it.
     bool hasChangedDescendant(const OutlineItemPtr& item) const;
 
+    // "1 added, 2 modified, 1 moved, 1 removed".
     QString summary() const;
 
 private:
@@ -63,9 +98,11 @@ private:
 
     int _addedCount = 0;
     int _modifiedCount = 0;
+    int _movedCount = 0;
     int _removedCount = 0;
     std::unordered_map<OutlineItemPtr, DraftNodeChange> _changes;
     std::unordered_map<OutlineItemPtr, ChangeList> _removedAfter;
+    std::unordered_map<OutlineItemPtr, ChangeList> _removedAtStart;
     std::unordered_set<OutlineItemPtr> _changedAncestors;
 };
 

@@ -55,6 +55,8 @@ protected:
         d.pageCount = 3;
         d.replaceExistingOutlines = replace;
         d.outline = testing::parseOutline(tree);
+        // As the editor writes it: each item from the file's entry at its place.
+        OutlineItem::numberOrigins(d.outline);
         return d;
     }
 
@@ -364,6 +366,28 @@ TEST_F(EditorDrafts, ADraftEqualToTheFileLoadsCleanUnlessItKeepsTheOldOutline) {
     }
 }
 
+// Drafts written before items kept where they came from: the changes are found by position,
+// as they were then, and the next draft keeps origins.
+TEST_F(EditorDrafts, ADraftWithoutOriginsIsPairedByPosition) {
+    const QString path = book("a.pdf", "One @1\nTwo @2\nThree @3");
+    Json old = draft(path, "Two @2\nThree @3").toJson();
+    for (Json& item : old["outline"]) {
+        item.erase("origin");
+    }
+    testing::writeText(OutlineDraftStore::fileForPath(path),
+                       QByteArray::fromStdString(JsonFile::pretty(old)));
+    open(path);
+    EXPECT_EQ(editor.draftChanges().summary(), "2 modified, 1 removed");
+    editor.updateTitle(editor.outline()[0], QStringLiteral("One"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto written = draftOf(path);
+            return written && written->outline[0]->title == "One";
+        },
+        3000));
+    EXPECT_EQ(draftOf(path)->outline[1]->origin, 1);
+}
+
 TEST_F(EditorDrafts, RevertingByHandHidesTheMarkersButStaysUnsaved) {
     open(book("a.pdf"));
     editor.updateTitle(editor.outline()[0], QStringLiteral("Other"));
@@ -383,7 +407,7 @@ TEST_F(EditorDrafts, MovesKeepTheChangesUpToDateAndWriteADraft) {
     const QString path = book("a.pdf");
     open(path);
     editor.moveDraggedItem({editor.outline()[0]}, editor.outline()[1], OutlineDropPlacement::after);
-    EXPECT_EQ(editor.draftChanges().total(), 2);
+    EXPECT_EQ(editor.draftChanges().summary(), "1 moved");
     ASSERT_TRUE(QTest::qWaitFor([&] { return draftOf(path).has_value(); }, 3000));
     EXPECT_EQ(testing::printOutline(draftOf(path)->outline), canonicalOutline("Two @2\nOne @1"));
 }

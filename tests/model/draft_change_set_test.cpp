@@ -9,22 +9,27 @@ namespace {
 
 using testing::parseOutline;
 
-// The edited tree with what the change set says of each node: "(added)" or "(modified)" for its
-// own change, "{below}" when something under it changed, and a "- " line for each removed node
-// filed after it (a removed node's own removed children follow it, one level deeper). Removed
-// nodes filed under no anchor come last, after "(none)".
+// The baseline as read from a file: each item's origin is its place in display order.
+OutlineList readBaseline(std::string_view text) {
+    OutlineList items = parseOutline(text);
+    OutlineItem::numberOrigins(items);
+    return items;
+}
+
+OutlineList editedFrom(const OutlineList& baseline, std::string_view text) {
+    return testing::parseEditedOutline(baseline, text);
+}
+
+// The edited tree with what the change set says of each node: "(added)", "(modified)",
+// "(moved)" or "(moved, modified)" for its own change, "{below}" when something under it
+// changed, and a "- " line for each removed node where it is filed, "(+N)" when N nodes under
+// it went with it.
 class ChangeReport {
 public:
     explicit ChangeReport(const DraftChangeSet& set) : _set(set) {}
 
     std::string of(const OutlineList& edited) {
-        for (const auto& item : edited) {
-            node(item, 0);
-        }
-        if (!_set.removedAfter(nullptr).empty()) {
-            _out += "(none)\n";
-            removed(nullptr, 0);
-        }
+        list(edited, nullptr, 0);
         if (!_out.empty()) {
             _out.pop_back();
         }
@@ -32,28 +37,49 @@ public:
     }
 
 private:
+    void list(const OutlineList& items, const OutlineItemPtr& parent, int level) {
+        removed(_set.removedAtStart(parent), level);
+        for (const auto& item : items) {
+            node(item, level);
+        }
+    }
+
     void node(const OutlineItemPtr& item, int level) {
         _out += indent(level) + label(item);
         if (const auto* change = _set.changeFor(item)) {
             EXPECT_EQ(change->after(), item);
-            _out += change->type() == DraftChangeType::added ? " (added)" : " (modified)";
+            switch (change->type()) {
+            case DraftChangeType::added:
+                _out += " (added)";
+                break;
+            case DraftChangeType::modified:
+                EXPECT_TRUE(change->isModified());
+                _out += " (modified)";
+                break;
+            case DraftChangeType::moved:
+                _out += change->isModified() ? " (moved, modified)" : " (moved)";
+                break;
+            case DraftChangeType::removed:
+                ADD_FAILURE() << "a removed change for an edited node";
+            }
         }
         if (_set.hasChangedDescendant(item)) {
             _out += " {below}";
         }
         _out += '\n';
-        for (const auto& child : item->children) {
-            node(child, level + 1);
-        }
-        removed(item, level);
+        list(item->children, item, level + 1);
+        removed(_set.removedAfter(item), level);
     }
 
-    void removed(const OutlineItemPtr& anchor, int level) {
-        for (const auto& change : _set.removedAfter(anchor)) {
+    void removed(const DraftChangeSet::ChangeList& changes, int level) {
+        for (const auto& change : changes) {
             EXPECT_EQ(change.type(), DraftChangeType::removed);
             EXPECT_EQ(change.after(), nullptr);
-            _out += indent(level) + "- " + label(change.before()) + '\n';
-            removed(change.before(), level + 1);
+            _out += indent(level) + "- " + label(change.before());
+            if (change.removedBelow() > 0) {
+                _out += " (+" + std::to_string(change.removedBelow()) + ")";
+            }
+            _out += '\n';
         }
     }
 
@@ -69,7 +95,6 @@ struct CompareCase {
     const char* name;
     const char* baseline;
     const char* edited;
-    int added, modified, removed;
     const char* summary;
     const char* report;
 };
@@ -80,56 +105,80 @@ void PrintTo(const CompareCase& c, std::ostream* os) {
 
 class DraftChangeSetCompare : public ::testing::TestWithParam<CompareCase> {};
 
-TEST_P(DraftChangeSetCompare, PairsNodesByPosition) {
+TEST_P(DraftChangeSetCompare, PairsNodesByWhereTheyCameFrom) {
     const auto& c = GetParam();
-    const auto baseline = parseOutline(c.baseline);
-    const auto edited = parseOutline(c.edited);
+    const auto baseline = readBaseline(c.baseline);
+    const auto edited = editedFrom(baseline, c.edited);
     const auto set = DraftChangeSet::compare(baseline, edited);
 
-    EXPECT_EQ(set.addedCount(), c.added);
-    EXPECT_EQ(set.modifiedCount(), c.modified);
-    EXPECT_EQ(set.removedCount(), c.removed);
-    EXPECT_EQ(set.total(), c.added + c.modified + c.removed);
     EXPECT_EQ(set.summary().toStdString(), c.summary);
     EXPECT_EQ(ChangeReport(set).of(edited), c.report);
+    EXPECT_EQ(set.total(),
+              set.addedCount() + set.modifiedCount() + set.movedCount() + set.removedCount());
 }
 
 const CompareCase compareCases[] = {
-    {"BothEmpty", "", "", 0, 0, 0, "No outline differences detected.", ""},
-    {"EqualTrees", "A @1\n  B @2\n    C\nD @4", "A @1\n  B @2\n    C\nD @4", 0, 0, 0,
+    {"BothEmpty", "", "", "No outline differences detected.", ""},
+    {"EqualTrees", "A @1\n  B @2\n    C\nD @4", "A @1\n  B @2\n    C\nD @4",
      "No outline differences detected.", "A @1\n  B @2\n    C\nD @4"},
-    {"NewFirstItemShiftsThePairs", "A @1\nB @2\nC @3", "N @1\nA @1\nB @2\nC @3", 1, 3, 0,
-     "1 added, 3 modified", "N @1 (modified)\nA @1 (modified)\nB @2 (modified)\nC @3 (added)"},
-    {"PageGiven", "Intro", "Intro @3", 0, 1, 0, "1 modified", "Intro @3 (modified)"},
-    {"PageChanged", "Intro @2", "Intro @3", 0, 1, 0, "1 modified", "Intro @3 (modified)"},
-    {"PageTakenAway", "Intro @2", "Intro", 0, 1, 0, "1 modified", "Intro (modified)"},
-    {"TrailingSpace", "Intro @1", "\"Intro \" @1", 0, 1, 0, "1 modified",
-     "\"Intro \" @1 (modified)"},
-    {"CaseCounts", "intro", "Intro", 0, 1, 0, "1 modified", "Intro (modified)"},
-    {"MiddleSiblingsDeleted", "A\nB\nC\nD\nE", "A\nD\nE", 0, 2, 2, "2 modified, 2 removed",
-     "A\nD (modified)\nE (modified)\n- D\n- E"},
-    {"DeletedSiblingsWithEqualTitlesPairSilently", "A\nX\nX\nX", "A\nX", 0, 0, 2, "2 removed",
-     "A\nX\n- X\n- X"},
-    {"RemovedSubtree", "A\nB\n  B1\n  B2", "A", 0, 0, 3, "3 removed", "A\n- B\n  - B1\n  - B2"},
-    {"AllChildrenRemovedGoUnderNone", "A\n  A1\n  A2\nB", "A\nB", 0, 0, 2, "2 removed",
-     "A\nB\n(none)\n- A1\n- A2"},
-    {"EverythingRemoved", "A\n  A1\nB", "", 0, 0, 3, "3 removed", "(none)\n- A\n  - A1\n- B"},
-    {"AddedSubtree", "A", "A\nB\n  B1\n  B2", 3, 0, 0, "3 added",
+    {"SecondOfSixRemovedShiftsNothing", "A\nB\nC\nD\nE\nF", "A\nC\nD\nE\nF", "1 removed",
+     "A\n- B\nC\nD\nE\nF"},
+    {"NewFirstItem", "A @1\nB @2\nC @3", "N @1\nA @1\nB @2\nC @3", "1 added",
+     "N @1 (added)\nA @1\nB @2\nC @3"},
+    {"MovedDown", "A\nB\nC\nD", "A\nC\nD\nB", "1 moved", "A\nC\nD\nB (moved)"},
+    {"MovedUp", "A\nB\nC\nD", "D\nA\nB\nC", "1 moved", "D (moved)\nA\nB\nC"},
+    {"MovedUnderASibling", "A\nB", "A\n  B", "1 moved", "A {below}\n  B (moved)"},
+    {"MovedOutOfItsParentFlagsTheParent", "A\n  A1\n  A2\nB", "A\n  A2\nB\nA1", "1 moved",
+     "A {below}\n  A2\nB\nA1 (moved)"},
+    {"MovedAndModified", "A @1\nB @2\nC @3\nD @4", "A @1\nC @3\nD @4\nX<-B @5",
+     "1 modified, 1 moved", "A @1\nC @3\nD @4\nX @5 (moved, modified)"},
+    {"PageGiven", "Intro", "Intro @3", "1 modified", "Intro @3 (modified)"},
+    {"PageChanged", "Intro @2", "Intro @3", "1 modified", "Intro @3 (modified)"},
+    {"PageTakenAway", "Intro @2", "Intro", "1 modified", "Intro (modified)"},
+    {"TrailingSpace", "Intro @1", "\"Intro <-Intro\" @1", "1 modified", "\"Intro \" @1 (modified)"},
+    {"CaseCounts", "intro", "Intro<-intro", "1 modified", "Intro (modified)"},
+    {"EqualTitlesRemoved", "A\nX\nX\nX", "A\nX", "2 removed", "A\nX\n- X\n- X"},
+    {"TwoItemsFromOneEntry", "A", "A\nB<-A", "1 added", "A\nB (added)"},
+    {"RemovedSubtreeIsOneRow", "A\nB\n  B1\n  B2", "A", "3 removed", "A\n- B (+2)"},
+    {"AllChildrenRemovedStayUnderTheirParent", "A\n  A1\n  A2\nB", "A\nB", "2 removed",
+     "A {below}\n  - A1\n  - A2\nB"},
+    {"EverythingRemoved", "A\n  A1\nB", "", "3 removed", "- A (+1)\n- B"},
+    {"FirstChildRemoved", "A\n  B\n  C\nZ", "A\n  C\nZ", "1 removed", "A {below}\n  - B\n  C\nZ"},
+    {"RemovedAfterAMovedSiblingStaysInPlace", "A\nB\nC\nD", "B\nD\nA", "1 moved, 1 removed",
+     "B\n- C\nD\nA (moved)"},
+    {"ParentRemovedChildKept", "A\n  A1\nB", "A1\nB", "1 moved, 1 removed", "- A\nA1 (moved)\nB"},
+    {"AddedSubtree", "A", "A\nB\n  B1\n  B2", "3 added",
      "A\nB (added) {below}\n  B1 (added)\n  B2 (added)"},
-    {"ModifiedParentWithChangedChildren", "P @1\n  C @2", "Q @1\n  C @3", 0, 2, 0, "2 modified",
+    {"ModifiedParentWithChangedChildren", "P @1\n  C @2", "Q<-P @1\n  C @3", "2 modified",
      "Q @1 (modified) {below}\n  C @3 (modified)"},
-    {"FlagsEveryAncestorOfADeepChange", "A\n  B\n    C\n      D @1", "A\n  B\n    C\n      D @2", 0,
-     1, 0, "1 modified", "A {below}\n  B {below}\n    C {below}\n      D @2 (modified)"},
-    {"RemovedAfterAChildFlagsItsParent", "A\n  B\n  C\nZ", "A\n  B\nZ", 0, 0, 1, "1 removed",
-     "A {below}\n  B\n  - C\nZ"},
-    {"AllKinds", "A @1\nB @2\n  B1\n  B2\nC", "A @1\nB @5\n  B1\nC\nD", 1, 1, 1,
-     "1 added, 1 modified, 1 removed", "A @1\nB @5 (modified) {below}\n  B1\n  - B2\nC\nD (added)"},
-    {"Counts", "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\nM", "A", 0, 0, 12, "12 removed",
-     "A\n- B\n- C\n- D\n- E\n- F\n- G\n- H\n- I\n- J\n- K\n- L\n- M"},
+    {"FlagsEveryAncestorOfADeepChange", "A\n  B\n    C\n      D @1", "A\n  B\n    C\n      D @2",
+     "1 modified", "A {below}\n  B {below}\n    C {below}\n      D @2 (modified)"},
+    {"AllKinds", "A @1\nB @2\nC @3\nD @4\nE @5\nF @6", "A @1\nC @9\nE @5\nD @4\nF2<-F @6\nG @7",
+     "1 added, 2 modified, 1 moved, 1 removed",
+     "A @1\n- B @2\nC @9 (modified)\nE @5 (moved)\nD @4\nF2 @6 (modified)\nG @7 (added)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DraftChangeSetCompare, ::testing::ValuesIn(compareCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(DraftChangeSet, OutlinesWithoutOriginsPairByPosition) {
+    const auto baseline = readBaseline("A\nB\n  B1\nC");
+    const auto edited = parseOutline("A\nC\n  B1\n  X");
+    OutlineItem::adoptOriginsByPosition(baseline, edited);
+    const auto set = DraftChangeSet::compare(baseline, edited);
+    EXPECT_EQ(ChangeReport(set).of(edited), "A\nC (modified) {below}\n  B1\n  X (added)\n- C");
+}
+
+TEST(DraftChangeSet, OriginsNamingNoBaselineItemAreNew) {
+    const auto baseline = readBaseline("A\nB");
+    const auto edited = parseOutline("A\nB\nC\nD");
+    const int origins[] = {0, 1, -5, 2};
+    for (std::size_t k = 0; k < edited.size(); ++k) {
+        edited[k]->origin = origins[k];
+    }
+    const auto set = DraftChangeSet::compare(baseline, edited);
+    EXPECT_EQ(set.summary(), QStringLiteral("2 added"));
+}
 
 TEST(DraftChangeSet, EmptySetAnswersNothing) {
     const auto set = DraftChangeSet::empty();
@@ -138,13 +187,13 @@ TEST(DraftChangeSet, EmptySetAnswersNothing) {
     EXPECT_EQ(set.changeFor(item), nullptr);
     EXPECT_FALSE(set.hasChangedDescendant(item));
     EXPECT_TRUE(set.removedAfter(item).empty());
-    EXPECT_TRUE(set.removedAfter(nullptr).empty());
+    EXPECT_TRUE(set.removedAtStart(nullptr).empty());
     EXPECT_EQ(set.summary(), QStringLiteral("No outline differences detected."));
 }
 
 TEST(DraftChangeSet, LooksNodesUpByIdentityOnly) {
-    const auto baseline = parseOutline("A @1\n  B @2");
-    const auto edited = parseOutline("A @1\n  C @2");
+    const auto baseline = readBaseline("A @1\n  B @2");
+    const auto edited = editedFrom(baseline, "A @1\n  C<-B @2");
     const auto set = DraftChangeSet::compare(baseline, edited);
 
     const auto* change = set.changeFor(edited[0]->children[0]);
@@ -155,12 +204,6 @@ TEST(DraftChangeSet, LooksNodesUpByIdentityOnly) {
     EXPECT_EQ(set.changeFor(lookalike), nullptr);
     EXPECT_FALSE(set.hasChangedDescendant(edited[0]->copy()));
     EXPECT_EQ(set.changeFor(baseline[0]->children[0]), nullptr);
-}
-
-TEST(DraftChangeSet, RemovedAfterGivesOneSharedEmptyList) {
-    const auto set = DraftChangeSet::compare(parseOutline("A\nB"), parseOutline("A\nB"));
-    const auto other = OutlineItem::create(QStringLiteral("X"));
-    EXPECT_EQ(&set.removedAfter(other), &DraftChangeSet::empty().removedAfter(nullptr));
 }
 
 TEST(DraftNodeChange, Describe) {
@@ -184,20 +227,26 @@ TEST(DraftNodeChange, Describe) {
 }
 
 TEST(DraftNodeChange, TooltipsOfEachKind) {
-    const auto baseline = parseOutline("Intro\n  Gone @9");
-    const auto edited = parseOutline("Intro @3\nNew @2");
+    const auto baseline = readBaseline("Intro\n  Gone @9\n    Under\nMoved @4\nBoth @5\nAfter");
+    const auto edited =
+        editedFrom(baseline, "Intro @3\n  Moved @4\n  Renamed<-Both @6\nNew @2\nAfter");
     const auto set = DraftChangeSet::compare(baseline, edited);
 
-    const auto* modified = set.changeFor(edited[0]);
-    const auto* added = set.changeFor(edited[1]);
-    ASSERT_NE(modified, nullptr);
-    ASSERT_NE(added, nullptr);
-    ASSERT_EQ(set.removedAfter(nullptr).size(), 1U);
-    EXPECT_EQ(modified->tooltip(),
-              QStringLiteral("Node modified\nBefore: Intro (no page)\nAfter: Intro (page 3)"));
-    EXPECT_EQ(added->tooltip(), QStringLiteral("Node added\nBefore: empty\nAfter: New (page 2)"));
-    EXPECT_EQ(set.removedAfter(nullptr)[0].tooltip(),
-              QStringLiteral("Node removed\nBefore: Gone (page 9)\nAfter: empty"));
+    const auto tip = [&](const OutlineItemPtr& item) {
+        const auto* change = set.changeFor(item);
+        return change ? change->tooltip().toStdString() : std::string("none");
+    };
+    EXPECT_EQ(tip(edited[0]), "Node modified\nBefore: Intro (no page)\nAfter: Intro (page 3)");
+    EXPECT_EQ(tip(edited[0]->children[0]),
+              "Node moved\nMoved from position 2 at the top level to position 1 under Intro "
+              "(page 3)");
+    EXPECT_EQ(tip(edited[1]), "Node added\nBefore: empty\nAfter: New (page 2)");
+    EXPECT_EQ(tip(edited[0]->children[1]),
+              "Node moved and modified\nMoved from position 3 at the top level to position 2 "
+              "under Intro (page 3)\nBefore: Both (page 5)\nAfter: Renamed (page 6)");
+    ASSERT_EQ(set.removedAtStart(edited[0]).size(), 1U);
+    EXPECT_EQ(set.removedAtStart(edited[0])[0].tooltip().toStdString(),
+              "Node removed\nBefore: Gone (page 9)\nAfter: empty\nWith 1 item under it");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cctype>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -151,6 +152,38 @@ OutlineItemPtr findItem(const OutlineList& items, const QString& title) {
         }
     }
     return nullptr;
+}
+
+OutlineList parseEditedOutline(const OutlineList& baseline, std::string_view text) {
+    std::multimap<QString, int> origins;
+    const auto collect = [&](const auto& self, const OutlineList& list) -> void {
+        for (const auto& item : list) {
+            if (item->origin) {
+                origins.emplace(item->title, *item->origin);
+            }
+            self(self, item->children);
+        }
+    };
+    collect(collect, baseline);
+    OutlineList edited = parseOutline(text);
+    const auto resolve = [&](const auto& self, const OutlineList& list) -> void {
+        for (const auto& item : list) {
+            QString from = item->title;
+            if (const auto arrow = item->title.lastIndexOf(QStringLiteral("<-")); arrow >= 0) {
+                from = item->title.mid(arrow + 2);
+                item->title.truncate(arrow);
+            }
+            // The first of equal titles in display order goes first.
+            if (const auto found = origins.lower_bound(from);
+                found != origins.end() && found->first == from) {
+                item->origin = found->second;
+                origins.erase(found);
+            }
+            self(self, item->children);
+        }
+    };
+    resolve(resolve, edited);
+    return edited;
 }
 
 } // namespace quirewell::testing

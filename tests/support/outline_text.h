@@ -24,6 +24,12 @@ std::string outlineLine(const OutlineItem& item);
 // The first item of that title in display order, or none.
 OutlineItemPtr findItem(const OutlineList& items, const QString& title);
 
+// An edited form of the baseline, whose items tell which baseline item each came from, as the
+// editor's items do (the baseline's items need their origins): "X<-Y" is X, from the item titled
+// Y; a title the baseline has comes from its first item of that title not taken yet; any other
+// title is new.
+OutlineList parseEditedOutline(const OutlineList& baseline, std::string_view text);
+
 // The printed form of a tree written as text, so expectations need not match its layout.
 std::string canonicalOutline(std::string_view text);
 

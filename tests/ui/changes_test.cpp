@@ -244,24 +244,48 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Parent"},
                  "Parent changed | Node modified / Before: P (page 1) / After: Parent (page 1)\n"
                  "  P1 changed | Node modified / Before: P1 (page 2) / After: P1 (page 3)\n"},
-        MarkCase{"AddedByAMove",
+        MarkCase{"MovedUnderASibling",
                  "A @1\n  A1 @2\nB @3",
                  [](OutlineEditorPage& e) {
                      e.moveDraggedItem(DraggedOutlineItem{find(e, "A1")}, find(e, "B"),
                                        OutlineDropPlacement::under);
                  },
                  {},
-                 // A's emptied list files A1 under no item: it has no place in any list.
-                 "A\n"
+                 // The parent it left is marked too.
+                 "A marked | Contains changed outline items\n"
                  "B marked | Contains changed outline items\n"
-                 "  A1 changed | Node added / Before: empty / After: A1 (page 2)\n"},
+                 "  A1 changed | Node moved / Moved from position 1 under A (page 1) to "
+                 "position 1 under B (page 3)\n"},
+        MarkCase{"MovedAmongItsSiblings",
+                 "A @1\nB @2\nC @3\nD @4",
+                 [](OutlineEditorPage& e) {
+                     e.moveDraggedItem(DraggedOutlineItem{find(e, "B")}, find(e, "D"),
+                                       OutlineDropPlacement::after);
+                 },
+                 {},
+                 "A\nC\nD\n"
+                 "B changed | Node moved / Moved from position 2 at the top level to position 4 "
+                 "at the top level\n"},
         MarkCase{"FirstOfThreeRemoved",
                  "A @1\nB @2\nC @3",
                  [](OutlineEditorPage& e) { e.removeItem(e.outline(), 0); },
                  {},
-                 "B changed | Node modified / Before: A (page 1) / After: B (page 2)\n"
-                 "C changed | Node modified / Before: B (page 2) / After: C (page 3)\n"
-                 "Removed: C (page 3) | Node removed / Before: C (page 3) / After: empty\n"},
+                 "Removed: A (page 1) | Node removed / Before: A (page 1) / After: empty\n"
+                 "B\nC\n"},
+        MarkCase{"OnlyChildRemoved",
+                 "P @1\n  P1 @2\nQ @3",
+                 [](OutlineEditorPage& e) { e.removeItem(find(e, "P")->children, 0); },
+                 {},
+                 "P marked | Contains changed outline items\n"
+                 "  Removed: P1 (page 2) | Node removed / Before: P1 (page 2) / After: empty\n"
+                 "Q\n"},
+        MarkCase{"ParentRemovedWithItsChildren",
+                 "P @1\n  P1 @2\n  P2 @3\nQ @4",
+                 [](OutlineEditorPage& e) { e.removeItem(e.outline(), 0); },
+                 {},
+                 "Removed: P (page 1), with 2 items under it | Node removed / Before: P (page 1) "
+                 "/ After: empty / With 2 items under it\n"
+                 "Q\n"},
         MarkCase{"ChildRemovedUnderACollapsedParent",
                  "P @1\n  P1 @2\n  P2 @3\nQ @4",
                  [](OutlineEditorPage& e) { e.removeItem(find(e, "P")->children, 1); },

@@ -53,7 +53,9 @@ protected:
         draft.path = path;
         draft.pageCount = 5;
         draft.replaceExistingOutlines = replaceExisting;
-        draft.outline = parseOutline(draftTree);
+        const OutlineList inFile = parseOutline(documentTree);
+        OutlineItem::numberOrigins(inFile);
+        draft.outline = testing::parseEditedOutline(inFile, draftTree);
         runTask(OutlineDraftStore::save(draft));
         runTask(editor().loadPdfFromPathOrBytes(path));
         ASSERT_EQ(editor().documentPath(), path);
@@ -71,8 +73,9 @@ TEST_F(DraftNotice, ShownWhenAnAppliedDraftLeavesChangesUnsaved) {
         const char* text; // nullptr: no notice
     };
     const Case cases[] = {
-        {"A @1\nBee @2\nC @3\nD @4", true, "Recovered draft loaded. 1 added, 1 modified"},
-        {"A @1\nC @3", true, "Recovered draft loaded. 1 modified, 1 removed"},
+        {"A @1\nBee<-B @2\nC @3\nD @4", true, "Recovered draft loaded. 1 added, 1 modified"},
+        {"A @1\nC @3", true, "Recovered draft loaded. 1 removed"},
+        {"C @3\nA @1\nB @2", true, "Recovered draft loaded. 1 moved"},
         {documentTree, false, "Recovered draft loaded. No outline differences detected."},
         {documentTree, true, nullptr},
     };
@@ -92,7 +95,7 @@ TEST_F(DraftNotice, ShownWhenAnAppliedDraftLeavesChangesUnsaved) {
 }
 
 TEST_F(DraftNotice, FollowsEditsUntilDismissed) {
-    openWithDraft("A @1\nBee @2\nC @3\nD @4", true);
+    openWithDraft("A @1\nBee<-B @2\nC @3\nD @4", true);
     ASSERT_TRUE(notice()->isVisible());
     EXPECT_EQ(window.messageBar()->current(), "Loaded draft for Book.pdf");
     editor().removeItem(editor().outline(), 3);
@@ -115,7 +118,7 @@ TEST_F(DraftNotice, FollowsEditsUntilDismissed) {
 }
 
 TEST_F(DraftNotice, StandsBetweenTheErrorPanelAndTheWorkArea) {
-    openWithDraft("A @1\nBee @2\nC @3", true);
+    openWithDraft("A @1\nBee<-B @2\nC @3", true);
     editor().showError(QStringLiteral("Could not save draft: the disk is full"));
     QApplication::processEvents();
     const auto top = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, 0)).y(); };

@@ -8,8 +8,13 @@
 #include "store/path_rules.h"
 #include "store/recent_documents_store.h"
 #include "ui/dialogs/question_dialog.h"
+#include "ui/draft_notice_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_list_view.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
+#include "ui/top_bar.h"
 
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
@@ -237,6 +242,73 @@ TEST(Session, ClosingWaitsForTheWorkStillRunning) {
         gate.open();
     }
     EXPECT_EQ(backgroundPool().activeThreadCount(), 0);
+}
+
+// What the outline shows of the changes: each row that carries a change, by its title and the
+// first line of its tooltip, and each removed row.
+QStringList changesShown(MainWindow& window) {
+    QStringList shown;
+    OutlineListView* list = window.outlinePanel()->list();
+    for (const auto& entry : list->entries()) {
+        if (entry.kind == OutlineListView::Entry::Kind::removed) {
+            shown << OutlineListView::removedRowText(*entry.removed);
+        } else if (const OutlineRow* row = entry.kind == OutlineListView::Entry::Kind::row
+                                               ? list->rowFor(entry.item)
+                                               : nullptr;
+                   row != nullptr && !row->toolTip().isEmpty()) {
+            shown << entry.item->title + ": " + row->toolTip().section(u'\n', 0, 0);
+        }
+    }
+    return shown;
+}
+
+// A removal and a move, made through the window, show as that and nothing else, and the same
+// after a restart that restores them from the draft.
+TEST(Session, ChangesShowWhatTheUserDidAndComeBackFromTheDraft) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Book.pdf");
+    writeFile(book, PdfBuilder()
+                        .addPages(6)
+                        .addOutline("One @1\nTwo @2\nThree @3\nFour @4\nFive @5\nSix @6")
+                        .build());
+    const QStringList afterBoth = {"Removed: Two (page 2)", "Five: Node moved"};
+    {
+        QuirewellApp app(*qApp);
+        MainWindow& window = app.window();
+        app.start(book);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.editor().outline().size() == 6; }, 20'000));
+        testing::settleStartedWork();
+        OutlineListView* list = window.outlinePanel()->list();
+        QTest::mouseClick(list->rowFor(window.editor().outline()[1])->removeButton(),
+                          Qt::LeftButton);
+        QPushButton* toggle = window.topBar()->changesToggle();
+        ASSERT_TRUE(toggle->isEnabled());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(changesShown(window), QStringList{"Removed: Two (page 2)"})
+            << "the items after it only shifted up";
+
+        OutlineRow* five = list->rowFor(window.editor().outline()[3]);
+        ASSERT_EQ(five->titleField()->text(), "Five");
+        five->titleField()->setFocus();
+        QTest::keyClick(five->titleField(), Qt::Key_Up, Qt::AltModifier);
+        ASSERT_EQ(window.editor().outline()[2]->title, "Five");
+        EXPECT_EQ(changesShown(window), afterBoth);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto draft = testing::runTask(OutlineDraftStore::loadForPath(book));
+                return draft && draft->outline.size() == 5 && draft->outline[2]->title == "Five";
+            },
+            5000));
+    }
+    QuirewellApp app(*qApp);
+    MainWindow& window = app.window();
+    app.start(book);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.editor().outline().size() == 5; }, 20'000));
+    testing::settleStartedWork();
+    EXPECT_EQ(window.draftNotice()->text(), "Recovered draft loaded. 1 moved, 1 removed");
+    QTest::mouseClick(window.topBar()->changesToggle(), Qt::LeftButton);
+    EXPECT_EQ(changesShown(window), afterBoth);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ void OutlineListView::setInputs(const Inputs& inputs) {
     _entries.clear();
     _entries.reserve(previous.size());
     if (_inputs.items && !_inputs.items->empty()) {
-        _buildEntries(*_inputs.items, 0);
+        _buildEntries(*_inputs.items, 0, nullptr);
     }
     _layoutEntries();
     const bool same = std::equal(previous.begin(), previous.end(), _entries.begin(), _entries.end(),
@@ -105,33 +105,38 @@ void OutlineListView::setInputs(const Inputs& inputs) {
     }
 }
 
-void OutlineListView::_buildEntries(const OutlineList& items, int depth) {
-    const auto removedRows = [&](const OutlineItemPtr& after) {
-        if (_inputs.changes == nullptr) {
-            return;
-        }
-        for (const DraftNodeChange& change : _inputs.changes->removedAfter(after)) {
+void OutlineListView::_buildEntries(const OutlineList& items, int depth,
+                                    const OutlineItemPtr& parent) {
+    const auto removedRows = [&](const DraftChangeSet::ChangeList& removed, int level) {
+        for (const DraftNodeChange& change : removed) {
             _entries.push_back(
-                {Entry::Kind::removed, {}, depth, change.before(), nullptr, 0, &change, 0});
+                {Entry::Kind::removed, {}, level, change.before(), nullptr, 0, &change, 0});
         }
     };
+    const DraftChangeSet* changes = _inputs.changes;
+    if (changes) {
+        removedRows(changes->removedAtStart(parent), depth);
+    }
     for (std::size_t k = 0; k < items.size(); ++k) {
         const OutlineItemPtr& item = items[k];
-        // Items filed under no anchor are the whole former children of some item, from every
-        // list that was emptied at once; shown at the head of each list they would stand
-        // where they never were, so they show only in the summary.
-        if (k > 0) {
-            removedRows(items[k - 1]);
+        if (changes && k > 0) {
+            removedRows(changes->removedAfter(items[k - 1]), depth);
         }
         _entries.push_back(
             {Entry::Kind::zone, OutlineDropPlacement::before, depth, item, nullptr, 0, nullptr, 0});
         _entries.push_back({Entry::Kind::row, {}, depth, item, &items, k, nullptr, 0});
-        if (!item->children.empty() && _inputs.expandedItems &&
-            _inputs.expandedItems->contains(item)) {
-            _buildEntries(item->children, depth + 1);
+        if (item->children.empty()) {
+            // Children that were all removed have no list to stand in: they show under the row.
+            if (changes) {
+                removedRows(changes->removedAtStart(item), depth + 1);
+            }
+        } else if (_inputs.expandedItems && _inputs.expandedItems->contains(item)) {
+            _buildEntries(item->children, depth + 1, item);
         }
     }
-    removedRows(items.back());
+    if (changes) {
+        removedRows(changes->removedAfter(items.back()), depth);
+    }
     _entries.push_back({Entry::Kind::zone, OutlineDropPlacement::after, depth, items.back(),
                         nullptr, 0, nullptr, 0});
 }
@@ -217,7 +222,11 @@ void OutlineListView::_updateScrollRange() {
 }
 
 QString OutlineListView::removedRowText(const DraftNodeChange& change) {
-    return tr("Removed: ") + DraftNodeChange::describe(change.before());
+    const QString text = tr("Removed: ") + DraftNodeChange::describe(change.before());
+    const int below = change.removedBelow();
+    return below == 0   ? text
+           : below == 1 ? text + tr(", with 1 item under it")
+                        : text + tr(", with %1 items under it").arg(below);
 }
 
 QRect OutlineListView::entryRect(std::size_t index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/draft_change_set.h"
 #include "ui/outline/outline_panel_actions.h"
 
 #include <QAbstractScrollArea>
@@ -115,7 +116,7 @@ private:
         std::optional<Target> target;
     };
 
-    void _buildEntries(const OutlineList& items, int depth);
+    void _buildEntries(const OutlineList& items, int depth, const OutlineItemPtr& parent);
     void _layoutEntries();
     void _updateScrollRange();
     void _layoutRows();
