@@ -1,8 +1,10 @@
-// Cost of comparing and serialising outlines of 1,000 to 100,000 items.
+// Cost of comparing and serialising outlines of 1,000 to 100,000 items; the comparison with one
+// change in ten items.
 #include "model/draft_change_set.h"
 #include "model/outline_item.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 using namespace quirewell;
@@ -30,38 +32,52 @@ OutlineList makeOutline(int n) {
     return top;
 }
 
-OutlineList copyOf(const OutlineList& items) {
-    OutlineList copies;
-    for (const auto& item : items) {
-        copies.push_back(item->copy());
-    }
-    return copies;
-}
-
-// An edited copy: every tenth item retitled, and the last chapter gone.
+// One change in ten items, of each kind in turn: a title retyped, an item removed (with what is
+// under it), one added after it, one moved to the end of its list.
 OutlineList editedCopy(const OutlineList& items) {
-    OutlineList edited = copyOf(items);
     int i = 0;
-    std::function<void(OutlineList&)> touch = [&](OutlineList& list) {
-        for (auto& item : list) {
-            if (++i % 10 == 0) {
-                item->title += QStringLiteral(" (edited)");
+    std::function<OutlineList(const OutlineList&)> edit = [&](const OutlineList& list) {
+        OutlineList out;
+        OutlineList moved;
+        for (const auto& item : list) {
+            OutlineItemPtr copy =
+                OutlineItem::create(item->title, item->page, edit(item->children));
+            copy->origin = item->origin;
+            switch (++i % 40) {
+            case 10:
+                copy->title += QStringLiteral(" (edited)");
+                out.push_back(copy);
+                break;
+            case 20:
+                break;
+            case 30:
+                out.push_back(copy);
+                out.push_back(OutlineItem::create(QStringLiteral("New"), copy->page));
+                break;
+            case 0:
+                moved.push_back(copy);
+                break;
+            default:
+                out.push_back(copy);
             }
-            touch(item->children);
         }
+        out.insert(out.end(), moved.begin(), moved.end());
+        return out;
     };
-    touch(edited);
-    edited.pop_back();
-    return edited;
+    return edit(items);
 }
 
 void BM_Compare(benchmark::State& state) {
     const auto baseline = makeOutline(int(state.range(0)));
+    OutlineItem::numberOrigins(baseline); // as read from a file
     const auto edited = editedCopy(baseline);
+    int changes = 0;
     for (auto _ : state) {
         auto set = DraftChangeSet::compare(baseline, edited);
+        changes = set.total();
         benchmark::DoNotOptimize(set);
     }
+    state.counters["changes"] = changes;
     state.SetComplexityN(state.range(0));
 }
 
