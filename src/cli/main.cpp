@@ -1,6 +1,7 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
 #include "model/readable_text.h"
+#include "model/saved_values.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
@@ -38,7 +39,8 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        item object and every "children" an array. An item as show printed it is written
        back exactly as the PDF had it ("pdfEntry" holds what the PDF said about it); a title
        you changed is trimmed, and an item whose changed title is blank is dropped with its
-       children; a changed page gets a new destination, clamped to the document.
+       children; a changed page gets a new destination, clamped to the document. Both are
+       said on standard error.
        The outline replaces the existing one, or follows it with --append. An empty outline
        with replace removes every bookmark. A PDF protected by a password is written
        encrypted as it was.
@@ -183,7 +185,8 @@ int apply(std::vector<std::string> args) {
         throw UsageError("apply takes a PDF file, an outline file and -o OUT.pdf");
     }
     const QByteArray bytes = readFile(files[0]);
-    const OutlineList items = OutlineItem::trimmedList(readOutline(files[1]));
+    const OutlineList given = readOutline(files[1]);
+    const OutlineList items = OutlineItem::trimmedList(given);
     QByteArray written;
     std::vector<std::string> warnings;
     try {
@@ -191,8 +194,13 @@ int apply(std::vector<std::string> args) {
     } catch (const std::exception& e) {
         throw failureOf(files[0], e);
     }
-    warnAbout(files[0], warnings);
     WholeFile::writeAtomically(pathOf(out), written);
+    // Said once the file is written, since they say what it holds. Pages are said by the
+    // writer, which knows the page count.
+    for (const QString& said : SavedValues::of(given, 0).sentences(true)) {
+        warn(files[1] + ": " + said.toStdString());
+    }
+    warnAbout(files[0], warnings);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "editor/outline_editor_page.h"
 
 #include "model/run_in_background.h"
+#include "model/saved_values.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
@@ -92,17 +93,29 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
     if (_refuseWhileBusy()) {
         co_return false;
     }
-    OutlineList items = OutlineItem::trimmedList(_outline);
-    if (items.empty()) {
+    if (OutlineItem::trimmedList(_outline).empty()) {
         showError(QStringLiteral("Add at least one outline item before saving."));
         co_return false;
     }
     QPointer<OutlineEditorPage> self(this);
+    if (SavedValues::of(_outline, _pageCount).any()) {
+        const bool go = co_await _confirmValuesNotSavedAsShown();
+        if (!self || !go || _refuseWhileBusy()) {
+            co_return false;
+        }
+    }
     // The dialog gives the name with its extension, and has asked about replacing that file.
     const std::optional<QString> chosen = co_await _host.chooseFileToSave(
         QStringLiteral("Save outlined PDF"), suggestedFileName(_documentPath),
         initialFolder(_documentPath));
     if (!self || !chosen || _refuseWhileBusy()) {
+        co_return false;
+    }
+    // As the outline is now: the dialogs were modal, but a draft restore could have ended.
+    OutlineList items = OutlineItem::trimmedList(_outline);
+    const QStringList notSaved = SavedValues::of(_outline, _pageCount).sentences(true);
+    if (items.empty()) {
+        showError(QStringLiteral("Add at least one outline item before saving."));
         co_return false;
     }
 
@@ -113,7 +126,7 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
     repaint();
     bool saved = false;
     try {
-        saved = co_await _writeAndOpenSaved(std::move(items), *chosen);
+        saved = co_await _writeAndOpenSaved(std::move(items), *chosen, notSaved);
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not save PDF: ") + QString::fromUtf8(e.what()));
@@ -128,7 +141,31 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
     co_return saved;
 }
 
-QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QString target) {
+QCoro::Task<bool> OutlineEditorPage::_confirmValuesNotSavedAsShown() {
+    QPointer<OutlineEditorPage> self(this);
+    const SavedValues::Report report = SavedValues::of(_outline, _pageCount);
+    Question question{QStringLiteral("Some items will not be saved as shown"),
+                      report.sentences().join(QStringLiteral(".\n")) + QStringLiteral("."),
+                      {QStringLiteral("Go back"), QStringLiteral("Save anyway")}};
+    const std::optional<int> answer = co_await _host.ask(std::move(question));
+    if (!self) {
+        co_return false;
+    }
+    if (answer == 1) {
+        co_return true;
+    }
+    // Go back, or the question closed: to the first item concerned, still in the outline.
+    const SavedValues::Report now = SavedValues::of(_outline, _pageCount);
+    if (now.first) {
+        _expandPathToItem(now.first);
+        _fieldToFocus = {now.first, !SavedValues::isLeftOut(*now.first), _fieldToFocus.request + 1};
+        repaint();
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QString target,
+                                                        QStringList notSavedAsShown) {
     QPointer<OutlineEditorPage> self(this);
     // The written document is freed after the read-back, not beside it.
     const PdfDocument::ReleaseHold hold;
@@ -191,7 +228,12 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
     if (!self) {
         co_return false;
     }
-    _confirm(QStringLiteral("Saved ") + PathRules::baseName(target), recordFailure);
+    QString message = QStringLiteral("Saved ") + PathRules::baseName(target);
+    if (!notSavedAsShown.isEmpty()) {
+        message +=
+            QStringLiteral(". ") + notSavedAsShown.join(QStringLiteral(". ")) + QStringLiteral(".");
+    }
+    _confirm(message, recordFailure);
     co_return true;
 }
 

@@ -33,7 +33,8 @@ void OutlineEditorPage::updateTitle(const OutlineItemPtr& item, const QString& t
 
 void OutlineEditorPage::updatePage(const OutlineItemPtr& item, std::optional<int> page) {
     const std::optional<int> before = item->page;
-    item->page = page ? std::optional<int>(PageNumber::clamp(*page, _pageCount)) : std::nullopt;
+    // Kept as typed: the row says which page a save writes for one outside the document.
+    item->page = page;
     if (before != item->page) {
         _recordField(false, item, item->title, before);
     }
@@ -70,7 +71,10 @@ void OutlineEditorPage::addChild(const OutlineList& siblings, std::size_t index)
         return;
     }
     const OutlineItemPtr parent = siblings[index];
-    const OutlineItemPtr child = OutlineItem::create(QString(), parent->highestKnownPage());
+    const std::optional<int> highest = parent->highestKnownPage();
+    const OutlineItemPtr child = OutlineItem::create(
+        QString(),
+        highest ? std::optional<int>(PageNumber::clamp(*highest, _pageCount)) : std::nullopt);
     rowKeyFor(child);
     _expand(parent);
     parent->children.push_back(child);

@@ -88,6 +88,14 @@ public:
     const std::optional<QString>& selectedPdfText() const { return _selectedPdfText; }
     const OutlineItemPtr& selectedItem() const { return _selectedItem; }
     const std::optional<QString>& errorMessage() const { return _errorMessage; }
+    // A field the outline view is to give the keyboard to, scrolled into view; each request has
+    // a new number.
+    struct FieldToFocus {
+        OutlineItemPtr item;
+        bool pageField = false;
+        int request = 0;
+    };
+    const FieldToFocus& fieldToFocus() const { return _fieldToFocus; }
     // How the edited outline differs from the document's.
     const DraftChangeSet& draftChanges() const { return _draftChanges; }
     // Newest first, as the store last gave them.
@@ -146,7 +154,7 @@ public:
     void toggleExpanded(const OutlineItemPtr& item);
     // The title as typed, untrimmed and possibly empty.
     void updateTitle(const OutlineItemPtr& item, const QString& title);
-    // A page is clamped to the document; none removes the item's page.
+    // The page as typed, even outside the document; none removes the item's page.
     void updatePage(const OutlineItemPtr& item, std::optional<int> page);
     void removeItem(const OutlineList& siblings, std::size_t index);
     // Appends an empty child on the highest page of the parent's subtree and brings it into view.
@@ -292,7 +300,12 @@ private:
     static Opening _opening(QByteArray bytes, QString path, int pageCount, OutlineList baseline,
                             const std::optional<OutlineDraft>& draft);
     // Saving, in steps: writes the new file and makes it the loaded document.
-    QCoro::Task<bool> _writeAndOpenSaved(OutlineList items, QString target);
+    // `notSavedAsShown` is said after "Saved ...".
+    QCoro::Task<bool> _writeAndOpenSaved(OutlineList items, QString target,
+                                         QStringList notSavedAsShown);
+    // Before a save that would leave items out or give them other pages: asks, and on "Go back"
+    // brings the first such item's field into view with the keyboard. True to save.
+    QCoro::Task<bool> _confirmValuesNotSavedAsShown();
     // Makes the document the loaded one, and the view starts afresh.
     void _takeDocument(Opening opening, bool showDraftNotice);
 
@@ -388,6 +401,7 @@ private:
     int _loadsBegun = 0;
     QUndoStack* _history;
     int _historyRevision = 0;
+    FieldToFocus _fieldToFocus;
     OutlineItemPtr _shownAfterStep;
     std::vector<OutlineItemPtr> _expandedByEdit;
     bool _findOpen = false;

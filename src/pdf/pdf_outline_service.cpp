@@ -1,5 +1,7 @@
 #include "pdf/pdf_outline_service.h"
 
+#include "model/saved_values.h"
+
 #include "model/run_in_background.h"
 #include "model/type_error.h"
 #include "pdf/outline_reader.h"
@@ -142,6 +144,9 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
             warnings->push_back(std::to_string(foreign) +
                                 (foreign == 1 ? " bookmark was" : " bookmarks were") +
                                 " read from another PDF: what it named in that file was left out");
+        }
+        for (const QString& said : SavedValues::of(items, document.pageCount()).sentences(true)) {
+            warnings->push_back(said.toStdString());
         }
     }
     return out;

@@ -40,7 +40,8 @@ public:
     // top-level entries, or instead of them when replaceExisting is set.
     // A PDF protected by a password is written encrypted as it was, with the same passwords
     // and permissions. Throws PdfError, before anything is written, when the result would lose
-    // pages that could not be read. Damage found on the way goes to warnings, as load gives it.
+    // pages that could not be read. Damage found on the way goes to warnings, as load gives it,
+    // and so do pages written other than the items give them.
     static QByteArray writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                         bool replaceExisting, const std::string& password = {},
                                         std::vector<std::string>* warnings = nullptr);

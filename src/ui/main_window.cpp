@@ -215,11 +215,23 @@ void MainWindow::refresh() {
         _viewportPanel->setInputs({viewportShown ? e.pdfBytes() : std::nullopt,
                                    e.viewerController(), e.viewportPage(), e.pageCount(),
                                    QString::fromStdString(e.pdfPassword())});
-        _outlinePanel->setInputs({&e.outline(), e.pdfBytes().has_value(), &e.expandedItems(),
-                                  e.selectedItem(), e.showChanges() ? &e.draftChanges() : nullptr,
-                                  e.isLoading() || e.isSaving(), e.undoText(), e.redoText(),
-                                  e.historyRevision(), e.findOpen(), e.findText(), &e.findMatches(),
-                                  &e.findMatchSet(), e.currentMatch()});
+        _outlinePanel->setInputs(
+            {&e.outline(),
+             e.pdfBytes().has_value(),
+             &e.expandedItems(),
+             e.selectedItem(),
+             e.showChanges() ? &e.draftChanges() : nullptr,
+             e.isLoading() || e.isSaving(),
+             e.undoText(),
+             e.redoText(),
+             e.historyRevision(),
+             e.findOpen(),
+             e.findText(),
+             &e.findMatches(),
+             &e.findMatchSet(),
+             e.currentMatch(),
+             e.pageCount(),
+             {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request}});
     });
 
     _progressLine->setVisible(e.isSaving());

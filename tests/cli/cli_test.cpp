@@ -210,10 +210,18 @@ TEST_F(OutlineCommand, ApplyTrimsDropsBlanksAndReplacesOrAppends) {
         {"title": "\t", "page": 1, "children": [{"title": "Lost"}]}
     ])");
     bookPdf();
-    ASSERT_EQ(run({"apply", "book.pdf", "outline.json", "-o", "replaced.pdf"}).exitCode, 0);
-    ASSERT_EQ(
-        run({"apply", "--append", "book.pdf", "outline.json", "--output", "appended.pdf"}).exitCode,
-        0);
+    const std::string said =
+        "quirewell-outline: outline.json: 2 items had no title and were not saved, with 1 item "
+        "under them\n"
+        "quirewell-outline: book.pdf: 1 item had a page outside the document and was saved with "
+        "the nearest page\n";
+    const auto replaced = run({"apply", "book.pdf", "outline.json", "-o", "replaced.pdf"});
+    ASSERT_EQ(replaced.exitCode, 0);
+    EXPECT_EQ(replaced.err, said);
+    const auto appended =
+        run({"apply", "--append", "book.pdf", "outline.json", "--output", "appended.pdf"});
+    ASSERT_EQ(appended.exitCode, 0);
+    EXPECT_EQ(appended.err, said);
 
     EXPECT_EQ(printOutline(PdfOutlineService::load(read("replaced.pdf")).outline),
               canonicalOutline("New @6\n  Sub @2"));

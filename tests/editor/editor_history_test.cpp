@@ -173,12 +173,12 @@ TEST_F(EditorHistory, LoadingAndSavingClearTheHistory) {
     EXPECT_FALSE(editor.canRedo());
 }
 
-TEST_F(EditorHistory, UndoShowsTheStoredValueOfAClampedPage) {
+TEST_F(EditorHistory, UndoGivesBackAPageBeforeOneOutsideTheDocument) {
     load("A @1", 12);
     editor.updatePage(item("A"), 5);
     editor.finishTyping();
-    editor.updatePage(item("A"), 5000); // the field shows "5000", the item holds 12
-    EXPECT_EQ(item("A")->page, 12);
+    editor.updatePage(item("A"), 5000);
+    EXPECT_EQ(item("A")->page, 5000);
     const int revision = editor.historyRevision();
     editor.undo();
     EXPECT_EQ(item("A")->page, 5);

@@ -26,6 +26,7 @@ namespace quirewell {
 namespace {
 
 using testing::canonicalOutline;
+using testing::findItem;
 using testing::PdfBuilder;
 using testing::printOutline;
 using testing::runTask;
@@ -237,6 +238,60 @@ TEST_F(Editor, CancelledSaveDialogChangesNothing) {
     EXPECT_FALSE(editor.errorMessage().has_value());
 }
 
+TEST_F(Editor, ASaveThatWouldNotWriteValuesAsShownAsksFirst) {
+    struct Case {
+        std::optional<QString> answer; // none closes the question
+        const char* emptied;           // the item whose title is emptied, if any
+        int page;                      // given to B
+        const char* asked;
+        const char* focused;
+        bool pageField;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Go back"), "A1", 3,
+         "1 item has no title and will not be saved, with 1 item under it.", "A1", false},
+        {std::nullopt, "", 40,
+         "1 item has a page outside the document and will be saved with the nearest page.", "B",
+         true},
+        {QStringLiteral("Go back"), "A2", 0,
+         "1 item has no title and will not be saved.\n1 item has a page outside the document and "
+         "will be saved with the nearest page.",
+         "A2", false},
+    };
+    for (const auto& c : cases) {
+        // A file for each case: a draft of the one before must not come back.
+        load(QStringLiteral("book%1.pdf").arg(&c - cases),
+             PdfBuilder()
+                 .addPages(30)
+                 .addOutline("A @1\n  A1 @2\n    Deep @2\n  A2 @3\nB @4")
+                 .build());
+        ASSERT_TRUE(editor.expandedItems().empty());
+        if (*c.emptied) {
+            editor.updateTitle(findItem(editor.outline(), QString::fromUtf8(c.emptied)), QString());
+        }
+        editor.updatePage(findItem(editor.outline(), QStringLiteral("B")), c.page);
+        const int request = editor.fieldToFocus().request;
+        host.questions.clear();
+        host.questionAnswers.push_back(c.answer);
+        EXPECT_FALSE(runTask(editor.savePdf()));
+        ASSERT_EQ(host.questions.size(), 1U) << c.asked;
+        EXPECT_EQ(host.questions[0].title, "Some items will not be saved as shown");
+        EXPECT_EQ(host.questions[0].text, c.asked);
+        EXPECT_EQ(host.questions[0].answers, QStringList({"Go back", "Save anyway"}));
+        EXPECT_TRUE(host.saveRequests.empty()) << "no file was asked for";
+        EXPECT_TRUE(editor.hasUnsavedChanges());
+        // The first such item is brought into view, and its field is given the keyboard.
+        const OutlineItemPtr focused = editor.fieldToFocus().item;
+        ASSERT_NE(focused, nullptr) << c.asked;
+        EXPECT_EQ(focused->title.isEmpty() ? QString::fromUtf8(c.emptied) : focused->title,
+                  c.focused);
+        EXPECT_EQ(editor.fieldToFocus().pageField, c.pageField);
+        EXPECT_EQ(editor.fieldToFocus().request, request + 1);
+        const bool nested = focused != findItem(editor.outline(), QStringLiteral("B"));
+        EXPECT_EQ(editor.expandedItems().contains(editor.outline()[0]), nested) << c.asked;
+    }
+}
+
 TEST_F(Editor, SuggestionsWithoutAFolderOnDisk) {
     runTask(editor.loadPdfFromPathOrBytes(std::nullopt, book(), QStringLiteral("attachment")));
     host.saveAnswers.push_back(std::nullopt);
@@ -268,8 +323,11 @@ TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
     editor.toggleShowChanges();
     states.clear();
 
+    host.questionAnswers.push_back(QStringLiteral("Save anyway"));
     host.saveAnswers.push_back(dir.filePath("result.pdf"));
     EXPECT_TRUE(runTask(editor.savePdf()));
+    ASSERT_EQ(host.questions.size(), 1U);
+    EXPECT_EQ(host.questions[0].text, "2 items have no title and will not be saved.");
 
     const QString target = dir.filePath("result.pdf");
     ASSERT_TRUE(QFile::exists(target));
@@ -282,7 +340,7 @@ TEST_F(Editor, SavedFileBecomesTheLoadedDocument) {
     EXPECT_FALSE(editor.isLoading());
     EXPECT_FALSE(editor.isSaving());
     EXPECT_EQ(editor.saveProgress(), 0);
-    EXPECT_EQ(host.messages.back(), "Saved result.pdf");
+    EXPECT_EQ(host.messages.back(), "Saved result.pdf. 2 items had no title and were not saved.");
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(editor.pdfBytes(), saved.readAll());

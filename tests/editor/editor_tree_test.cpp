@@ -1,4 +1,5 @@
 #include "editor/outline_editor_page.h"
+#include "model/saved_values.h"
 
 #include "editor/loaded_editor.h"
 
@@ -43,21 +44,22 @@ TEST_F(EditorTree, SelectingTogglesAndMoves) {
     EXPECT_FALSE(editor.hasUnsavedChanges()) << "selection and expansion are no edits";
 }
 
-TEST_F(EditorTree, PagesAreClampedToTheDocument) {
+TEST_F(EditorTree, PagesAreStoredAsTypedAndTheSavedPageIsKnown) {
     struct Case {
         int pages;
         std::optional<int> typed;
-        std::optional<int> stored;
+        std::optional<int> written; // none when written as typed
     };
     const Case cases[] = {
-        {12, 0, 1},   {12, -4, 1}, {12, 7, 7}, {12, 5000, 12},
-        {12, {}, {}}, {0, 7, 1},   {0, -2, 1}, {12, INT_MIN, 1},
+        {12, 0, 1},  {12, -4, 1},  {12, 7, {}}, {12, 5000, 12},
+        {12, {}, 1}, {12, 12, {}}, {0, 7, {}},  {12, INT_MIN, 1},
     };
     for (const auto& c : cases) {
         load(c.pages > 0 ? "A @1" : "A", c.pages);
         ASSERT_EQ(editor.pageCount(), c.pages);
         editor.updatePage(editor.outline()[0], c.typed);
-        EXPECT_EQ(editor.outline()[0]->page, c.stored)
+        EXPECT_EQ(editor.outline()[0]->page, c.typed) << c.pages << " pages";
+        EXPECT_EQ(SavedValues::pageInstead(*editor.outline()[0], c.pages), c.written)
             << c.pages << " pages, typed " << c.typed.value_or(-999);
         EXPECT_TRUE(editor.hasUnsavedChanges());
     }

@@ -4,6 +4,7 @@
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
+#include "ui/outline/outlined_field.h"
 #include "ui/theme.h"
 
 #include "outline_window.h"
@@ -165,7 +166,8 @@ TEST_F(Panel, TitleFieldReportsEveryChangeUntrimmed) {
     title->selectAll();
     QTest::keyClick(title, Qt::Key_Delete);
     EXPECT_EQ(editor().outline()[0]->title, "");
-    EXPECT_EQ(title->accessibleDescription(), "Untitled item, level 1, 1 of 2");
+    EXPECT_EQ(title->accessibleDescription(),
+              "No title: this item will not be saved. Untitled item, level 1, 1 of 2");
     // Enter moves on to the page field.
     QTest::keyClick(title, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), list()->rowFor(editor().outline()[0])->pageField());
@@ -217,27 +219,28 @@ TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
                                                << " for the field at " << text(field).toStdString();
 }
 
-TEST_F(Panel, PageFieldPassesIntegersOnly) {
+TEST_F(Panel, PageFieldKeepsWhatIsTypedAndSaysWhatASaveWrites) {
     struct Case {
         const char* start; // what the field holds first
         const char* typed;
         std::vector<std::optional<int>> stored; // the item's page after each change
-        const char* shown;
+        const char* warning;                    // of the field, as it ends
     };
     const std::optional<int> none;
     const Case cases[] = {
-        {"", "12", {1, 12}, "12"},
-        {"", " 7 ", {none, 7, 7}, " 7 "},
-        {"", "0", {1}, "0"},
-        {"", "-3", {1}, "-3"}, // "-" alone is no number: nothing changes
-        {"", "0x1A", {1, 1, 26}, "0x1A"},
-        {"12", "a", {}, "12a"},
-        {"", "999", {9, 30, 30}, "999"},
-        {"", "   ", {none, none, none}, "   "},
+        {"", "12", {1, 12}, ""},
+        {"", " 7 ", {none, 7, 7}, ""},
+        {"", "0", {0}, "Page 0 is before the first page: saved as 1"},
+        {"", "-3", {none, -3}, "Page -3 is before the first page: saved as 1"},
+        {"", "0x1A", {0, none, 1, 26}, ""},
+        {"12", "a", {none}, "Not a page number: saved as 1"},
+        {"", "999", {9, 99, 999}, "Page 999 is past the end: saved as 30"},
+        {"", "   ", {none, none, none}, "No page: saved as 1"},
+        {"5", "", {}, ""}, // as the file gave it
     };
     for (const auto& c : cases) {
         load("A @5");
-        QLineEdit* page = row("A")->pageField();
+        OutlinedField* page = row("A")->pageField();
         EXPECT_EQ(page->accessibleName(), "Page");
         page->setText(QString::fromUtf8(c.start));
         std::vector<std::optional<int>> stored;
@@ -247,7 +250,12 @@ TEST_F(Panel, PageFieldPassesIntegersOnly) {
         QTest::keyClicks(page, c.typed);
         QObject::disconnect(watching);
         EXPECT_EQ(stored, c.stored) << c.start << " + " << c.typed;
-        EXPECT_EQ(page->text(), c.shown) << "the field keeps what was typed";
+        EXPECT_EQ(page->text(), QString::fromUtf8(c.start) + c.typed)
+            << "the field keeps what was typed";
+        EXPECT_EQ(page->warning(), c.warning) << c.start << " + " << c.typed;
+        if (*c.warning) {
+            EXPECT_TRUE(page->accessibleDescription().startsWith(page->warning()));
+        }
     }
 }
 
@@ -263,11 +271,12 @@ TEST_F(Panel, FieldsBelongToTheItemNotToThePosition) {
     EXPECT_EQ(bTitle->text(), "B");
     EXPECT_EQ(bTitle->accessibleDescription(), "B, level 2, 1 of 1");
     QTest::keyClicks(row("B")->pageField(), "z");
-    EXPECT_EQ(item("B")->page, 3);
+    EXPECT_EQ(item("B")->page, std::nullopt);
     // Collapsed away and shown again, the row is made anew from the item.
     expand("P");
     expand("P");
-    EXPECT_EQ(row("B")->pageField()->text(), "3");
+    EXPECT_EQ(row("B")->pageField()->text(), "");
+    EXPECT_EQ(row("B")->pageField()->warning(), "No page: saved as 1");
 }
 
 TEST_F(Panel, ButtonsOfARow) {

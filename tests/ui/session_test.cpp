@@ -3,6 +3,7 @@
 #include "app/quirewell_app.h"
 #include "editor/outline_editor_page.h"
 #include "model/run_in_background.h"
+#include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
 #include "store/outline_draft_store.h"
 #include "store/path_rules.h"
@@ -14,6 +15,7 @@
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
+#include "ui/outline/outlined_field.h"
 #include "ui/top_bar.h"
 
 #include "support/outline_text.h"
@@ -309,6 +311,79 @@ TEST(Session, ChangesShowWhatTheUserDidAndComeBackFromTheDraft) {
     EXPECT_EQ(window.draftNotice()->text(), "Recovered draft loaded. 1 moved, 1 removed");
     QTest::mouseClick(window.topBar()->changesToggle(), Qt::LeftButton);
     EXPECT_EQ(changesShown(window), afterBoth);
+}
+
+// An item whose title the user emptied is not saved: the save asks first, "Go back" brings
+// its row into view with the keyboard in its title, and "Save anyway" writes the file without
+// it and what was under it, and says so.
+TEST(Session, ASaveAsksBeforeLeavingOutAnItemWithoutATitle) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    const QString book = dir.filePath("Book.pdf");
+    std::string tree;
+    for (int i = 1; i <= 40; ++i) {
+        tree += "Item " + std::to_string(i) + " @1\n" + (i == 35 ? "  Under 35 @1\n" : "");
+    }
+    writeFile(book, PdfBuilder().addPages(2).addOutline(tree).build());
+    MainWindow window;
+    window.resize(900, 700);
+    window.show();
+    window.activateWindow();
+    testing::runTask(window.editor().loadPdfFromPathOrBytes(book));
+    const OutlineItemPtr emptied = window.editor().outline()[34];
+    window.editor().updateTitle(emptied, QString());
+    OutlineListView* list = window.outlinePanel()->list();
+    QApplication::processEvents();
+    ASSERT_EQ(list->rowFor(emptied), nullptr) << "out of sight, at the top of the list";
+    QSignalSpy messages(window.messageBar(), &MessageBar::enqueued);
+
+    const auto answer = [](const QString& button) {
+        return [button](QWidget* dialog) {
+            return qobject_cast<QuestionDialog*>(dialog) != nullptr && clickButton(dialog, button);
+        };
+    };
+    {
+        DialogAnswers answers({answer(QStringLiteral("Go back"))});
+        EXPECT_FALSE(testing::runTask(window.editor().savePdf()));
+        EXPECT_TRUE(answers.allGiven());
+    }
+    // Scrolled there over the next frames.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const OutlineRow* shown = list->rowFor(emptied);
+            // The window's focus: without a window manager, no window is active after a dialog.
+            return shown != nullptr && window.focusWidget() == shown->titleField();
+        },
+        5000));
+    OutlineRow* row = list->rowFor(emptied);
+    const QRect place(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+    EXPECT_TRUE(list->viewport()->rect().contains(place));
+    EXPECT_EQ(row->titleField()->warning(), "No title: this item and its child will not be saved");
+
+    {
+        DialogAnswers answers({answer(QStringLiteral("Save anyway")), [&](QWidget* dialog) {
+                                   auto* files = qobject_cast<QFileDialog*>(dialog);
+                                   if (files == nullptr) {
+                                       return false;
+                                   }
+                                   files->selectFile(dir.filePath("Saved.pdf"));
+                                   QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                                   return true;
+                               }});
+        EXPECT_TRUE(testing::runTask(window.editor().savePdf()));
+        EXPECT_TRUE(answers.allGiven());
+    }
+    const LoadedPdf saved = PdfOutlineService::load(bytesOf(dir.filePath("Saved.pdf")));
+    ASSERT_EQ(saved.outline.size(), 39U);
+    EXPECT_EQ(saved.outline[33]->title, "Item 34");
+    EXPECT_EQ(saved.outline[34]->title, "Item 36");
+    QStringList said;
+    for (const auto& message : messages) {
+        said << message.front().toString();
+    }
+    EXPECT_TRUE(said.contains(
+        "Saved Saved.pdf. 1 item had no title and was not saved, with 1 item under it."))
+        << said.join("\n").toStdString();
 }
 
 } // namespace

@@ -60,8 +60,7 @@ QSize DragFeedback::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     // The advance is rounded while eliding measures exactly: a pixel more keeps a title that
     // fits from being cut.
-    const int textWidth =
-        std::min(metrics.horizontalAdvance(_text) + 1, maxWidth - 2 * marginX);
+    const int textWidth = std::min(metrics.horizontalAdvance(_text) + 1, maxWidth - 2 * marginX);
     return {textWidth + 2 * marginX + 2, metrics.height() + 2 * marginY + 2};
 }
 

@@ -47,6 +47,7 @@ public:
         const std::unordered_set<OutlineItemPtr>* findMatches = nullptr; // while find is open
         OutlineItemPtr currentMatch;
         int historyRevision = 0;
+        int pageCount = 0;
     };
 
     struct Entry {

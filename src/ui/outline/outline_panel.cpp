@@ -291,7 +291,13 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
     }
     _list->setInputs({listed ? inputs.items : nullptr, inputs.expandedItems, inputs.selectedItem,
                       inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
-                      inputs.historyRevision});
+                      inputs.historyRevision, inputs.pageCount});
+    if (inputs.fieldToFocus.request != _focusRequest) {
+        _focusRequest = inputs.fieldToFocus.request;
+        if (inputs.fieldToFocus.item) {
+            _list->focusField(inputs.fieldToFocus.item, inputs.fieldToFocus.pageField);
+        }
+    }
     if (findClosedFromItsField) {
         // The keyboard goes on from the match stopped on.
         if (!_lastMatch || !_list->focusField(_lastMatch, false)) {

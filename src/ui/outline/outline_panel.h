@@ -39,6 +39,13 @@ public:
         const OutlineList* findMatches = nullptr;
         const std::unordered_set<OutlineItemPtr>* findMatchSet = nullptr; // the same, to look up
         int currentMatch = -1;
+        int pageCount = 0;
+        // Set anew to have a field of the item take the keyboard, scrolled into view.
+        struct FieldToFocus {
+            OutlineItemPtr item;
+            bool pageField = false;
+            int request = 0; // a new number for each request
+        } fieldToFocus;
     };
 
     explicit OutlinePanel(OutlinePanelActions actions, QWidget* parent = nullptr);
@@ -95,6 +102,7 @@ private:
     QLabel* _empty;
     OutlineListView* _list;
     OutlineItemPtr _lastMatch; // the match gone to while find is open
+    int _focusRequest = 0;     // the last field-to-focus request carried out
 };
 
 } // namespace quirewell

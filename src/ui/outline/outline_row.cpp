@@ -2,6 +2,7 @@
 
 #include "model/draft_change_set.h"
 #include "model/page_number.h"
+#include "model/saved_values.h"
 #include "ui/icons.h"
 #include "ui/outline/diagonal_change_marker.h"
 #include "ui/outline/outlined_field.h"
@@ -129,11 +130,9 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
     connect(_title, &QLineEdit::returnPressed, _page,
             [this] { _page->setFocus(Qt::TabFocusReason); });
     connect(_page, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (PageNumber::isBlank(text)) {
-            _actions.onPageChanged(_item, std::nullopt);
-        } else if (const auto page = PageNumber::parse(text)) {
-            _actions.onPageChanged(_item, page);
-        }
+        // Text that is no number leaves the item without a page, as the field says: keeping
+        // the page it had would save a value the field no longer shows.
+        _actions.onPageChanged(_item, PageNumber::parse(text));
     });
 
     _showPage = iconButton(Icons::Kind::target, tr("Show page"), this);
@@ -223,6 +222,7 @@ void OutlineRow::rebind(OutlineItemPtr item, RowKey key) {
     _expand->hide();
     _dropHover = false;
     _handle->setShown(true);
+    _showWarnings();
     _showChange();
     update();
 }
@@ -249,8 +249,10 @@ void OutlineRow::setState(const OutlineRowState& state) {
     }
     // Every time: the list may have grown or shrunk around the row, and a newer change set may
     // describe the same item differently.
+    const bool warned = hasWarning();
+    _showWarnings();
     _showChange();
-    if (look) {
+    if (look || warned != hasWarning()) {
         update();
     }
 }
@@ -280,6 +282,30 @@ void OutlineRow::_showChange() {
     }
 }
 
+void OutlineRow::_showWarnings() {
+    const bool leftOut = SavedValues::isLeftOut(*_item);
+    const QString titleWarning = leftOut ? SavedValues::leftOutText(*_item) : QString();
+    _title->setWarning(tr("Not saved"), titleWarning);
+    if (_title->placeholderText() != titleWarning) {
+        _title->setPlaceholderText(titleWarning);
+    }
+    QString pageWarning;
+    std::optional<int> written;
+    if (!leftOut && _state.pageCount > 0) {
+        written = SavedValues::pageInstead(*_item, _state.pageCount);
+        if (written && !_item->page && !PageNumber::isBlank(_page->text())) {
+            pageWarning = tr("Not a page number: saved as %1").arg(*written);
+        } else {
+            pageWarning = SavedValues::pageText(*_item, _state.pageCount);
+        }
+    }
+    _page->setWarning(written ? tr("Saved as %1").arg(*written) : QString(), pageWarning);
+}
+
+bool OutlineRow::hasWarning() const {
+    return !_title->warning().isEmpty() || !_page->warning().isEmpty();
+}
+
 void OutlineRow::_placeMarker() {
     _marker->moveSquareTo(QPoint(width() - markerInset - DiagonalChangeMarker::side, markerInset));
 }
@@ -299,10 +325,18 @@ void OutlineRow::_updateDescription() {
     if (!toolTip().isEmpty()) {
         described += QStringLiteral(". ") + QString(toolTip()).replace(u'\n', QStringLiteral(", "));
     }
-    if (_title->accessibleDescription() != described) {
+    // A field's warning comes first: it is what the field is about to lose.
+    const auto withWarning = [&](const OutlinedField* field) {
+        return field->warning().isEmpty() ? described
+                                          : field->warning() + QStringLiteral(". ") + described;
+    };
+    const QString titleDescribed = withWarning(_title);
+    const QString pageDescribed = withWarning(_page);
+    if (_title->accessibleDescription() != titleDescribed ||
+        _page->accessibleDescription() != pageDescribed) {
         setAccessibleName(where);
-        _title->setAccessibleDescription(described);
-        _page->setAccessibleDescription(described);
+        _title->setAccessibleDescription(titleDescribed);
+        _page->setAccessibleDescription(pageDescribed);
         for (QWidget* button : {_expand, _showPage, _addChild, _remove}) {
             button->setAccessibleDescription(where);
         }
@@ -350,6 +384,9 @@ QColor OutlineRow::borderColor() const {
     }
     if (_state.isCurrentMatch) {
         return QColor::fromRgba(matchCurrentBorder);
+    }
+    if (hasWarning()) {
+        return c.error;
     }
     return _state.change ? c.tertiary : QColor::fromRgba(plainBorder);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/outline/outline_panel_actions.h"
+#include "ui/outline/outlined_field.h"
 
 #include <QWidget>
 
@@ -26,6 +27,7 @@ struct OutlineRowState {
     bool descendantChanged = false;
     bool isMatch = false;        // its title matches the text searched for
     bool isCurrentMatch = false; // the match gone to
+    int pageCount = 0;           // of the document: what a save does with the page depends on it
 
     bool operator==(const OutlineRowState&) const = default;
 };
@@ -87,8 +89,8 @@ public:
 
     OutlineDragHandle* handle() const { return _handle; }
     QToolButton* expandButton() const { return _expand; }
-    QLineEdit* titleField() const { return _title; }
-    QLineEdit* pageField() const { return _page; }
+    OutlinedField* titleField() const { return _title; }
+    OutlinedField* pageField() const { return _page; }
     QToolButton* showPageButton() const { return _showPage; }
     QToolButton* addChildButton() const { return _addChild; }
     QToolButton* removeButton() const { return _remove; }
@@ -119,6 +121,9 @@ private:
     void _updateDescription();
     void _showFieldsOf(const OutlineItemPtr& item);
     void _showChange();
+    // Marks the fields whose values a save would not write as they show.
+    void _showWarnings();
+    bool hasWarning() const;
     void _placeMarker();
 
     OutlineItemPtr _item;
@@ -128,8 +133,8 @@ private:
     bool _dropHover = false;
     OutlineDragHandle* _handle;
     QToolButton* _expand;
-    QLineEdit* _title;
-    QLineEdit* _page;
+    OutlinedField* _title;
+    OutlinedField* _page;
     QToolButton* _showPage;
     QToolButton* _addChild;
     QToolButton* _remove;

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quirewell {
 
 namespace {
@@ -25,28 +27,41 @@ OutlinedField::OutlinedField(const QString& label, QWidget* parent)
     setTextMargins(8, boxTop, 8, 0);
 }
 
+void OutlinedField::setWarning(const QString& label, const QString& text) {
+    if (_warning == text && _warningLabel == label) {
+        return;
+    }
+    _warningLabel = label;
+    _warning = text;
+    setToolTip(text);
+    update();
+}
+
 void OutlinedField::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& c = Theme::scheme();
         const bool focused = hasFocus();
+        const bool warned = !_warning.isEmpty();
+        const QColor accent = warned ? c.error : c.primary;
         const QRectF box = QRectF(rect()).adjusted(0.5, boxTop + 0.5, -0.5, -0.5);
-        p.setPen(QPen(focused ? c.primary : QColor(0xC4, 0xCB, 0xC9), focused ? 2 : 1));
+        p.setPen(QPen(focused || warned ? accent : QColor(0xC4, 0xCB, 0xC9), focused ? 2 : 1));
         p.setBrush(Qt::white);
         p.drawRoundedRect(box.adjusted(focused ? 0.5 : 0, focused ? 0.5 : 0, focused ? -0.5 : 0,
                                        focused ? -0.5 : 0),
                           6, 6);
         const QFont font = labelFont(this->font());
         const QFontMetrics metrics(font);
-        const QRect gap(7, 0, metrics.horizontalAdvance(_label) + 6, labelHeight);
+        const QString label =
+            metrics.elidedText(shownLabel(), Qt::ElideRight, std::max(0, width() - 20));
+        const QRect gap(7, 0, metrics.horizontalAdvance(label) + 6, labelHeight);
         // The label breaks the border; above the border it lies on whatever the row is
         // filled with, so only the part from the border down is the field's white.
-        p.fillRect(QRect(gap.left(), boxTop - 1, gap.width(), labelHeight - boxTop + 1),
-                   Qt::white);
+        p.fillRect(QRect(gap.left(), boxTop - 1, gap.width(), labelHeight - boxTop + 1), Qt::white);
         p.setFont(font);
-        p.setPen(focused ? c.primary : c.secondary);
-        p.drawText(gap, Qt::AlignCenter, _label);
+        p.setPen(focused || warned ? accent : c.secondary);
+        p.drawText(gap, Qt::AlignCenter, label);
     }
     QLineEdit::paintEvent(event);
 }
