@@ -299,7 +299,7 @@ void OutlineRow::_showWarnings() {
             pageWarning = SavedValues::pageText(*_item, _state.pageCount);
         }
     }
-    _page->setWarning(written ? tr("Saved as %1").arg(*written) : QString(), pageWarning);
+    _page->setWarning(written ? tr("→ %1").arg(*written) : QString(), pageWarning);
 }
 
 bool OutlineRow::hasWarning() const {

@@ -13,8 +13,8 @@ public:
 
     const QString& label() const { return _label; }
     // A value that will not be saved as it shows: the box is drawn in the error colour, with the
-    // short text in the label's place ("Saved as 30") and the whole of it as the tooltip. An
-    // empty text takes the warning away.
+    // short text in the label's place ("→ 30", the page a save writes) and the whole of it as the
+    // tooltip. An empty text takes the warning away.
     void setWarning(const QString& label, const QString& text);
     const QString& warning() const { return _warning; }
     // The label as drawn: the warning's when there is one.
