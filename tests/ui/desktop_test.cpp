@@ -243,7 +243,7 @@ TEST_F(Desktop, AFileDroppedOnTheWindowIsLoaded) {
     // What is not a PDF fails as it would from the open dialog.
     ASSERT_TRUE(drop(window.topBar(), {QUrl::fromLocalFile(notes)}));
     ASSERT_TRUE(waitUntil([&] { return window.editor().errorMessage().has_value(); }));
-    EXPECT_TRUE(window.editor().errorMessage()->startsWith("Could not load PDF: "))
+    EXPECT_TRUE(window.editor().errorMessage()->startsWith("Could not load notes.txt: "))
         << window.editor().errorMessage()->toStdString();
     EXPECT_EQ(window.editor().documentPath(), first);
 }

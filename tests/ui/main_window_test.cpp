@@ -94,13 +94,14 @@ TEST_F(Window, TopBarBeforeAndAfterLoading) {
 
 TEST_F(Window, ErrorPanelCopyAndDismiss) {
     EXPECT_FALSE(window.errorPanel()->isVisible());
-    editor().showError(QStringLiteral("Could not load PDF: the file is not a PDF"));
+    editor().showError(QStringLiteral("Could not load notes.pdf: the file is not a PDF"));
     ASSERT_TRUE(window.errorPanel()->isVisible());
-    EXPECT_EQ(window.errorPanel()->message(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(window.errorPanel()->message(), "Could not load notes.pdf: the file is not a PDF");
     EXPECT_EQ(window.errorPanel()->copyButton()->toolTip(), "Copy error");
 
     QTest::mouseClick(window.errorPanel()->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Could not load notes.pdf: the file is not a PDF");
     EXPECT_FALSE(window.errorPanel()->isVisible());
     EXPECT_EQ(window.messageBar()->current(), "Copied error");
 
@@ -183,7 +184,7 @@ TEST_F(Window, BusyLayerSwallowsClicks) {
     gate.open();
     runTask(std::move(loading));
     EXPECT_FALSE(window.busyLayer()->isVisible());
-    EXPECT_EQ(editor().errorMessage(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(editor().errorMessage(), "Could not load notes.pdf: the file is not a PDF");
     QTest::mouseClick(window.childAt(where), Qt::LeftButton, {},
                       window.childAt(where)->mapFrom(&window, where));
     EXPECT_FALSE(editor().errorMessage().has_value());
