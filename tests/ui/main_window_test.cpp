@@ -92,6 +92,29 @@ TEST_F(Window, TopBarBeforeAndAfterLoading) {
     EXPECT_EQ(window.messageBar()->current(), "Loaded Book.pdf");
 }
 
+TEST_F(Window, TheViewportToggleLooksUnlikeTheChangesToggle) {
+    loadBook();
+    TopBar* bar = window.topBar();
+    const auto image = [](const QAbstractButton* button) {
+        return button->icon().pixmap(22, 22).toImage();
+    };
+    std::vector<std::pair<const char*, QImage>> seen;
+    for (const char* state : {"hidden", "shown"}) {
+        seen.emplace_back(state, image(bar->changesToggle()));
+        seen.emplace_back(state, image(bar->viewportToggle()));
+        editor().toggleShowChanges();
+        editor().toggleViewport();
+    }
+    // Each toggle tells its two states apart, and neither looks like the other in any state.
+    for (std::size_t a = 0; a < seen.size(); ++a) {
+        for (std::size_t b = a + 1; b < seen.size(); ++b) {
+            EXPECT_TRUE(seen[a].second != seen[b].second)
+                << (a % 2 ? "viewport " : "changes ") << seen[a].first << " looks like "
+                << (b % 2 ? "viewport " : "changes ") << seen[b].first;
+        }
+    }
+}
+
 TEST_F(Window, ErrorPanelCopyAndDismiss) {
     EXPECT_FALSE(window.errorPanel()->isVisible());
     editor().showError(QStringLiteral("Could not load notes.pdf: the file is not a PDF"));
