@@ -16,6 +16,7 @@
 #include "ui/top_bar.h"
 #include "ui/viewer/pdf_viewer.h"
 #include "ui/viewer/pdf_viewport_panel.h"
+#include "ui/work_area.h"
 
 #include "settling_window.h"
 #include "support/outline_text.h"
@@ -37,6 +38,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -291,6 +293,62 @@ TEST_F(Desktop, TheWindowComesBackWhereItWasAndTheOpenDialogWhereTheLastFileWas)
         files->reject();
     });
     runTask(second.window().editor().loadPdf());
+}
+
+TEST_F(Desktop, TheViewportAndTheDividerComeBackAsTheyWere) {
+    const QString path = book(QStringLiteral("report.pdf"));
+    // Loads the book and waits for the viewer, if shown, to draw its first page.
+    const auto open = [&](MainWindow& window) {
+        window.show();
+        runTask(window.editor().loadPdfFromPathOrBytes(path));
+        return waitUntil([&] {
+            const PdfViewer* viewer = window.viewportPanel()->viewer();
+            return viewer == nullptr || viewer->isPageRendered(viewer->currentPage());
+        });
+    };
+    int outlineWidth = 0;
+    {
+        QuirewellApp first(*qApp);
+        MainWindow& window = first.window();
+        EXPECT_FALSE(window.editor().showViewport()) << "nothing remembered yet";
+        ASSERT_TRUE(open(window));
+        QTest::mouseClick(window.topBar()->viewportToggle(), Qt::LeftButton);
+        WorkArea* area = window.workArea();
+        ASSERT_TRUE(area->sideBySide());
+        const int even = area->outlinePanel()->width();
+        EXPECT_EQ(area->viewportPanel()->width(), even);
+
+        QSplitterHandle* divider = area->handle(1);
+        const QPoint grip = divider->rect().center();
+        QTest::mousePress(divider, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(divider, grip + QPoint(200, 0));
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, grip + QPoint(200, 0));
+        outlineWidth = area->outlinePanel()->width();
+        EXPECT_EQ(outlineWidth, even + 200);
+        EXPECT_EQ(area->viewportPanel()->width(), even - 200);
+
+        // A wider window keeps the share.
+        const double share = area->outlineShare(Qt::Horizontal);
+        window.resize(window.width() + 300, window.height());
+        QApplication::processEvents();
+        EXPECT_NEAR(double(area->outlinePanel()->width()) /
+                        (area->outlinePanel()->width() + area->viewportPanel()->width()),
+                    share, 0.002);
+        window.resize(window.width() - 300, window.height());
+        EXPECT_TRUE(window.close());
+    }
+    {
+        QuirewellApp second(*qApp);
+        MainWindow& window = second.window();
+        EXPECT_TRUE(window.editor().showViewport());
+        ASSERT_TRUE(open(window));
+        EXPECT_TRUE(window.viewportPanel()->isVisible());
+        EXPECT_EQ(window.workArea()->outlinePanel()->width(), outlineWidth);
+        QTest::mouseClick(window.topBar()->viewportToggle(), Qt::LeftButton);
+        EXPECT_TRUE(window.close());
+    }
+    QuirewellApp third(*qApp);
+    EXPECT_FALSE(third.window().editor().showViewport()) << "hidden when it last closed";
 }
 
 TEST_F(Desktop, AltFAndF10OpenTheFilesMenuOnItsFirstEntry) {

@@ -166,11 +166,13 @@ TEST_F(Window, PanelsSideBySideFrom920Pixels) {
             EXPECT_EQ(viewport.left() - outline.right() - 1, 16) << "side by side";
             EXPECT_EQ(viewport.top(), outline.top());
             EXPECT_EQ(viewport.width(), outline.width());
-            EXPECT_LE(width - 17 - viewport.right(), 1);
+            EXPECT_EQ(viewport.right(), width - 17) << "the panels fill the room";
         } else {
             EXPECT_EQ(viewport.top() - outline.bottom() - 1, 16) << "stacked";
             EXPECT_EQ(viewport.left(), outline.left());
-            EXPECT_EQ(viewport.height(), outline.height());
+            // Equal but for the odd pixel, which one of them takes.
+            EXPECT_LE(std::abs(viewport.height() - outline.height()), 1);
+            EXPECT_EQ(viewport.bottom(), area->height() - 17) << "the panels fill the room";
             EXPECT_EQ(viewport.width(), width - 32);
         }
     }
