@@ -16,6 +16,7 @@
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/top_bar.h"
 #include "ui/view_slot.h"
@@ -140,6 +141,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _busyLayer = new BusyLayer(_body);
     _busyLayer->hide();
     _messageBar = new MessageBar(this);
+    // The bar stands near the window's bottom, over the outline's last rows.
+    _outlinePanel->list()->keepClearOf(_messageBar);
 
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, [this] {

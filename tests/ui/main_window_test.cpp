@@ -5,7 +5,9 @@
 #include "ui/error_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
 #include "ui/save_progress_card.h"
 #include "ui/top_bar.h"
 #include "ui/viewer/pdf_viewer.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +182,49 @@ TEST_F(Window, PanelsSideBySideFrom920Pixels) {
     editor().toggleViewport();
     EXPECT_FALSE(window.workArea()->viewportPanel()->isVisible());
     EXPECT_EQ(window.workArea()->outlinePanel()->width(), 920 - 32);
+}
+
+TEST_F(Window, AMessageLeavesTheLastRowInSightAndWithinReach) {
+    std::string tree;
+    for (int i = 1; i <= 30; ++i) {
+        tree += "Item " + std::to_string(i) + " @" + std::to_string(i) + "\n";
+    }
+    runTask(editor().loadPdfFromPathOrBytes(
+        std::nullopt, PdfBuilder().addPages(30).addOutline(tree).build(), QStringLiteral("a.pdf")));
+    OutlineListView* list = window.outlinePanel()->list();
+    MessageBar* bar = window.messageBar();
+    const auto onWindow = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    };
+    // The outline alone, then beside the viewport, where the bar stands over the rows' buttons.
+    for (const bool viewport : {false, true}) {
+        if (viewport) {
+            editor().toggleViewport();
+        }
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        window.showMessage(QStringLiteral("Saved a-rather-long-name-for-a-file.pdf"));
+        ASSERT_TRUE(bar->isVisible()) << viewport;
+        ASSERT_TRUE(onWindow(bar).intersects(onWindow(list))) << "the bar stands over the list";
+        OutlineRow* last = list->rowFor(editor().outline().back());
+        ASSERT_NE(last, nullptr);
+        int controls = 0;
+        for (QWidget* control : last->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::ClickFocus)) {
+                continue;
+            }
+            const QRect place = onWindow(control);
+            EXPECT_TRUE(onWindow(list->viewport()).contains(place)) << viewport;
+            EXPECT_FALSE(place.intersects(onWindow(bar))) << viewport;
+            const QWidget* hit = window.childAt(
+                window.mapFromGlobal(control->mapToGlobal(control->rect().center())));
+            EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << viewport;
+            ++controls;
+        }
+        EXPECT_EQ(controls, 5) << "the title and page fields and three buttons";
+    }
+    // Once the messages have gone, the list has its room back.
+    bar->hide();
+    EXPECT_EQ(list->viewport()->height(), list->height());
 }
 
 TEST_F(Window, ViewportStaysHiddenWithoutADocument) {
