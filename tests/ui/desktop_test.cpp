@@ -19,6 +19,7 @@
 #include "ui/work_area.h"
 
 #include "settling_window.h"
+#include "support/licence_notice.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/run_task.h"
@@ -143,7 +144,11 @@ TEST_F(Desktop, VersionAndUsageFromTheCommandLine) {
         QString output;
         QString error;
     } cases[] = {
-        {{QStringLiteral("--version")}, 0, QStringLiteral("Quirewell " QUIREWELL_VERSION "\n"), {}},
+        {{QStringLiteral("--version")},
+         0,
+         QStringLiteral("Quirewell " QUIREWELL_VERSION "\n") +
+             QString::fromUtf8(testing::licenceNotice),
+         {}},
         {{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")},
          2,
          {},
@@ -384,7 +389,7 @@ TEST_F(Desktop, ScreenReadersHearThatFilesOpensAMenu) {
     menu->close();
 }
 
-TEST_F(Desktop, AboutNamesTheVersionAndTheLibrariesWithTheirLicences) {
+TEST_F(Desktop, AboutNamesTheVersionTheLicenceAndTheLibrariesWithTheirLicences) {
     MainWindow window;
     showActive(window);
     QTest::keyClick(&window, Qt::Key_F10);
@@ -404,6 +409,10 @@ TEST_F(Desktop, AboutNamesTheVersionAndTheLibrariesWithTheirLicences) {
         texts << label->text();
     }
     EXPECT_TRUE(texts.contains("Version " QUIREWELL_VERSION)) << texts.join(" | ").toStdString();
+    // The notice --version prints, in one paragraph.
+    EXPECT_TRUE(
+        texts.contains(QString::fromUtf8(testing::licenceNotice).trimmed().replace(u'\n', u' ')))
+        << texts.join(" | ").toStdString();
     const char* expected[][2] = {{"Qt", "GNU LGPL 3.0"},
                                  {"qpdf", "Apache License 2.0"},
                                  {"QCoro", "MIT License"},
