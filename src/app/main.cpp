@@ -12,13 +12,28 @@
 
 namespace {
 
+// Qt's own version option prints the version alone; ours adds the licence.
+QCommandLineOption versionOption() {
+    return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                              QStringLiteral("Displays version information."));
+}
+
+bool printedVersion(const QCommandLineParser& options) {
+    if (!options.isSet(versionOption())) {
+        return false;
+    }
+    std::printf("Quirewell %s\n%s", quirewell::buildInfo::version,
+                quirewell::buildInfo::licenceNotice);
+    return true;
+}
+
 void describe(QCommandLineParser& options) {
     QCoreApplication::setApplicationName(QStringLiteral("Quirewell"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(quirewell::buildInfo::version));
     options.setApplicationDescription(
         QStringLiteral("Edits the bookmarks (the table of contents) of PDF documents."));
     options.addHelpOption();
-    options.addVersionOption();
+    options.addOption(versionOption());
     options.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The PDF to open."),
                                   QStringLiteral("[FILE.pdf]"));
 }
@@ -45,12 +60,16 @@ int main(int argc, char* argv[]) {
     if (asksForTextOnly(argc, argv)) {
         QCoreApplication text(argc, argv);
         describe(options);
-        options.process(text); // prints and exits
+        options.process(text); // prints help and exits
+        printedVersion(options);
         return 0;
     }
     QApplication application(argc, argv);
     describe(options);
     options.process(application);
+    if (printedVersion(options)) {
+        return 0;
+    }
     const QStringList files = options.positionalArguments();
     if (files.size() > 1) {
         std::fputs("quirewell: one PDF at a time (try --help)\n", stderr);

@@ -230,7 +230,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (args[0] == "--version") {
-        std::cout << "quirewell-outline " << buildInfo::version << '\n';
+        std::cout << "quirewell-outline " << buildInfo::version << '\n' << buildInfo::licenceNotice;
         return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -157,7 +157,10 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
                  recordFailure, warnings);
     } catch (const std::exception& e) {
         if (self) {
-            showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));
+            // Names the file that failed: the document still open is not the one at fault.
+            showError(QStringLiteral("Could not load %1: ")
+                          .arg(shownName.isEmpty() ? QStringLiteral("PDF") : shownName) +
+                      QString::fromUtf8(e.what()));
         }
     }
     if (self) {

@@ -37,6 +37,39 @@ void draw(QPainter& p, Icons::Kind kind) {
         }
         break;
     }
+    case Icons::Kind::page:
+    case Icons::Kind::pageOff: {
+        // A sheet with a folded corner and lines of text; crossed out with a gap either side of
+        // the stroke, so that it does not run into the lines.
+        QPainterPath slash;
+        slash.moveTo(3, 3);
+        slash.lineTo(21, 21);
+        p.save();
+        if (kind == Icons::Kind::pageOff) {
+            QPainterPath outside;
+            outside.addRect(QRectF(-1, -1, 26, 26));
+            QPainterPathStroker gap;
+            gap.setWidth(5);
+            p.setClipPath(outside.subtracted(gap.createStroke(slash)), Qt::IntersectClip);
+        }
+        QPainterPath sheet;
+        sheet.moveTo(5.5, 2.5);
+        sheet.lineTo(14, 2.5);
+        sheet.lineTo(18.5, 7);
+        sheet.lineTo(18.5, 21.5);
+        sheet.lineTo(5.5, 21.5);
+        sheet.closeSubpath();
+        p.drawPath(sheet);
+        p.drawPolyline(QPolygonF({QPointF(14, 2.5), QPointF(14, 7), QPointF(18.5, 7)}));
+        p.drawLine(QPointF(8.5, 11.5), QPointF(15.5, 11.5));
+        p.drawLine(QPointF(8.5, 14.75), QPointF(15.5, 14.75));
+        p.drawLine(QPointF(8.5, 18), QPointF(12.5, 18));
+        p.restore();
+        if (kind == Icons::Kind::pageOff) {
+            p.drawPath(slash);
+        }
+        break;
+    }
     case Icons::Kind::copy:
         p.drawRoundedRect(QRectF(8.5, 8.5, 11, 12), 2, 2);
         p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(5, 4.5), QPointF(15, 4.5)}));

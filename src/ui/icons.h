@@ -15,6 +15,8 @@ public:
         menu,
         eye,
         eyeOff,
+        page,
+        pageOff,
         copy,
         close,
         error,

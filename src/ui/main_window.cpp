@@ -16,6 +16,7 @@
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/top_bar.h"
 #include "ui/view_slot.h"
@@ -67,9 +68,9 @@ QCoro::Task<std::optional<QByteArray>> readWholeFile(QString path) {
     });
 }
 
-// What the desktop remembers for the window: its size and place, and the folder the open dialog
-// starts in. In the user's configuration folder, where desktops keep such things; it is read
-// anew each time, so it follows HOME.
+// What the desktop remembers for the window: its size and place, how its panels share it, and
+// the folder the open dialog starts in. In the user's configuration folder, where desktops keep
+// such things; it is read anew each time, so it follows HOME.
 std::unique_ptr<QSettings> windowSettings() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return std::make_unique<QSettings>(
@@ -77,6 +78,11 @@ std::unique_ptr<QSettings> windowSettings() {
 }
 
 const QString geometryKey = QStringLiteral("window/geometry");
+const QString viewportShownKey = QStringLiteral("window/viewportShown");
+const std::pair<QString, Qt::Orientation> outlineShareKeys[] = {
+    {QStringLiteral("window/outlineShareSideBySide"), Qt::Horizontal},
+    {QStringLiteral("window/outlineShareStacked"), Qt::Vertical},
+};
 const QString openFolderKey = QStringLiteral("files/openFolder");
 
 void rememberOpenFolder(const QString& documentPath) {
@@ -135,6 +141,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _busyLayer = new BusyLayer(_body);
     _busyLayer->hide();
     _messageBar = new MessageBar(this);
+    // The bar stands near the window's bottom, over the outline's last rows.
+    _outlinePanel->list()->keepClearOf(_messageBar);
 
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, [this] {
@@ -360,12 +368,27 @@ void MainWindow::openFilesMenu() {
 }
 
 bool MainWindow::restoreWindowState() {
-    const QByteArray geometry = windowSettings()->value(geometryKey).toByteArray();
+    const std::unique_ptr<QSettings> settings = windowSettings();
+    for (const auto& [key, arrangement] : outlineShareKeys) {
+        if (settings->contains(key)) {
+            _workArea->setOutlineShare(arrangement, settings->value(key).toDouble());
+        }
+    }
+    // The editor owns the flag: it is turned on the way the toggle turns it.
+    if (settings->value(viewportShownKey).toBool() != _editor->showViewport()) {
+        _editor->toggleViewport();
+    }
+    const QByteArray geometry = settings->value(geometryKey).toByteArray();
     return !geometry.isEmpty() && restoreGeometry(geometry);
 }
 
 void MainWindow::_saveWindowState() {
-    windowSettings()->setValue(geometryKey, saveGeometry());
+    const std::unique_ptr<QSettings> settings = windowSettings();
+    settings->setValue(geometryKey, saveGeometry());
+    settings->setValue(viewportShownKey, _editor->showViewport());
+    for (const auto& [key, arrangement] : outlineShareKeys) {
+        settings->setValue(key, _workArea->outlineShare(arrangement));
+    }
 }
 
 std::optional<QString> MainWindow::_droppableFile(const QMimeData* dragged) const {

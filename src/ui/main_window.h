@@ -61,7 +61,8 @@ public:
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override;
     QCoro::Task<> nextFrame() override;
 
-    // The size and place the window had when it last closed; false when none is remembered.
+    // The size and place the window had when it last closed, how its panels shared it and whether
+    // the viewport was shown; false when no size and place are remembered.
     bool restoreWindowState();
     // Opens the Files menu with its first entry active, as Alt+F and F10 do.
     void openFilesMenu();

@@ -1,9 +1,12 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <cmath>
 
@@ -24,6 +27,35 @@ QColor tone(const QColor& seed, double hueShift, double saturation, double light
 QString css(const QColor& color) {
     return color.name(QColor::HexArgb);
 }
+
+// A ring in the colour of the fill would vanish into it, so a filled button's focus ring goes
+// around the fill, in the margin the style sheet leaves for it; style sheets cannot draw that gap.
+class FocusRingStyle : public QProxyStyle {
+public:
+    static constexpr int filledMargin = 4;
+    static constexpr int filledRadius = 8;
+    static constexpr qreal ringWidth = 2;
+
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect || widget == nullptr ||
+            widget->objectName() != QLatin1String("filledButton")) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(Theme::scheme().primary, ringWidth));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = ringWidth / 2;
+        const qreal radius = filledRadius + filledMargin - inset;
+        painter->drawRoundedRect(QRectF(widget->rect()).adjusted(inset, inset, -inset, -inset),
+                                 radius, radius);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -51,7 +83,7 @@ const ColorScheme& Theme::scheme() {
 
 void Theme::apply(QApplication& app) {
     const ColorScheme& c = scheme();
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new FocusRingStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QPalette palette = app.style()->standardPalette();
     palette.setColor(QPalette::Window, QColor::fromRgba(pageBackground));
     palette.setColor(QPalette::Base, c.surface);
@@ -64,7 +96,8 @@ void Theme::apply(QApplication& app) {
     palette.setColor(QPalette::Link, c.primary);
     app.setPalette(palette);
 
-    app.setStyleSheet(QStringLiteral(R"(
+    app.setStyleSheet(
+        QStringLiteral(R"(
         QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
         QToolTip { color: white; background: #323232; border: none; padding: 4px 8px; }
         QScrollBar:vertical { width: 12px; background: transparent; margin: 2px 2px 8px 0; }
@@ -78,19 +111,22 @@ void Theme::apply(QApplication& app) {
         #topBar { background: %1; border-bottom: 1px solid %2; }
         #appTitle { font-size: 17px; font-weight: 600; color: %3; }
         #documentName { font-size: 12px; color: %4; }
-        QToolButton#filesButton, QPushButton#textButton {
+        QToolButton#filesButton, QPushButton#textButton, QDialogButtonBox QPushButton {
             padding: 6px 12px; border-radius: 8px; color: %3; border: 1px solid %2;
             background: transparent; font-weight: 600; }
-        QToolButton#filesButton:hover, QPushButton#textButton:hover { background: %5; }
-        QToolButton#filesButton:disabled, QPushButton#textButton:disabled { color: #9AA3A1; }
-        QToolButton#filesButton:focus, QPushButton#textButton:focus {
-            border: 2px solid %3; padding: 5px 11px; outline: none; }
+        QDialogButtonBox QPushButton { min-width: 56px; }
+        QToolButton#filesButton:hover, QPushButton#textButton:hover,
+        QDialogButtonBox QPushButton:hover { background: %5; }
+        QToolButton#filesButton:disabled, QPushButton#textButton:disabled,
+        QDialogButtonBox QPushButton:disabled { color: #9AA3A1; }
+        QToolButton#filesButton:focus, QPushButton#textButton:focus,
+        QDialogButtonBox QPushButton:focus { border: 2px solid %3; padding: 5px 11px; outline: none; }
         QToolButton#iconButton { border: none; border-radius: 18px; padding: 6px; }
         QToolButton#iconButton:hover { background: %5; }
         QToolButton#iconButton:focus { border: 2px solid %3; padding: 4px; }
         QPushButton#filledButton {
-            padding: 8px 20px; border-radius: 8px; color: %6; background: %3; border: none;
-            font-weight: 600; }
+            padding: 8px 20px; border-radius: %14px; color: %6; background: %3; border: none;
+            font-weight: 600; margin: %13px; }
         QPushButton#filledButton:hover { background: %7; }
         QPushButton#filledButton:disabled { background: #1F1C1B1F; color: #611C1B1F; }
         #card { background: %8; border: 1px solid %9; border-radius: 12px; }
@@ -124,12 +160,12 @@ void Theme::apply(QApplication& app) {
         QProgressBar { border: none; background: %5; border-radius: 3px; }
         QProgressBar::chunk { background: %3; border-radius: 3px; }
     )")
-                          .arg(css(c.surface), css(c.outline.lighter(160)), css(c.primary),
-                               css(c.secondary), css(c.primaryContainer), css(c.onPrimary),
-                               css(c.primary.lighter(120)), css(c.surface),
-                               css(c.outline.lighter(170)))
-                          .arg(css(c.errorContainer), css(c.onErrorContainer),
-                               css(c.primaryContainer.darker(110))));
+            .arg(css(c.surface), css(c.outline.lighter(160)), css(c.primary), css(c.secondary),
+                 css(c.primaryContainer), css(c.onPrimary), css(c.primary.lighter(120)),
+                 css(c.surface), css(c.outline.lighter(170)))
+            .arg(css(c.errorContainer), css(c.onErrorContainer),
+                 css(c.primaryContainer.darker(110)), QString::number(FocusRingStyle::filledMargin),
+                 QString::number(FocusRingStyle::filledRadius)));
 }
 
 } // namespace quirewell

@@ -101,8 +101,9 @@ void TopBar::setViewportToggle(bool enabled, bool showViewport) {
     _viewportToggle->setAccessibleName(tip);
     if (_viewportToggle->icon().isNull() || _shownIcon != showViewport) {
         _shownIcon = showViewport;
-        _viewportToggle->setIcon(Icons::icon(showViewport ? Icons::Kind::eyeOff : Icons::Kind::eye,
-                                             Theme::scheme().primary));
+        // A page, not the eye of the changes toggle beside it.
+        _viewportToggle->setIcon(Icons::icon(
+            showViewport ? Icons::Kind::pageOff : Icons::Kind::page, Theme::scheme().primary));
     }
 }
 

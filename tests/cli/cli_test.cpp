@@ -2,6 +2,7 @@
 #include "pdf/pdf_outline_service.h"
 
 #include "support/damaged_pdf.h"
+#include "support/licence_notice.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/raw_outline_pdf.h"
@@ -439,10 +440,11 @@ TEST_F(OutlineCommand, HelpGoesToStandardOutput) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(OutlineCommand, VersionIsTheProgramsOwn) {
+TEST_F(OutlineCommand, VersionIsTheProgramsOwnWithItsLicence) {
     const Result r = run({"--version"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "quirewell-outline " QUIREWELL_VERSION "\n");
+    EXPECT_EQ(r.out,
+              "quirewell-outline " QUIREWELL_VERSION "\n" + std::string(testing::licenceNotice));
     EXPECT_EQ(r.err, "");
 }
 

@@ -139,19 +139,24 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
     struct Case {
         std::optional<QString> path;
         std::optional<QByteArray> bytes;
+        std::optional<QString> displayName;
         const char* error;
     };
     load("book.pdf", book());
     const QByteArray loaded = *editor.pdfBytes();
+    // The message names the file that failed, not the document that stays open.
     const Case cases[] = {
-        {dir.filePath("notes.txt"), QByteArray("just some notes"),
-         "Could not load PDF: the file is not a PDF"},
-        {dir.filePath("missing.pdf"), std::nullopt, "Could not load PDF: cannot read "},
-        {std::nullopt, std::nullopt, "Could not load PDF: no file was given to load"},
+        {dir.filePath("notes.txt"), QByteArray("just some notes"), std::nullopt,
+         "Could not load notes.txt: the file is not a PDF"},
+        {dir.filePath("missing.pdf"), std::nullopt, std::nullopt,
+         "Could not load missing.pdf: cannot read "},
+        {std::nullopt, QByteArray("%PDF-1.7 cut short"), QStringLiteral("Mail attachment.pdf"),
+         "Could not load Mail attachment.pdf: "},
+        {std::nullopt, std::nullopt, std::nullopt, "Could not load PDF: no file was given to load"},
     };
     for (const auto& c : cases) {
         states.clear();
-        runTask(editor.loadPdfFromPathOrBytes(c.path, c.bytes));
+        runTask(editor.loadPdfFromPathOrBytes(c.path, c.bytes, c.displayName));
         ASSERT_TRUE(editor.errorMessage().has_value());
         EXPECT_TRUE(editor.errorMessage()->startsWith(c.error))
             << editor.errorMessage()->toStdString();

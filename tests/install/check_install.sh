@@ -42,6 +42,8 @@ closed=$(find "$prefix" -mindepth 1 -type d ! -perm 755)
 cmp -s "$source/data/$id.svg" "$prefix/$icon" || fail "the icon is not data/$id.svg"
 grep -qF "<release version=\"$version\" " "$prefix/$metainfo" ||
   fail "the metainfo has no release $version"
+grep -qF "<project_license>GPL-3.0-or-later</project_license>" "$prefix/$metainfo" ||
+  fail "the metainfo does not give the licence as GPL-3.0-or-later"
 
 # The installed command runs from its new place.
 "$prefix/bin/quirewell-outline" --help >/dev/null ||

@@ -5,6 +5,8 @@
 #include "store/outline_draft_store.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/dialogs/question_dialog.h"
 #include "ui/error_panel.h"
 #include "ui/file_menu_button.h"
 #include "ui/icons.h"
@@ -14,8 +16,10 @@
 #include "ui/top_bar.h"
 #include "ui/viewer/pdf_viewer.h"
 #include "ui/viewer/pdf_viewport_panel.h"
+#include "ui/work_area.h"
 
 #include "settling_window.h"
+#include "support/licence_notice.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/run_task.h"
@@ -35,6 +39,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -42,7 +47,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 
 namespace quirewell {
 namespace {
@@ -136,7 +144,11 @@ TEST_F(Desktop, VersionAndUsageFromTheCommandLine) {
         QString output;
         QString error;
     } cases[] = {
-        {{QStringLiteral("--version")}, 0, QStringLiteral("Quirewell " QUIREWELL_VERSION "\n"), {}},
+        {{QStringLiteral("--version")},
+         0,
+         QStringLiteral("Quirewell " QUIREWELL_VERSION "\n") +
+             QString::fromUtf8(testing::licenceNotice),
+         {}},
         {{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")},
          2,
          {},
@@ -243,7 +255,7 @@ TEST_F(Desktop, AFileDroppedOnTheWindowIsLoaded) {
     // What is not a PDF fails as it would from the open dialog.
     ASSERT_TRUE(drop(window.topBar(), {QUrl::fromLocalFile(notes)}));
     ASSERT_TRUE(waitUntil([&] { return window.editor().errorMessage().has_value(); }));
-    EXPECT_TRUE(window.editor().errorMessage()->startsWith("Could not load PDF: "))
+    EXPECT_TRUE(window.editor().errorMessage()->startsWith("Could not load notes.txt: "))
         << window.editor().errorMessage()->toStdString();
     EXPECT_EQ(window.editor().documentPath(), first);
 }
@@ -288,6 +300,62 @@ TEST_F(Desktop, TheWindowComesBackWhereItWasAndTheOpenDialogWhereTheLastFileWas)
     runTask(second.window().editor().loadPdf());
 }
 
+TEST_F(Desktop, TheViewportAndTheDividerComeBackAsTheyWere) {
+    const QString path = book(QStringLiteral("report.pdf"));
+    // Loads the book and waits for the viewer, if shown, to draw its first page.
+    const auto open = [&](MainWindow& window) {
+        window.show();
+        runTask(window.editor().loadPdfFromPathOrBytes(path));
+        return waitUntil([&] {
+            const PdfViewer* viewer = window.viewportPanel()->viewer();
+            return viewer == nullptr || viewer->isPageRendered(viewer->currentPage());
+        });
+    };
+    int outlineWidth = 0;
+    {
+        QuirewellApp first(*qApp);
+        MainWindow& window = first.window();
+        EXPECT_FALSE(window.editor().showViewport()) << "nothing remembered yet";
+        ASSERT_TRUE(open(window));
+        QTest::mouseClick(window.topBar()->viewportToggle(), Qt::LeftButton);
+        WorkArea* area = window.workArea();
+        ASSERT_TRUE(area->sideBySide());
+        const int even = area->outlinePanel()->width();
+        EXPECT_EQ(area->viewportPanel()->width(), even);
+
+        QSplitterHandle* divider = area->handle(1);
+        const QPoint grip = divider->rect().center();
+        QTest::mousePress(divider, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(divider, grip + QPoint(200, 0));
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, grip + QPoint(200, 0));
+        outlineWidth = area->outlinePanel()->width();
+        EXPECT_EQ(outlineWidth, even + 200);
+        EXPECT_EQ(area->viewportPanel()->width(), even - 200);
+
+        // A wider window keeps the share.
+        const double share = area->outlineShare(Qt::Horizontal);
+        window.resize(window.width() + 300, window.height());
+        QApplication::processEvents();
+        EXPECT_NEAR(double(area->outlinePanel()->width()) /
+                        (area->outlinePanel()->width() + area->viewportPanel()->width()),
+                    share, 0.002);
+        window.resize(window.width() - 300, window.height());
+        EXPECT_TRUE(window.close());
+    }
+    {
+        QuirewellApp second(*qApp);
+        MainWindow& window = second.window();
+        EXPECT_TRUE(window.editor().showViewport());
+        ASSERT_TRUE(open(window));
+        EXPECT_TRUE(window.viewportPanel()->isVisible());
+        EXPECT_EQ(window.workArea()->outlinePanel()->width(), outlineWidth);
+        QTest::mouseClick(window.topBar()->viewportToggle(), Qt::LeftButton);
+        EXPECT_TRUE(window.close());
+    }
+    QuirewellApp third(*qApp);
+    EXPECT_FALSE(third.window().editor().showViewport()) << "hidden when it last closed";
+}
+
 TEST_F(Desktop, AltFAndF10OpenTheFilesMenuOnItsFirstEntry) {
     MainWindow window;
     showActive(window);
@@ -321,7 +389,7 @@ TEST_F(Desktop, ScreenReadersHearThatFilesOpensAMenu) {
     menu->close();
 }
 
-TEST_F(Desktop, AboutNamesTheVersionAndTheLibrariesWithTheirLicences) {
+TEST_F(Desktop, AboutNamesTheVersionTheLicenceAndTheLibrariesWithTheirLicences) {
     MainWindow window;
     showActive(window);
     QTest::keyClick(&window, Qt::Key_F10);
@@ -341,6 +409,10 @@ TEST_F(Desktop, AboutNamesTheVersionAndTheLibrariesWithTheirLicences) {
         texts << label->text();
     }
     EXPECT_TRUE(texts.contains("Version " QUIREWELL_VERSION)) << texts.join(" | ").toStdString();
+    // The notice --version prints, in one paragraph.
+    EXPECT_TRUE(
+        texts.contains(QString::fromUtf8(testing::licenceNotice).trimmed().replace(u'\n', u' ')))
+        << texts.join(" | ").toStdString();
     const char* expected[][2] = {{"Qt", "GNU LGPL 3.0"},
                                  {"qpdf", "Apache License 2.0"},
                                  {"QCoro", "MIT License"},
@@ -377,6 +449,78 @@ TEST_F(Desktop, IconsAreDrawnForThePixelDensityOfTheScreen) {
     }
 }
 
+double luminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+           0.0722 * linear(qBlue(colour));
+}
+
+// The pixels of the control, as the window shows it, that its focus changes by a contrast of 3:1
+// at least: what a focus indicator needs to be seen. The focus comes from the other control, or
+// from none. -1 when the focus does not move as asked.
+int focusIndicatorArea(QWidget* control, QWidget* away) {
+    QWidget* window = control->window();
+    const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (away != nullptr) {
+        away->setFocus(Qt::TabFocusReason);
+    } else {
+        control->clearFocus();
+    }
+    const bool leftBefore = !control->hasFocus();
+    const QImage before = window->grab(place).toImage();
+    control->setFocus(Qt::TabFocusReason);
+    const QImage after = window->grab(place).toImage();
+    if (!leftBefore || !control->hasFocus()) {
+        return -1;
+    }
+    int area = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const double a = luminance(before.pixel(x, y));
+            const double b = luminance(after.pixel(x, y));
+            const double dark = std::min(a, b);
+            const double light = std::max(a, b);
+            area += (light + 0.05) / (dark + 0.05) >= 3 ? 1 : 0;
+        }
+    }
+    return area;
+}
+
+TEST_F(Desktop, EveryButtonOfTheDialogsShowsAFocusRing) {
+    const OutlineList items = testing::parseOutline("One @1\nTwo @2");
+    AddOutlineItemDialog add(items, 2);
+    QuestionDialog question({QStringLiteral("Revert to saved?"),
+                             QStringLiteral("Changes go."),
+                             {QStringLiteral("Revert"), QStringLiteral("Cancel")}});
+    AboutDialog about;
+    std::set<QString> styles;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&add, &question, &about}) {
+        showActive(*dialog);
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->isEnabled() &&
+                (button->focusPolicy() & Qt::TabFocus)) {
+                buttons << button;
+            }
+        }
+        for (QAbstractButton* button : buttons) {
+            QAbstractButton* away =
+                buttons.size() < 2 ? nullptr : buttons[button == buttons[0] ? 1 : 0];
+            // As much as a line of one pixel around the button, at the least.
+            EXPECT_GE(focusIndicatorArea(button, away), 2 * (button->width() + button->height()))
+                << dialog->windowTitle().toStdString() << ": " << button->objectName().toStdString()
+                << " " << button->text().toStdString();
+            styles.insert(button->objectName());
+        }
+        dialog->close();
+    }
+    // Filled, text and icon buttons, and those of a button box and the placement control.
+    EXPECT_EQ(styles, (std::set<QString>{"filledButton", "textButton", "iconButton", ""}));
+}
+
 TEST_F(Desktop, EveryControlShowsWhenItHasTheFocus) {
     const QString path = book(QStringLiteral("report.pdf"), "One @1\n  Inner @2\nTwo @3");
     MainWindow window;
@@ -399,21 +543,15 @@ TEST_F(Desktop, EveryControlShowsWhenItHasTheFocus) {
             !(control->focusPolicy() & Qt::TabFocus) || control == away) {
             continue;
         }
-        away->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(away->hasFocus());
-        const QImage before = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(control->hasFocus()) << control->metaObject()->className();
-        const QImage after = control->grab().toImage();
-        EXPECT_TRUE(before != after)
+        // As much as a line of one pixel around the control, at the least.
+        EXPECT_GE(focusIndicatorArea(control, away), 2 * (control->width() + control->height()))
             << control->metaObject()->className() << " " << control->objectName().toStdString()
             << " " << control->accessibleName().toStdString();
         ++checked;
     }
     // The Files button itself, against another control.
-    const QImage filesBefore = away->grab().toImage();
-    away->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(filesBefore != away->grab().toImage());
+    EXPECT_GE(focusIndicatorArea(away, window.topBar()->viewportToggle()),
+              2 * (away->width() + away->height()));
     EXPECT_GE(checked, 10) << "the toggles, the outline's header and rows, the viewer, the error";
 }
 

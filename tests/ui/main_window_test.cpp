@@ -5,7 +5,9 @@
 #include "ui/error_panel.h"
 #include "ui/main_window.h"
 #include "ui/message_bar.h"
+#include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
 #include "ui/save_progress_card.h"
 #include "ui/top_bar.h"
 #include "ui/viewer/pdf_viewer.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,15 +95,39 @@ TEST_F(Window, TopBarBeforeAndAfterLoading) {
     EXPECT_EQ(window.messageBar()->current(), "Loaded Book.pdf");
 }
 
+TEST_F(Window, TheViewportToggleLooksUnlikeTheChangesToggle) {
+    loadBook();
+    TopBar* bar = window.topBar();
+    const auto image = [](const QAbstractButton* button) {
+        return button->icon().pixmap(22, 22).toImage();
+    };
+    std::vector<std::pair<const char*, QImage>> seen;
+    for (const char* state : {"hidden", "shown"}) {
+        seen.emplace_back(state, image(bar->changesToggle()));
+        seen.emplace_back(state, image(bar->viewportToggle()));
+        editor().toggleShowChanges();
+        editor().toggleViewport();
+    }
+    // Each toggle tells its two states apart, and neither looks like the other in any state.
+    for (std::size_t a = 0; a < seen.size(); ++a) {
+        for (std::size_t b = a + 1; b < seen.size(); ++b) {
+            EXPECT_TRUE(seen[a].second != seen[b].second)
+                << (a % 2 ? "viewport " : "changes ") << seen[a].first << " looks like "
+                << (b % 2 ? "viewport " : "changes ") << seen[b].first;
+        }
+    }
+}
+
 TEST_F(Window, ErrorPanelCopyAndDismiss) {
     EXPECT_FALSE(window.errorPanel()->isVisible());
-    editor().showError(QStringLiteral("Could not load PDF: the file is not a PDF"));
+    editor().showError(QStringLiteral("Could not load notes.pdf: the file is not a PDF"));
     ASSERT_TRUE(window.errorPanel()->isVisible());
-    EXPECT_EQ(window.errorPanel()->message(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(window.errorPanel()->message(), "Could not load notes.pdf: the file is not a PDF");
     EXPECT_EQ(window.errorPanel()->copyButton()->toolTip(), "Copy error");
 
     QTest::mouseClick(window.errorPanel()->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Could not load notes.pdf: the file is not a PDF");
     EXPECT_FALSE(window.errorPanel()->isVisible());
     EXPECT_EQ(window.messageBar()->current(), "Copied error");
 
@@ -142,17 +169,62 @@ TEST_F(Window, PanelsSideBySideFrom920Pixels) {
             EXPECT_EQ(viewport.left() - outline.right() - 1, 16) << "side by side";
             EXPECT_EQ(viewport.top(), outline.top());
             EXPECT_EQ(viewport.width(), outline.width());
-            EXPECT_LE(width - 17 - viewport.right(), 1);
+            EXPECT_EQ(viewport.right(), width - 17) << "the panels fill the room";
         } else {
             EXPECT_EQ(viewport.top() - outline.bottom() - 1, 16) << "stacked";
             EXPECT_EQ(viewport.left(), outline.left());
-            EXPECT_EQ(viewport.height(), outline.height());
+            // Equal but for the odd pixel, which one of them takes.
+            EXPECT_LE(std::abs(viewport.height() - outline.height()), 1);
+            EXPECT_EQ(viewport.bottom(), area->height() - 17) << "the panels fill the room";
             EXPECT_EQ(viewport.width(), width - 32);
         }
     }
     editor().toggleViewport();
     EXPECT_FALSE(window.workArea()->viewportPanel()->isVisible());
     EXPECT_EQ(window.workArea()->outlinePanel()->width(), 920 - 32);
+}
+
+TEST_F(Window, AMessageLeavesTheLastRowInSightAndWithinReach) {
+    std::string tree;
+    for (int i = 1; i <= 30; ++i) {
+        tree += "Item " + std::to_string(i) + " @" + std::to_string(i) + "\n";
+    }
+    runTask(editor().loadPdfFromPathOrBytes(
+        std::nullopt, PdfBuilder().addPages(30).addOutline(tree).build(), QStringLiteral("a.pdf")));
+    OutlineListView* list = window.outlinePanel()->list();
+    MessageBar* bar = window.messageBar();
+    const auto onWindow = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    };
+    // The outline alone, then beside the viewport, where the bar stands over the rows' buttons.
+    for (const bool viewport : {false, true}) {
+        if (viewport) {
+            editor().toggleViewport();
+        }
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        window.showMessage(QStringLiteral("Saved a-rather-long-name-for-a-file.pdf"));
+        ASSERT_TRUE(bar->isVisible()) << viewport;
+        ASSERT_TRUE(onWindow(bar).intersects(onWindow(list))) << "the bar stands over the list";
+        OutlineRow* last = list->rowFor(editor().outline().back());
+        ASSERT_NE(last, nullptr);
+        int controls = 0;
+        for (QWidget* control : last->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::ClickFocus)) {
+                continue;
+            }
+            const QRect place = onWindow(control);
+            EXPECT_TRUE(onWindow(list->viewport()).contains(place)) << viewport;
+            EXPECT_FALSE(place.intersects(onWindow(bar))) << viewport;
+            const QWidget* hit = window.childAt(
+                window.mapFromGlobal(control->mapToGlobal(control->rect().center())));
+            EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << viewport;
+            ++controls;
+        }
+        EXPECT_EQ(controls, 5) << "the title and page fields and three buttons";
+    }
+    // Once the messages have gone, the list has its room back.
+    bar->hide();
+    EXPECT_EQ(list->viewport()->height(), list->height());
 }
 
 TEST_F(Window, ViewportStaysHiddenWithoutADocument) {
@@ -183,7 +255,7 @@ TEST_F(Window, BusyLayerSwallowsClicks) {
     gate.open();
     runTask(std::move(loading));
     EXPECT_FALSE(window.busyLayer()->isVisible());
-    EXPECT_EQ(editor().errorMessage(), "Could not load PDF: the file is not a PDF");
+    EXPECT_EQ(editor().errorMessage(), "Could not load notes.pdf: the file is not a PDF");
     QTest::mouseClick(window.childAt(where), Qt::LeftButton, {},
                       window.childAt(where)->mapFrom(&window, where));
     EXPECT_FALSE(editor().errorMessage().has_value());

@@ -17,11 +17,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -171,6 +174,27 @@ TEST_F(Panel, TitleFieldReportsEveryChangeUntrimmed) {
     // Enter moves on to the page field.
     QTest::keyClick(title, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), list()->rowFor(editor().outline()[0])->pageField());
+}
+
+TEST_F(Panel, TitlesInJapaneseShowInAnInstalledFontThatHasTheirGlyphs) {
+    ASSERT_FALSE(QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        << "no font with Japanese glyphs is installed (scripts/bootstrap installs one)";
+    const QString title = QStringLiteral("第1章 はじめに");
+    load(title.toStdString() + " @1");
+    QLineEdit* field = row(title)->titleField();
+    QTextLayout layout(field->text(), field->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes()) {
+            // Glyph 0 is the font's box for characters it lacks.
+            EXPECT_NE(glyph, 0U) << run.rawFont().familyName().toStdString();
+            ++glyphs;
+        }
+    }
+    EXPECT_EQ(glyphs, title.size());
 }
 
 // Records what is painted, in the window's coordinates.

@@ -73,6 +73,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
            "them in a new PDF."));
     description->setWordWrap(true);
     titles->addWidget(description);
+    // The notice --version prints, as one paragraph.
+    auto* licence = selectable(
+        QString::fromLatin1(buildInfo::licenceNotice).trimmed().replace(u'\n', u' '), "cardHint");
+    licence->setWordWrap(true);
+    titles->addWidget(licence);
     head->addLayout(titles, 1);
     column->addLayout(head);
 

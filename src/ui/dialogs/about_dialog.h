@@ -6,7 +6,8 @@
 
 namespace quirewell {
 
-// "About Quirewell": the version, what the program is for, and the libraries it is made with.
+// "About Quirewell": the version, what the program is for, its licence, and the libraries it
+// is made with.
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:

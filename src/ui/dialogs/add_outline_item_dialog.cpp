@@ -118,6 +118,7 @@ QString contentStyleSheet(const QColor& text) {
             border-top-right-radius: 20px; border-bottom-right-radius: 20px; }
         #placementSegments QToolButton:hover { background: %6; }
         #placementSegments QToolButton:checked { background: %7; color: %4; }
+        #placementSegments QToolButton:focus { border: 3px solid %4; padding: 0 4px; }
         #placementSegments QToolButton:checked:focus { background: %8; }
         #targetBox { border: 1px solid %10; border-radius: 8px; background: %3; }
         #targetBox QListView { border: none; background: transparent; }

@@ -597,6 +597,35 @@ void OutlineListView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     _updateScrollRange();
     _layoutRows();
+    _keepClear();
+}
+
+void OutlineListView::keepClearOf(QWidget* overlay) {
+    _overlay = overlay;
+    overlay->installEventFilter(this);
+    _keepClear();
+}
+
+void OutlineListView::_keepClear() {
+    // Room between the last row in sight and the overlay.
+    constexpr int clearance = 8;
+    int inset = 0;
+    if (_overlay && _overlay->isVisible()) {
+        const QRect cover(mapFrom(_overlay->parentWidget(), _overlay->pos()), _overlay->size());
+        if (cover.intersects(rect())) {
+            inset = std::clamp(height() - cover.top() + clearance, 0, height());
+        }
+    }
+    if (inset == _bottomInset) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    _bottomInset = inset;
+    setViewportMargins(0, 0, 0, inset);
+    if (atEnd) {
+        bar->setValue(bar->maximum());
+    }
 }
 
 void OutlineListView::scrollContentsBy(int, int dy) {

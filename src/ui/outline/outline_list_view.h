@@ -87,6 +87,9 @@ public:
     DragFeedback* dragFeedback() const;
     // The zone an acceptable drag hovers, if any.
     std::optional<std::size_t> hoveredZone() const;
+    // While the overlay (a child of an ancestor, such as the message bar) shows over the list,
+    // the rows end above it, and a list scrolled to its end stays there.
+    void keepClearOf(QWidget* overlay);
 
     // OutlineScrollTarget
     double viewportHeight() const override;
@@ -146,6 +149,7 @@ private:
     void _autoScroll();
     void _animateZones();
     void _focusChanged(QWidget* now);
+    void _keepClear();
 
     const OutlinePanelActions& _actions;
     Inputs _inputs;
@@ -174,6 +178,8 @@ private:
     QTimer _zoneTimer;
     QElapsedTimer _zoneClock;
     QVariantAnimation* _scrollAnimation;
+    QPointer<QWidget> _overlay;
+    int _bottomInset = 0;
 };
 
 } // namespace quirewell

@@ -37,6 +37,18 @@ std::optional<std::size_t> OutlineListView::hoveredZone() const {
 }
 
 bool OutlineListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _overlay) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            _keepClear();
+            break;
+        default:
+            break;
+        }
+    }
     if (_drag && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         _cancelDrag();
