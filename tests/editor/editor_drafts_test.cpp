@@ -606,15 +606,22 @@ TEST_F(EditorDrafts, ADocumentOpenedBeforeTheRestoreEndsWins) {
     const QString drafted = book("drafted.pdf");
     const QString chosen = book("chosen.pdf", "Mine @1");
     runTask(OutlineDraftStore::save(draft(drafted, "Drafted @1")));
-    editor.start();
-    open(chosen);
+    {
+        // Held, so that the restore cannot end before the document is opened.
+        testing::ThreadPoolGate gate;
+        editor.start();
+        auto opening = editor.loadPdfFromPathOrBytes(chosen);
+        gate.open();
+        runTask(std::move(opening));
+    }
     testing::settleStartedWork();
     EXPECT_EQ(editor.documentPath(), chosen);
     EXPECT_EQ(tree_(), canonicalOutline("Mine @1"));
     EXPECT_FALSE(editor.showDraftNotice());
     EXPECT_EQ(std::count(host.messages.begin(), host.messages.end(),
                          QStringLiteral("Recovered draft outline")),
-              0);
+              0)
+        << QStringList(host.messages.begin(), host.messages.end()).join(" | ").toStdString();
 }
 
 TEST_F(EditorDrafts, MissingRecentDocumentIsRemovedWithItsMessage) {
