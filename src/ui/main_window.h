@@ -56,8 +56,8 @@ public:
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override;
     QCoro::Task<> copyToClipboard(QString text) override;
-    QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
-                                                                           int pageCount) override;
+    QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) override;
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override;
     QCoro::Task<> nextFrame() override;
 

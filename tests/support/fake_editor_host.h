@@ -35,6 +35,7 @@ public:
     struct AddDialog {
         const OutlineList* items;
         int pageCount;
+        OutlineItemPtr selected;
     };
     std::vector<AddDialog> addDialogs;
     struct Menu {
@@ -96,9 +97,10 @@ public:
         clipboard = text;
         co_return;
     }
-    QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
-                                                                           int pageCount) override {
-        addDialogs.push_back({&items, pageCount});
+    QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount,
+                         OutlineItemPtr selected) override {
+        addDialogs.push_back({&items, pageCount, std::move(selected)});
         co_return next(addAnswers, "add outline item");
     }
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override {
