@@ -140,18 +140,28 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
         opening.password = std::move(opened->password);
-        const bool notice = draft && opening.unsaved;
-        _takeDocument(std::move(opening), notice);
-        repaint();
-        std::optional<QString> recordFailure;
-        if (path) {
-            recordFailure = co_await _recordRecentDocument(*path, read.pageCount);
+        std::optional<QString> failure;
+        // A draft that would load as clean holds nothing the file does not: it goes.
+        if (draft && !opening.unsaved) {
+            failure = co_await _removeDraft(*path);
             if (!self) {
                 co_return;
             }
+            draft.reset();
+        }
+        const bool notice = draft && opening.unsaved;
+        _takeDocument(std::move(opening), notice);
+        repaint();
+        if (path) {
+            std::optional<QString> recordFailure =
+                co_await _recordRecentDocument(*path, read.pageCount);
+            if (!self) {
+                co_return;
+            }
+            failure = failure ? failure : recordFailure;
         }
         _confirm((draft ? tr("Loaded draft for ") : tr("Loaded ")) + PathRules::baseName(name),
-                 recordFailure, warnings);
+                 failure, warnings);
     } catch (const std::exception& e) {
         if (self) {
             showError(QStringLiteral("Could not load PDF: ") + QString::fromUtf8(e.what()));

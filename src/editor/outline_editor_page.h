@@ -244,6 +244,8 @@ private:
     QCoro::Task<bool> _draftWritesEnded();
     // Writes the current document's draft now, before another is opened or the program ends.
     QCoro::Task<bool> _persistCurrentDraftIfNeeded();
+    // Deletes the document's draft. Never throws: gives the failure, for the caller to show.
+    QCoro::Task<std::optional<QString>> _removeDraft(QString path);
     QCoro::Task<> _restoreDraft();
     // What the user must know of the draft files read: each damaged one (set aside), and one of
     // another version when it is the draft of `path` (or of any document, without a path).

@@ -346,21 +346,49 @@ TEST_F(EditorDrafts, ARecentListThatCannotBeWrittenIsSaid) {
         << editor.errorMessage()->toStdString();
 }
 
-TEST_F(EditorDrafts, ADraftEqualToTheFileLoadsCleanUnlessItKeepsTheOldOutline) {
+// A draft that would load as clean (the file's outline, and the option to replace it) holds
+// nothing the file does not: it is removed, when its document is opened and at start, and the
+// document opens as it is. One that keeps the old outline is a change, and is applied.
+TEST_F(EditorDrafts, ADraftEqualToTheFileIsRemovedUnlessItKeepsTheOldOutline) {
+    const QString other = book("other.pdf");
     struct Case {
         bool replace;
-        bool unsaved;
+        const char* opened;  // the message when its document is opened
+        const char* started; // the message at start
     };
-    for (const Case c : {Case{true, false}, Case{false, true}}) {
-        const QString path = book(c.replace ? "same.pdf" : "appending.pdf");
-        runTask(OutlineDraftStore::save(draft(path, "One @1\nTwo @2", c.replace)));
-        host.messages.clear();
-        open(path);
-        EXPECT_EQ(host.messages.back(), "Loaded draft for " + QFileInfo(path).fileName());
-        EXPECT_EQ(editor.hasUnsavedChanges(), c.unsaved);
-        EXPECT_EQ(editor.showDraftNotice(), c.unsaved);
-        EXPECT_EQ(editor.replaceExistingOutlines(), c.replace) << "the draft's option";
-        EXPECT_EQ(editor.draftChanges().summary(), "No outline differences detected.");
+    const Case cases[] = {
+        {true, "Loaded same.pdf", "Loaded same.pdf"},
+        {false, "Loaded draft for same.pdf", "Recovered draft outline"},
+    };
+    for (const Case& c : cases) {
+        for (const bool atStart : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.replace) + (atStart ? " at start" : " opened"));
+            QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+            const QString path = book("same.pdf");
+            OutlineDraft older = draft(other, "Other @1");
+            older.savedAt = QDateTime::currentDateTime().addSecs(-60);
+            runTask(OutlineDraftStore::save(older));
+            runTask(OutlineDraftStore::save(draft(path, "One @1\nTwo @2", c.replace)));
+            testing::FakeEditorHost fresh;
+            OutlineEditorPage opening(fresh);
+            if (atStart) {
+                opening.start();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.messages.empty(); }, 5000));
+                testing::settleStartedWork();
+            } else {
+                runTask(opening.loadPdfFromPathOrBytes(path));
+            }
+            EXPECT_EQ(opening.documentPath(), path);
+            EXPECT_EQ(fresh.messages, std::vector<QString>{atStart ? c.started : c.opened});
+            EXPECT_FALSE(opening.errorMessage().has_value());
+            EXPECT_EQ(testing::printOutline(opening.outline()), canonicalOutline("One @1\nTwo @2"));
+            EXPECT_EQ(opening.hasUnsavedChanges(), !c.replace);
+            EXPECT_EQ(opening.showDraftNotice(), !c.replace);
+            EXPECT_EQ(opening.replaceExistingOutlines(), c.replace);
+            EXPECT_EQ(draftOf(path).has_value(), !c.replace);
+            EXPECT_EQ(QFile::exists(OutlineDraftStore::fileForPath(path)), !c.replace);
+            EXPECT_TRUE(draftOf(other).has_value()) << "another document's draft stays";
+        }
     }
 }
 
