@@ -175,9 +175,8 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
 
 QCoro::Task<std::optional<OutlineEditorPage::ReadDocument>>
 OutlineEditorPage::_readAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes,
-                                       QString name) {
+                                       QString name, std::string password) {
     QPointer<OutlineEditorPage> self(this);
-    std::string password;
     while (true) {
         // No co_await inside a handler: the question is asked after it.
         std::optional<bool> wrongBefore;

@@ -392,6 +392,105 @@ TEST_F(EditorDrafts, ADraftEqualToTheFileIsRemovedUnlessItKeepsTheOldOutline) {
     }
 }
 
+// The ways back to the file as it is saved: each asks first, and going back leaves no draft, not
+// even one whose write was still to come; a refusal changes nothing.
+TEST_F(EditorDrafts, DiscardingTheDraftOrRevertingGoesBackToTheFile) {
+    const QString other = book("other.pdf");
+    struct Case {
+        bool discard; // the notice's "Discard draft", else "Revert to saved"
+        std::optional<QString> answer;
+        const char* message; // nullptr: refused
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("Discard draft"), "Discarded the draft of a.pdf"},
+        {true, QStringLiteral("Cancel"), nullptr},
+        {true, std::nullopt, nullptr},
+        {false, QStringLiteral("Revert"), "Reverted to the saved a.pdf"},
+        {false, QStringLiteral("Cancel"), nullptr},
+        {false, std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.discard) + " " + c.answer.value_or("closed").toStdString());
+        QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+        const QString path = book("a.pdf");
+        runTask(OutlineDraftStore::save(draft(other, "Other @1")));
+        runTask(OutlineDraftStore::save(draft(path, "One @1\nEdited @2\nNew @3")));
+        testing::FakeEditorHost asked;
+        OutlineEditorPage opened(asked);
+        runTask(opened.loadPdfFromPathOrBytes(path));
+        ASSERT_TRUE(opened.showDraftNotice());
+        ASSERT_TRUE(opened.canRevert());
+        opened.updateTitle(opened.outline()[0], QStringLiteral("Also edited"));
+        auto* delay = opened.findChild<QTimer*>(QStringLiteral("draftDelay"));
+        ASSERT_TRUE(delay != nullptr && delay->isActive());
+        asked.messages.clear();
+        asked.questionAnswers.push_back(c.answer);
+        runTask(c.discard ? opened.discardDraft()
+                          : opened.handleFileMenuSelection(FileMenuAction::revert));
+        testing::settleStartedWork();
+
+        ASSERT_EQ(asked.questions.size(), 1U);
+        EXPECT_EQ(asked.questions[0].answers,
+                  (QStringList{c.discard ? "Discard draft" : "Revert", "Cancel"}));
+        EXPECT_TRUE(asked.questions[0].text.contains("a.pdf"));
+        const bool back = c.message != nullptr;
+        EXPECT_EQ(
+            testing::printOutline(opened.outline()),
+            canonicalOutline(back ? "One @1\nTwo @2" : "\"Also edited\" @1\nEdited @2\nNew @3"));
+        EXPECT_EQ(opened.hasUnsavedChanges(), !back);
+        EXPECT_EQ(opened.showDraftNotice(), !back);
+        EXPECT_EQ(opened.draftChanges().total(), back ? 0 : 3);
+        EXPECT_EQ(delay->isActive(), !back) << "the draft write still to come";
+        EXPECT_EQ(draftOf(path).has_value(), !back);
+        EXPECT_TRUE(draftOf(other).has_value()) << "another document's draft stays";
+        EXPECT_EQ(asked.messages, back ? std::vector<QString>{c.message} : std::vector<QString>{});
+        EXPECT_FALSE(opened.errorMessage().has_value());
+        EXPECT_FALSE(opened.isLoading());
+    }
+}
+
+// Without changes, "Revert to saved" reads the file again at once: what another program wrote
+// there since is shown. A document not read from a file has none to go back to.
+TEST_F(EditorDrafts, RevertingWithoutChangesReadsTheFileAgainWithoutAsking) {
+    load("Bytes @1");
+    EXPECT_FALSE(editor.canRevert());
+    runTask(editor.handleFileMenuSelection(FileMenuAction::revert));
+    EXPECT_EQ(tree_(), canonicalOutline("Bytes @1"));
+
+    const QString path = book("a.pdf");
+    open(path);
+    write("a.pdf", PdfBuilder().addPages(5).addOutline("Rewritten @5").build());
+    host.messages.clear();
+    runTask(editor.handleFileMenuSelection(FileMenuAction::revert));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(tree_(), canonicalOutline("Rewritten @5"));
+    EXPECT_EQ(editor.pageCount(), 5);
+    EXPECT_EQ(host.messages, std::vector<QString>{"Reverted to the saved a.pdf"});
+}
+
+// A file that cannot be read again leaves everything as it was, the draft on disk too.
+TEST_F(EditorDrafts, AWayBackThatCannotReadTheFileChangesNothing) {
+    for (const bool discard : {true, false}) {
+        const QString path = book("a.pdf");
+        runTask(OutlineDraftStore::save(draft(path, "Drafted @1")));
+        testing::FakeEditorHost asked;
+        OutlineEditorPage opened(asked);
+        runTask(opened.loadPdfFromPathOrBytes(path));
+        QFile::remove(path);
+        asked.questionAnswers.push_back(discard ? "Discard draft" : "Revert");
+        runTask(discard ? opened.discardDraft() : opened.revertToSaved());
+        ASSERT_TRUE(opened.errorMessage().has_value());
+        EXPECT_TRUE(opened.errorMessage()->startsWith(discard ? "Could not discard draft: "
+                                                              : "Could not revert: "))
+            << opened.errorMessage()->toStdString();
+        EXPECT_EQ(testing::printOutline(opened.outline()), canonicalOutline("Drafted @1"));
+        EXPECT_TRUE(opened.hasUnsavedChanges());
+        EXPECT_TRUE(opened.showDraftNotice());
+        EXPECT_TRUE(draftOf(path).has_value());
+        EXPECT_FALSE(opened.isLoading());
+    }
+}
+
 TEST_F(EditorDrafts, RevertingByHandHidesTheMarkersButStaysUnsaved) {
     open(book("a.pdf"));
     editor.updateTitle(editor.outline()[0], QStringLiteral("Other"));
