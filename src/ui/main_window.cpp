@@ -411,8 +411,9 @@ MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount, Outlin
     return AddOutlineItemDialog::ask(this, items, pageCount, std::move(selected));
 }
 
-QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries) {
-    return SelectionMenu::choose(this, at, std::move(entries));
+QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                                     MenuLevel level) {
+    return SelectionMenu::choose(this, at, std::move(entries), level);
 }
 
 QCoro::Task<> MainWindow::nextFrame() {

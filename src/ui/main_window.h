@@ -58,7 +58,8 @@ public:
     QCoro::Task<> copyToClipboard(QString text) override;
     QCoro::Task<std::optional<AddOutlineItemRequest>>
     askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) override;
-    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override;
+    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                             MenuLevel level) override;
     QCoro::Task<> nextFrame() override;
 
     // The size and place the window had when it last closed; false when none is remembered.

@@ -41,6 +41,7 @@ public:
     struct Menu {
         QPoint at;
         std::vector<MenuEntry> entries;
+        MenuLevel level;
         // The texts, "---" for a divider and "text >" for an entry that opens a menu.
         QStringList texts() const {
             QStringList list;
@@ -103,8 +104,9 @@ public:
         addDialogs.push_back({&items, pageCount, std::move(selected)});
         co_return next(addAnswers, "add outline item");
     }
-    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override {
-        menus.push_back({at, entries});
+    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                             MenuLevel level) override {
+        menus.push_back({at, entries, level});
         const std::optional<QString> choice = next(menuAnswers, "menu");
         if (!choice) {
             co_return std::nullopt;
