@@ -640,6 +640,15 @@ TEST_F(EditorDrafts, AProtectedPdfAsksForItsPasswordAndStaysProtected) {
     EXPECT_EQ(editor.documentPath(), saved);
     EXPECT_FALSE(editor.errorMessage().has_value());
     EXPECT_FALSE(editor.isLoading());
+
+    // Reverting reads the file again with the password it was opened with.
+    const std::size_t asked = host.passwordQuestions.size();
+    host.questionAnswers.push_back(QStringLiteral("Revert"));
+    runTask(editor.revertToSaved());
+    EXPECT_EQ(host.passwordQuestions.size(), asked);
+    EXPECT_EQ(tree_(), canonicalOutline("Uno @1"));
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_EQ(editor.pdfPassword(), "sesame");
 }
 
 TEST_F(EditorDrafts, StartUpRestoresTheNewestDraft) {
