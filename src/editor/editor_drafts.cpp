@@ -121,6 +121,21 @@ QCoro::Task<bool> OutlineEditorPage::_persistCurrentDraftIfNeeded() {
     co_return co_await _draftWritesEnded();
 }
 
+QCoro::Task<std::optional<QString>> OutlineEditorPage::_removeDraft(QString path) {
+    QPointer<OutlineEditorPage> self(this);
+    std::vector<DraftProblem> problems;
+    std::optional<QString> failure;
+    try {
+        problems = co_await OutlineDraftStore::remove(path);
+    } catch (const std::exception& e) {
+        failure = QStringLiteral("Could not remove draft: ") + QString::fromUtf8(e.what());
+    }
+    if (self) {
+        _reportDraftProblems(problems, path);
+    }
+    co_return failure;
+}
+
 void OutlineEditorPage::_reportDraftProblems(const std::vector<DraftProblem>& problems,
                                              const std::optional<QString>& path) {
     for (const DraftProblem& problem : problems) {
@@ -206,14 +221,24 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         Opening opening = _opening(std::move(read.bytes), path, pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
         opening.password = std::move(opened->password);
-        _takeDocument(std::move(opening), draft.has_value());
+        bool restored = draft.has_value();
+        std::optional<QString> failure;
+        // A draft that would load as clean holds nothing the file does not: it goes.
+        if (draft && !opening.unsaved) {
+            failure = co_await _removeDraft(path);
+            if (!self || _loadsBegun != loadsBefore) {
+                co_return;
+            }
+            restored = false;
+        }
+        _takeDocument(std::move(opening), restored);
         repaint();
         const std::optional<QString> recordFailure =
             co_await _recordRecentDocument(path, pageCount);
         if (self) {
-            _confirm(draft ? tr("Recovered draft outline")
-                           : tr("Loaded ") + PathRules::baseName(path),
-                     recordFailure, warnings);
+            _confirm(restored ? tr("Recovered draft outline")
+                              : tr("Loaded ") + PathRules::baseName(path),
+                     failure ? failure : recordFailure, warnings);
         }
     } catch (const std::exception& e) {
         if (self && _loadsBegun == loadsBefore) {

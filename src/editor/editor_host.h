@@ -32,6 +32,10 @@ struct MenuEntry {
     bool divider = false;   // a line, not an entry
 };
 
+// Whether a menu opens on its own or from the entry of the menu before (`MenuEntry::opensMenu`),
+// as a submenu that the key back towards that menu closes.
+enum class MenuLevel { top, submenu };
+
 // Everything the editor asks of the desktop. The main window answers with real widgets; editor
 // tests answer with a script.
 class EditorHost {
@@ -58,13 +62,15 @@ public:
     virtual QCoro::Task<std::optional<PendingExitAction>> askAboutUnsavedChanges() = 0;
     // Puts plain text on the clipboard; done once the clipboard holds it.
     virtual QCoro::Task<> copyToClipboard(QString text) = 0;
-    // The add-item dialog over the outline and page count given. None when it closes without
-    // a request.
+    // The add-item dialog over the outline and page count given; `selected`, the row selected
+    // in the outline (or none), is the target it offers first. None when it closes without a
+    // request.
     virtual QCoro::Task<std::optional<AddOutlineItemRequest>>
-    askForNewOutlineItem(const OutlineList& items, int pageCount) = 0;
+    askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) = 0;
     // A pop-up menu at the position, in the window's coordinates; the value of the chosen entry,
     // none when it is dismissed.
-    virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) = 0;
+    virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                                     MenuLevel level) = 0;
     // The password that opens the named document; `wrongBefore` when the last one given did
     // not. None when the user gives up.
     virtual QCoro::Task<std::optional<QString>> askForPassword(QString documentName,

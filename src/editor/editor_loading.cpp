@@ -143,18 +143,28 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
         opening.password = std::move(opened->password);
-        const bool notice = draft && opening.unsaved;
-        _takeDocument(std::move(opening), notice);
-        repaint();
-        std::optional<QString> recordFailure;
-        if (path) {
-            recordFailure = co_await _recordRecentDocument(*path, read.pageCount);
+        std::optional<QString> failure;
+        // A draft that would load as clean holds nothing the file does not: it goes.
+        if (draft && !opening.unsaved) {
+            failure = co_await _removeDraft(*path);
             if (!self) {
                 co_return;
             }
+            draft.reset();
+        }
+        const bool notice = draft && opening.unsaved;
+        _takeDocument(std::move(opening), notice);
+        repaint();
+        if (path) {
+            std::optional<QString> recordFailure =
+                co_await _recordRecentDocument(*path, read.pageCount);
+            if (!self) {
+                co_return;
+            }
+            failure = failure ? failure : recordFailure;
         }
         _confirm((draft ? tr("Loaded draft for ") : tr("Loaded ")) + PathRules::baseName(name),
-                 recordFailure, warnings);
+                 failure, warnings);
     } catch (const std::exception& e) {
         if (self) {
             // Names the file that failed: the document still open is not the one at fault.
@@ -171,9 +181,8 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
 
 QCoro::Task<std::optional<OutlineEditorPage::ReadDocument>>
 OutlineEditorPage::_readAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes,
-                                       QString name) {
+                                       QString name, std::string password) {
     QPointer<OutlineEditorPage> self(this);
-    std::string password;
     while (true) {
         // No co_await inside a handler: the question is asked after it.
         std::optional<bool> wrongBefore;

@@ -223,7 +223,7 @@ QCoro::Task<> OutlineEditorPage::openAddItemDialog() {
     }
     QPointer<OutlineEditorPage> self(this);
     const std::optional<AddOutlineItemRequest> request =
-        co_await _host.askForNewOutlineItem(_outline, _pageCount);
+        co_await _host.askForNewOutlineItem(_outline, _pageCount, _selectedItem);
     if (self && request) {
         _addItemFromRequest(*request);
     }

@@ -64,7 +64,8 @@ QCoro::Task<> OutlineEditorPage::showPdfSelectionMenu(QPoint at) {
             placementEntry(itemSelected ? tr("Add after selected") : tr("Add to outline"),
                            AddItemPlacement::after));
         firstEntries.push_back(elsewhereEntry());
-        const std::optional<int> first = co_await _host.showMenu(at, std::move(firstEntries));
+        const std::optional<int> first =
+            co_await _host.showMenu(at, std::move(firstEntries), MenuLevel::top);
         if (!self) {
             co_return;
         }
@@ -81,8 +82,8 @@ QCoro::Task<> OutlineEditorPage::showPdfSelectionMenu(QPoint at) {
             }
             entries.push_back(placementEntry(tr("Add to top"), AddItemPlacement::top));
             entries.push_back(placementEntry(tr("Add to bottom"), AddItemPlacement::bottom));
-            const std::optional<int> second =
-                co_await _host.showMenu(at + QPoint(120, 0), std::move(entries));
+            const std::optional<int> second = co_await _host.showMenu(
+                at + QPoint(120, 0), std::move(entries), MenuLevel::submenu);
             if (!self) {
                 co_return;
             }

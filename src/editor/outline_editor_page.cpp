@@ -85,6 +85,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
     case FileMenuAction::save:
         co_await savePdf();
         break;
+    case FileMenuAction::revert:
+        co_await revertToSaved();
+        break;
     case FileMenuAction::toggleReplaceExisting:
         _replaceExistingOutlines = !_replaceExistingOutlines;
         repaint();

@@ -35,6 +35,7 @@ class EditorHost;
 enum class FileMenuAction {
     load,
     save,
+    revert,
     toggleReplaceExisting,
     toggleViewport,
     showShortcuts,
@@ -144,6 +145,14 @@ public:
     void toggleShowChanges();
     // The recovered-draft notice's close button.
     void dismissDraftNotice();
+    // The recovered-draft notice's "Discard draft": after asking, opens the file as it is and
+    // removes the draft.
+    QCoro::Task<> discardDraft();
+    // "Revert to saved": reads the document's file again, dropping the edits and the draft;
+    // asks first when there are unsaved changes.
+    QCoro::Task<> revertToSaved();
+    // Whether the document was read from a file at its path, which can be read again.
+    bool canRevert() const { return _pdfBytes && _documentFile; }
 
     // Tree operations. Each change of the outline is one step of the undo history. Lists passed in
     // are lists of the edited outline (the outline itself or an item's children), as the outline
@@ -252,6 +261,8 @@ private:
     QCoro::Task<bool> _draftWritesEnded();
     // Writes the current document's draft now, before another is opened or the program ends.
     QCoro::Task<bool> _persistCurrentDraftIfNeeded();
+    // Deletes the document's draft. Never throws: gives the failure, for the caller to show.
+    QCoro::Task<std::optional<QString>> _removeDraft(QString path);
     QCoro::Task<> _restoreDraft();
     // What the user must know of the draft files read: each damaged one (set aside), and one of
     // another version when it is the draft of `path` (or of any document, without a path).
@@ -263,14 +274,20 @@ private:
                                                             QString path, int pageCount);
     // Refuses, with a message, when a load or a save runs.
     bool _refuseWhileBusy();
-    // Reads a PDF, asking for its password for as long as it needs one; none when the user
-    // gives up. Other failures are thrown.
+    // Reads a PDF, with the password given first and then asking for one for as long as it
+    // needs one; none when the user gives up. Other failures are thrown.
     struct ReadDocument {
         DocumentReader::Document document;
         std::string password;
     };
-    QCoro::Task<std::optional<ReadDocument>>
-    _readAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes, QString name);
+    QCoro::Task<std::optional<ReadDocument>> _readAskingPassword(std::optional<QString> path,
+                                                                 std::optional<QByteArray> bytes,
+                                                                 QString name,
+                                                                 std::string password = {});
+    // Reads the document's file again and makes it the document as it is, its draft removed;
+    // `done` is the confirmation. Nothing changes when the file cannot be read or the draft
+    // cannot be removed: the failure is shown after `failurePrefix`.
+    QCoro::Task<> _reopenWithoutDraft(QString done, QString failurePrefix);
 
     // Recent documents. Loading reports its own failure; recording gives it back, for the
     // caller to show after its own confirmation, which would otherwise wipe it at once.

@@ -6,11 +6,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace quirewell {
 
-DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, QWidget* parent)
+DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, std::function<void()> onDiscard,
+                                   QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("draftNotice"));
     setAccessibleName(tr("Recovered draft"));
@@ -28,7 +30,12 @@ DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, QWidget* par
     _text->setMinimumWidth(0);
     _text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    // Given its parent by the layout, after the text: screen readers read children in order.
+    // Given their parent by the layout, after the text: screen readers read children in order.
+    _discard = new QPushButton(tr("Discard draft"));
+    _discard->setObjectName(QStringLiteral("textButton"));
+    _discard->setToolTip(tr("Open the file as it is saved and remove the draft"));
+    connect(_discard, &QPushButton::clicked, this,
+            [onDiscard = std::move(onDiscard)] { onDiscard(); });
     _dismiss = new QToolButton;
     _dismiss->setObjectName(QStringLiteral("iconButton"));
     _dismiss->setIcon(Icons::icon(Icons::Kind::close, content));
@@ -40,7 +47,9 @@ DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, QWidget* par
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(12);
     row->addWidget(_text, 1, Qt::AlignVCenter);
-    row->addSpacing(8);
+    row->addSpacing(12);
+    row->addWidget(_discard, 0, Qt::AlignVCenter);
+    row->addSpacing(4);
     row->addWidget(_dismiss, 0, Qt::AlignVCenter);
 }
 

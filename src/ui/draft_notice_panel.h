@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace quirewell {
@@ -12,18 +13,21 @@ namespace quirewell {
 class DraftChangeSet;
 
 // The band that tells the user a recovered draft was loaded and how it differs from the
-// document, with a button that dismisses it.
+// document, with a button that discards the draft and one that dismisses the band.
 class DraftNoticePanel : public QFrame {
     Q_OBJECT
 public:
-    explicit DraftNoticePanel(std::function<void()> onDismiss, QWidget* parent = nullptr);
+    DraftNoticePanel(std::function<void()> onDismiss, std::function<void()> onDiscard,
+                     QWidget* parent = nullptr);
 
     void setChanges(const DraftChangeSet& changes);
     QString text() const;
+    QPushButton* discardButton() const { return _discard; }
     QToolButton* dismissButton() const { return _dismiss; }
 
 private:
     QLabel* _text;
+    QPushButton* _discard;
     QToolButton* _dismiss;
 };
 

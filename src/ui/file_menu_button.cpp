@@ -80,6 +80,8 @@ QMenu* FileMenuButton::openMenu() {
         ->setIcon(Icons::icon(Icons::Kind::folderOpen, iconColor));
     add(tr("Save PDF"), FileMenuAction::save, _inputs.hasDocument)
         ->setIcon(Icons::icon(Icons::Kind::saveAs, iconColor));
+    add(tr("Revert to saved"), FileMenuAction::revert, _inputs.canRevert)
+        ->setIcon(Icons::icon(Icons::Kind::undo, iconColor));
     menu->addSeparator();
     QAction* replace = add(tr("Replace existing outline"), FileMenuAction::toggleReplaceExisting,
                            _inputs.hasDocument);

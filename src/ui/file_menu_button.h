@@ -26,6 +26,7 @@ public:
     struct Inputs {
         bool enabled = true;
         bool hasDocument = false;
+        bool canRevert = false; // the document was read from a file at its path
         bool showViewport = false;
         bool replaceExistingOutlines = true;
         std::vector<RecentDocument> recentDocuments; // newest first

@@ -118,7 +118,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _errorPanel = new ErrorPanel([this] { auto copying = _editor->copyError(); },
                                  [this] { _editor->dismissError(); });
     auto* errorSlot = new ViewSlot(tr("the error panel"), _errorPanel);
-    _draftNotice = new DraftNoticePanel([this] { _editor->dismissDraftNotice(); });
+    _draftNotice = new DraftNoticePanel([this] { _editor->dismissDraftNotice(); },
+                                        [this] { auto discarding = _editor->discardDraft(); });
     auto* draftSlot = new ViewSlot(tr("the recovered-draft notice"), _draftNotice);
     _outlinePanel = new OutlinePanel(outlineActions());
     _outlinePanel->setScrollController(_editor->outlineScrollController());
@@ -198,7 +199,7 @@ void MainWindow::refresh() {
                                                   : tr("No PDF loaded"));
         _topBar->setChangesToggle(!e.isLoading() && e.draftChanges().total() >= 1, e.showChanges());
         _topBar->setViewportToggle(e.pdfBytes().has_value(), e.showViewport());
-        _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(),
+        _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(), e.canRevert(),
                                            e.showViewport(), e.replaceExistingOutlines(),
                                            e.recentDocuments()});
     });
@@ -441,12 +442,13 @@ QCoro::Task<> MainWindow::copyToClipboard(QString text) {
 }
 
 QCoro::Task<std::optional<AddOutlineItemRequest>>
-MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount) {
-    return AddOutlineItemDialog::ask(this, items, pageCount);
+MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) {
+    return AddOutlineItemDialog::ask(this, items, pageCount, std::move(selected));
 }
 
-QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries) {
-    return SelectionMenu::choose(this, at, std::move(entries));
+QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                                     MenuLevel level) {
+    return SelectionMenu::choose(this, at, std::move(entries), level);
 }
 
 QCoro::Task<> MainWindow::nextFrame() {

@@ -56,9 +56,10 @@ public:
     QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                        bool wrongBefore) override;
     QCoro::Task<> copyToClipboard(QString text) override;
-    QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
-                                                                           int pageCount) override;
-    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override;
+    QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) override;
+    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                             MenuLevel level) override;
     QCoro::Task<> nextFrame() override;
 
     // The size and place the window had when it last closed, how its panels shared it and whether

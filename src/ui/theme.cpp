@@ -150,7 +150,8 @@ void Theme::apply(QApplication& app) {
         #errorText { color: %11; }
         #draftNotice { background: %5; }
         #draftNoticeText { color: %3; }
-        #draftNotice QToolButton#iconButton:hover { background: %12; }
+        #draftNotice QToolButton#iconButton:hover,
+        #draftNotice QPushButton#textButton:hover { background: %12; }
         QMenu { background: %8; border: 1px solid %9; border-radius: 8px; padding: 6px 0; }
         QMenu::item { padding: 7px 24px 7px 12px; }
         QMenu::icon { padding-left: 12px; }

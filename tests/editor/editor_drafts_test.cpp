@@ -348,21 +348,148 @@ TEST_F(EditorDrafts, ARecentListThatCannotBeWrittenIsSaid) {
         << editor.errorMessage()->toStdString();
 }
 
-TEST_F(EditorDrafts, ADraftEqualToTheFileLoadsCleanUnlessItKeepsTheOldOutline) {
+// A draft that would load as clean (the file's outline, and the option to replace it) holds
+// nothing the file does not: it is removed, when its document is opened and at start, and the
+// document opens as it is. One that keeps the old outline is a change, and is applied.
+TEST_F(EditorDrafts, ADraftEqualToTheFileIsRemovedUnlessItKeepsTheOldOutline) {
+    const QString other = book("other.pdf");
     struct Case {
         bool replace;
-        bool unsaved;
+        const char* opened;  // the message when its document is opened
+        const char* started; // the message at start
     };
-    for (const Case c : {Case{true, false}, Case{false, true}}) {
-        const QString path = book(c.replace ? "same.pdf" : "appending.pdf");
-        runTask(OutlineDraftStore::save(draft(path, "One @1\nTwo @2", c.replace)));
-        host.messages.clear();
-        open(path);
-        EXPECT_EQ(host.messages.back(), "Loaded draft for " + QFileInfo(path).fileName());
-        EXPECT_EQ(editor.hasUnsavedChanges(), c.unsaved);
-        EXPECT_EQ(editor.showDraftNotice(), c.unsaved);
-        EXPECT_EQ(editor.replaceExistingOutlines(), c.replace) << "the draft's option";
-        EXPECT_EQ(editor.draftChanges().summary(), "No outline differences detected.");
+    const Case cases[] = {
+        {true, "Loaded same.pdf", "Loaded same.pdf"},
+        {false, "Loaded draft for same.pdf", "Recovered draft outline"},
+    };
+    for (const Case& c : cases) {
+        for (const bool atStart : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.replace) + (atStart ? " at start" : " opened"));
+            QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+            const QString path = book("same.pdf");
+            OutlineDraft older = draft(other, "Other @1");
+            older.savedAt = QDateTime::currentDateTime().addSecs(-60);
+            runTask(OutlineDraftStore::save(older));
+            runTask(OutlineDraftStore::save(draft(path, "One @1\nTwo @2", c.replace)));
+            testing::FakeEditorHost fresh;
+            OutlineEditorPage opening(fresh);
+            if (atStart) {
+                opening.start();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.messages.empty(); }, 5000));
+                testing::settleStartedWork();
+            } else {
+                runTask(opening.loadPdfFromPathOrBytes(path));
+            }
+            EXPECT_EQ(opening.documentPath(), path);
+            EXPECT_EQ(fresh.messages, std::vector<QString>{atStart ? c.started : c.opened});
+            EXPECT_FALSE(opening.errorMessage().has_value());
+            EXPECT_EQ(testing::printOutline(opening.outline()), canonicalOutline("One @1\nTwo @2"));
+            EXPECT_EQ(opening.hasUnsavedChanges(), !c.replace);
+            EXPECT_EQ(opening.showDraftNotice(), !c.replace);
+            EXPECT_EQ(opening.replaceExistingOutlines(), c.replace);
+            EXPECT_EQ(draftOf(path).has_value(), !c.replace);
+            EXPECT_EQ(QFile::exists(OutlineDraftStore::fileForPath(path)), !c.replace);
+            EXPECT_TRUE(draftOf(other).has_value()) << "another document's draft stays";
+        }
+    }
+}
+
+// The ways back to the file as it is saved: each asks first, and going back leaves no draft, not
+// even one whose write was still to come; a refusal changes nothing.
+TEST_F(EditorDrafts, DiscardingTheDraftOrRevertingGoesBackToTheFile) {
+    const QString other = book("other.pdf");
+    struct Case {
+        bool discard; // the notice's "Discard draft", else "Revert to saved"
+        std::optional<QString> answer;
+        const char* message; // nullptr: refused
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("Discard draft"), "Discarded the draft of a.pdf"},
+        {true, QStringLiteral("Cancel"), nullptr},
+        {true, std::nullopt, nullptr},
+        {false, QStringLiteral("Revert"), "Reverted to the saved a.pdf"},
+        {false, QStringLiteral("Cancel"), nullptr},
+        {false, std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.discard) + " " + c.answer.value_or("closed").toStdString());
+        QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+        const QString path = book("a.pdf");
+        runTask(OutlineDraftStore::save(draft(other, "Other @1")));
+        runTask(OutlineDraftStore::save(draft(path, "One @1\nEdited @2\nNew @3")));
+        testing::FakeEditorHost asked;
+        OutlineEditorPage opened(asked);
+        runTask(opened.loadPdfFromPathOrBytes(path));
+        ASSERT_TRUE(opened.showDraftNotice());
+        ASSERT_TRUE(opened.canRevert());
+        opened.updateTitle(opened.outline()[0], QStringLiteral("Also edited"));
+        auto* delay = opened.findChild<QTimer*>(QStringLiteral("draftDelay"));
+        ASSERT_TRUE(delay != nullptr && delay->isActive());
+        asked.messages.clear();
+        asked.questionAnswers.push_back(c.answer);
+        runTask(c.discard ? opened.discardDraft()
+                          : opened.handleFileMenuSelection(FileMenuAction::revert));
+        testing::settleStartedWork();
+
+        ASSERT_EQ(asked.questions.size(), 1U);
+        EXPECT_EQ(asked.questions[0].answers,
+                  (QStringList{c.discard ? "Discard draft" : "Revert", "Cancel"}));
+        EXPECT_TRUE(asked.questions[0].text.contains("a.pdf"));
+        const bool back = c.message != nullptr;
+        EXPECT_EQ(
+            testing::printOutline(opened.outline()),
+            canonicalOutline(back ? "One @1\nTwo @2" : "\"Also edited\" @1\nEdited @2\nNew @3"));
+        EXPECT_EQ(opened.hasUnsavedChanges(), !back);
+        EXPECT_EQ(opened.showDraftNotice(), !back);
+        EXPECT_EQ(opened.draftChanges().total(), back ? 0 : 3);
+        EXPECT_EQ(delay->isActive(), !back) << "the draft write still to come";
+        EXPECT_EQ(draftOf(path).has_value(), !back);
+        EXPECT_TRUE(draftOf(other).has_value()) << "another document's draft stays";
+        EXPECT_EQ(asked.messages, back ? std::vector<QString>{c.message} : std::vector<QString>{});
+        EXPECT_FALSE(opened.errorMessage().has_value());
+        EXPECT_FALSE(opened.isLoading());
+    }
+}
+
+// Without changes, "Revert to saved" reads the file again at once: what another program wrote
+// there since is shown. A document not read from a file has none to go back to.
+TEST_F(EditorDrafts, RevertingWithoutChangesReadsTheFileAgainWithoutAsking) {
+    load("Bytes @1");
+    EXPECT_FALSE(editor.canRevert());
+    runTask(editor.handleFileMenuSelection(FileMenuAction::revert));
+    EXPECT_EQ(tree_(), canonicalOutline("Bytes @1"));
+
+    const QString path = book("a.pdf");
+    open(path);
+    write("a.pdf", PdfBuilder().addPages(5).addOutline("Rewritten @5").build());
+    host.messages.clear();
+    runTask(editor.handleFileMenuSelection(FileMenuAction::revert));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(tree_(), canonicalOutline("Rewritten @5"));
+    EXPECT_EQ(editor.pageCount(), 5);
+    EXPECT_EQ(host.messages, std::vector<QString>{"Reverted to the saved a.pdf"});
+}
+
+// A file that cannot be read again leaves everything as it was, the draft on disk too.
+TEST_F(EditorDrafts, AWayBackThatCannotReadTheFileChangesNothing) {
+    for (const bool discard : {true, false}) {
+        const QString path = book("a.pdf");
+        runTask(OutlineDraftStore::save(draft(path, "Drafted @1")));
+        testing::FakeEditorHost asked;
+        OutlineEditorPage opened(asked);
+        runTask(opened.loadPdfFromPathOrBytes(path));
+        QFile::remove(path);
+        asked.questionAnswers.push_back(discard ? "Discard draft" : "Revert");
+        runTask(discard ? opened.discardDraft() : opened.revertToSaved());
+        ASSERT_TRUE(opened.errorMessage().has_value());
+        EXPECT_TRUE(opened.errorMessage()->startsWith(discard ? "Could not discard draft: "
+                                                              : "Could not revert: "))
+            << opened.errorMessage()->toStdString();
+        EXPECT_EQ(testing::printOutline(opened.outline()), canonicalOutline("Drafted @1"));
+        EXPECT_TRUE(opened.hasUnsavedChanges());
+        EXPECT_TRUE(opened.showDraftNotice());
+        EXPECT_TRUE(draftOf(path).has_value());
+        EXPECT_FALSE(opened.isLoading());
     }
 }
 
@@ -537,6 +664,15 @@ TEST_F(EditorDrafts, AProtectedPdfAsksForItsPasswordAndStaysProtected) {
     EXPECT_EQ(editor.documentPath(), saved);
     EXPECT_FALSE(editor.errorMessage().has_value());
     EXPECT_FALSE(editor.isLoading());
+
+    // Reverting reads the file again with the password it was opened with.
+    const std::size_t asked = host.passwordQuestions.size();
+    host.questionAnswers.push_back(QStringLiteral("Revert"));
+    runTask(editor.revertToSaved());
+    EXPECT_EQ(host.passwordQuestions.size(), asked);
+    EXPECT_EQ(tree_(), canonicalOutline("Uno @1"));
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_EQ(editor.pdfPassword(), "sesame");
 }
 
 TEST_F(EditorDrafts, StartUpRestoresTheNewestDraft) {

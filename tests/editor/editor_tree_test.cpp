@@ -272,6 +272,7 @@ TEST_F(EditorTree, AddDialogPlacesTheNewItem) {
         ASSERT_FALSE(host.addDialogs.empty());
         EXPECT_EQ(host.addDialogs.back().items, &editor.outline()) << "the live outline";
         EXPECT_EQ(host.addDialogs.back().pageCount, 12);
+        EXPECT_EQ(host.addDialogs.back().selected, item("B")) << "the target offered first";
         EXPECT_EQ(tree_(), canonicalOutline(c.after));
         EXPECT_EQ(expanded(), c.expanded);
         EXPECT_EQ(editor.selectedItem(), item("B"));
@@ -283,6 +284,7 @@ TEST_F(EditorTree, CancelledAddDialogChangesNothing) {
     load("A @1");
     host.addAnswers.push_back(std::nullopt);
     runTask(editor.openAddItemDialog());
+    EXPECT_EQ(host.addDialogs.back().selected, nullptr) << "nothing selected";
     EXPECT_EQ(tree_(), canonicalOutline("A @1"));
     EXPECT_FALSE(editor.hasUnsavedChanges());
 }

@@ -123,6 +123,8 @@ TEST_F(EditorViewport, MenusOfferWhatTheSelectionAllows) {
     EXPECT_EQ(host.menus[0].at, QPoint(300, 200));
     EXPECT_EQ(host.menus[1].texts(), (QStringList{"Add to top", "Add to bottom"}));
     EXPECT_EQ(host.menus[1].at, QPoint(420, 200)) << "120 px to the right";
+    EXPECT_EQ(host.menus[0].level, MenuLevel::top);
+    EXPECT_EQ(host.menus[1].level, MenuLevel::submenu) << "opened by the entry before";
 
     host.menus.clear();
     editor.selectOutlineItem(item("A"));

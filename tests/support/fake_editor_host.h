@@ -35,11 +35,13 @@ public:
     struct AddDialog {
         const OutlineList* items;
         int pageCount;
+        OutlineItemPtr selected;
     };
     std::vector<AddDialog> addDialogs;
     struct Menu {
         QPoint at;
         std::vector<MenuEntry> entries;
+        MenuLevel level;
         // The texts, "---" for a divider and "text >" for an entry that opens a menu.
         QStringList texts() const {
             QStringList list;
@@ -96,13 +98,15 @@ public:
         clipboard = text;
         co_return;
     }
-    QCoro::Task<std::optional<AddOutlineItemRequest>> askForNewOutlineItem(const OutlineList& items,
-                                                                           int pageCount) override {
-        addDialogs.push_back({&items, pageCount});
+    QCoro::Task<std::optional<AddOutlineItemRequest>>
+    askForNewOutlineItem(const OutlineList& items, int pageCount,
+                         OutlineItemPtr selected) override {
+        addDialogs.push_back({&items, pageCount, std::move(selected)});
         co_return next(addAnswers, "add outline item");
     }
-    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries) override {
-        menus.push_back({at, entries});
+    QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
+                                             MenuLevel level) override {
+        menus.push_back({at, entries, level});
         const std::optional<QString> choice = next(menuAnswers, "menu");
         if (!choice) {
             co_return std::nullopt;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace quirewell {
@@ -40,8 +41,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    AddOutlineItemDialog& open(const OutlineList& items, int pageCount = 12) {
-        dialog = std::make_unique<AddOutlineItemDialog>(items, pageCount, &window);
+    AddOutlineItemDialog& open(const OutlineList& items, int pageCount = 12,
+                               OutlineItemPtr selected = nullptr) {
+        dialog = std::make_unique<AddOutlineItemDialog>(items, pageCount, selected, &window);
         dialog->show();
         dialog->activateWindow();
         // qWaitForWindowActive can answer before the application has moved its focus there.
@@ -181,9 +183,6 @@ TEST_F(AddItemDialog, OpensOnBottomWithEmptyFieldsAndAddsAtOnce) {
     EXPECT_TRUE(dialog->addButton()->isDefault());
     EXPECT_TRUE(dialog->addButton()->isEnabled());
 
-    EXPECT_FALSE(dialog->titleField()->hasFocus());
-    EXPECT_FALSE(dialog->pageField()->hasFocus());
-    QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_TRUE(dialog->titleField()->hasFocus());
 
     const AddOutlineItemRequest request = submit();
@@ -355,11 +354,11 @@ TEST_F(AddItemDialog, TargetRowsExpandInTheDialogOnly) {
 TEST_F(AddItemDialog, WorksFromTheKeyboard) {
     const OutlineList items = parseOutline("Intro @1\n  Part A @2\nOutro @9");
     open(items);
-    QTest::keyClick(focused(), Qt::Key_Tab);
+    // Typed straight after opening.
     QTest::keyClicks(focused(), "Notes");
-    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(dialog->titleField()->text(), "Notes");
+    QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_TRUE(dialog->pageField()->hasFocus());
-    EXPECT_TRUE(dialog->isVisible());
     QTest::keyClicks(focused(), "2");
 
     QTest::keyClick(focused(), Qt::Key_Tab);
@@ -383,22 +382,103 @@ TEST_F(AddItemDialog, WorksFromTheKeyboard) {
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(dialog->target(), items[0]->children[0]);
+    EXPECT_TRUE(dialog->isVisible()) << "Space only chooses";
     QTest::keyClick(list, Qt::Key_Left);
     EXPECT_EQ(list->currentIndex().row(), 0);
     QTest::keyClick(list, Qt::Key_Left);
     EXPECT_EQ(rows(), (QStringList{"Intro | Page 1", "Outro | Page 9"}));
     QTest::keyClick(list, Qt::Key_Down);
+    // Return chooses the row and adds.
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(dialog->target(), items[1]);
-    EXPECT_TRUE(dialog->isVisible());
-
-    // Enter in the page field presses Add.
-    QTest::keyClick(dialog->pageField(), Qt::Key_Return);
     ASSERT_TRUE(dialog->request().has_value());
     EXPECT_EQ(dialog->request()->title, "Notes");
     EXPECT_EQ(dialog->request()->page, 2);
     EXPECT_EQ(dialog->request()->placement, AddItemPlacement::before);
     EXPECT_EQ(dialog->request()->target, items[1]);
+}
+
+TEST_F(AddItemDialog, ReturnAddsFromEveryField) {
+    const OutlineList items = parseOutline("Intro @1\nOutro @9");
+    const std::pair<const char*, std::function<QWidget*()>> fields[] = {
+        {"title", [&] { return dialog->titleField(); }},
+        {"page", [&] { return dialog->pageField(); }},
+        {"placement", [&] { return dialog->segment(AddItemPlacement::after); }},
+        {"targets", [&] { return dialog->targetList(); }},
+    };
+    for (const auto& [name, field] : fields) {
+        SCOPED_TRACE(name);
+        open(items, 12, items[1]);
+        QTest::keyClicks(focused(), "Notes");
+        choose(AddItemPlacement::after);
+        field()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        ASSERT_TRUE(dialog->request().has_value());
+        EXPECT_EQ(dialog->request()->title, "Notes");
+        EXPECT_EQ(dialog->request()->placement, AddItemPlacement::after);
+        EXPECT_EQ(dialog->request()->target, items[1]);
+    }
+}
+
+// Without a target to place the item by, Return goes to the list to choose one.
+TEST_F(AddItemDialog, ReturnWithoutATargetGoesToTheTargets) {
+    const OutlineList items = parseOutline("Intro @1\nOutro @9");
+    open(items);
+    choose(AddItemPlacement::under);
+    dialog->titleField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->request(), std::nullopt);
+    ASSERT_TRUE(dialog->targetList()->hasFocus());
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(dialog->request().has_value());
+    EXPECT_EQ(dialog->request()->target, items[1]);
+}
+
+TEST_F(AddItemDialog, SelectedRowIsTheTargetOfferedAndInSight) {
+    QString tree;
+    for (int i = 1; i <= 40; ++i) {
+        tree += QStringLiteral("Item %1 @%1\n").arg(i);
+        if (i == 30) {
+            tree += "  Child A\n  Child B\n    Grandchild\n";
+        }
+    }
+    const OutlineList items = parseOutline(tree.toStdString());
+    const OutlineItemPtr selected = items[29]->children[1]->children[0];
+    open(items, 50, selected);
+    EXPECT_EQ(checkedSegments(), QList{AddItemPlacement::bottom}) << "opens as always";
+    EXPECT_EQ(dialog->target(), nullptr);
+
+    choose(AddItemPlacement::after);
+    EXPECT_EQ(dialog->target(), selected);
+    EXPECT_TRUE(dialog->addButton()->isEnabled());
+    const QStringList shown = rows();
+    ASSERT_EQ(shown.size(), 43) << "the path down to it is open, and only that";
+    EXPECT_EQ(shown.mid(29, 5), (QStringList{"Item 30 | Page 30", "  Child A", "  Child B",
+                                             "    Grandchild", "Item 31 | Page 31"}));
+    EXPECT_EQ(selectedRows(), QList{32});
+    QListView* list = dialog->targetList();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return list->viewport()->rect().contains(list->visualRect(row(32)));
+    })) << "scrolled into sight";
+
+    // The ends of the top level drop it; the placements that need a target offer it again.
+    for (AddItemPlacement placement : {AddItemPlacement::top, AddItemPlacement::before}) {
+        choose(placement);
+    }
+    EXPECT_EQ(dialog->target(), selected);
+    // A row the user chose stays chosen among those placements.
+    ASSERT_TRUE(list->viewport()->rect().contains(list->visualRect(row(33)).center()));
+    clickRow(33);
+    choose(AddItemPlacement::under);
+    EXPECT_EQ(dialog->target(), items[30]);
+
+    // An item the outline does not hold is offered nothing.
+    open(items, 50, OutlineItem::create(QStringLiteral("Elsewhere"), 1));
+    choose(AddItemPlacement::after);
+    EXPECT_EQ(dialog->target(), nullptr);
+    EXPECT_FALSE(dialog->addButton()->isEnabled());
 }
 
 TEST_F(AddItemDialog, ScreenReadersHearRadioButtonsAndTheCurrentRow) {
@@ -451,7 +531,7 @@ TEST_F(AddItemDialog, AskAnswersTheRequestOrNone) {
             }
         });
         const std::optional<AddOutlineItemRequest> request =
-            runTask(AddOutlineItemDialog::ask(&window, items, 12));
+            runTask(AddOutlineItemDialog::ask(&window, items, 12, nullptr));
         if (close != Close::add) {
             EXPECT_EQ(request, std::nullopt);
             continue;

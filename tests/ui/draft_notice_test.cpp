@@ -1,4 +1,5 @@
 #include "store/outline_draft_store.h"
+#include "ui/dialogs/question_dialog.h"
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
 #include "ui/main_window.h"
@@ -12,8 +13,11 @@
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +119,46 @@ TEST_F(DraftNotice, FollowsEditsUntilDismissed) {
     editor().updatePage(editor().outline()[0], 5);
     EXPECT_FALSE(notice()->isVisible()) << "an edit does not bring it back";
     EXPECT_TRUE(editor().hasUnsavedChanges());
+}
+
+// "Discard draft", beside the cross, asks first with its own answer in focus: Escape keeps
+// everything, Return opens the file as it is and removes the draft.
+TEST_F(DraftNotice, DiscardDraftAsksThenOpensTheFileAsItIs) {
+    openWithDraft("A @1\nBee @2\nC @3\nD @4", true);
+    const QString draftFile = OutlineDraftStore::fileForPath(*editor().documentPath());
+    ASSERT_TRUE(QFile::exists(draftFile));
+    QPushButton* discard = notice()->discardButton();
+    QToolButton* dismiss = notice()->dismissButton();
+    EXPECT_EQ(discard->text(), "Discard draft");
+    EXPECT_TRUE(discard->isVisible());
+    EXPECT_LT(discard->geometry().right(), dismiss->geometry().left());
+    EXPECT_LE(std::abs(discard->geometry().center().y() - dismiss->geometry().center().y()), 1);
+    QSignalSpy messages(window.messageBar(), &MessageBar::enqueued);
+
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::mouseClick(discard, Qt::LeftButton);
+        QPointer<QuestionDialog> question;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            question = qobject_cast<QuestionDialog*>(QApplication::activeModalWidget());
+            return question && QApplication::activeWindow() == question;
+        }));
+        EXPECT_EQ(question->windowTitle(), "Discard the recovered draft?");
+        auto* answer = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->text(), "Discard draft");
+        QTest::keyClick(answer, key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().isLoading(); }));
+        testing::settleStartedWork();
+        const bool discarded = key == Qt::Key_Return;
+        EXPECT_EQ(notice()->isVisible(), !discarded);
+        EXPECT_EQ(testing::printOutline(editor().outline()),
+                  testing::canonicalOutline(discarded ? documentTree : "A @1\nBee @2\nC @3\nD @4"));
+        EXPECT_EQ(window.isWindowModified(), !discarded);
+        EXPECT_EQ(QFile::exists(draftFile), !discarded);
+        EXPECT_EQ(messages.size(), discarded ? 1 : 0);
+    }
+    EXPECT_EQ(messages.front().front().toString(), "Discarded the draft of Book.pdf");
 }
 
 TEST_F(DraftNotice, StandsBetweenTheErrorPanelAndTheWorkArea) {

@@ -137,5 +137,46 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
     EXPECT_EQ(shown.outline, canonicalOutline(edited));
 }
 
+// The keyboard alone, from the button on: what is typed first is the title, the row selected in
+// the outline is the target offered, and Return adds.
+TEST(EditingFlow, TheAddDialogIsReadyForTheKeyboard) {
+    testing::TempHome home;
+    testing::SettlingWindow window;
+    window.resize(1100, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    OutlineEditorPage& editor = window.editor();
+    runTask(editor.loadPdfFromPathOrBytes(
+        std::nullopt, PdfBuilder().addPages(9).addOutline("Intro @1\nBody @4\nEnd @9").build(),
+        QStringLiteral("book.pdf")));
+    OutlineRow* body = window.outlinePanel()->list()->rowFor(editor.outline()[1]);
+    ASSERT_NE(body, nullptr);
+    QTest::mouseClick(body, Qt::LeftButton, {}, QPoint(3, body->height() / 2));
+    ASSERT_EQ(editor.selectedItem(), editor.outline()[1]);
+
+    QTest::mouseClick(window.outlinePanel()->addItemButton(), Qt::LeftButton);
+    AddOutlineItemDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = qobject_cast<AddOutlineItemDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr && QApplication::activeWindow() == dialog;
+    }));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->titleField());
+    const auto keys = [](const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    keys("Details");
+    key(Qt::Key_Tab);
+    keys("5");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    ASSERT_EQ(dialog->placement(), AddItemPlacement::after);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.outline().size() == 4; }));
+    EXPECT_EQ(printOutline(editor.outline()),
+              canonicalOutline("Intro @1\nBody @4\nDetails @5\nEnd @9"));
+}
+
 } // namespace
 } // namespace quirewell

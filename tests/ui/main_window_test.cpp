@@ -309,34 +309,38 @@ TEST_F(Window, FilesMenuEntries) {
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 8U);
+    ASSERT_EQ(list.size(), 9U);
     const char* texts[] = {"Load PDF",
                            "Save PDF",
+                           "Revert to saved",
                            "---",
                            "Replace existing outline",
                            "PDF viewport",
                            "---",
                            "Keyboard shortcuts",
                            "About Quirewell"};
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
-    EXPECT_TRUE(list[6].enabled && list[7].enabled);
+    EXPECT_TRUE(list[7].enabled && list[8].enabled);
     EXPECT_TRUE(list[0].enabled);
     EXPECT_FALSE(list[1].enabled);
-    EXPECT_FALSE(list[3].enabled);
-    EXPECT_TRUE(list[3].checkable);
-    EXPECT_TRUE(list[3].checked) << "the option is on even while greyed";
+    EXPECT_FALSE(list[2].enabled);
     EXPECT_FALSE(list[4].enabled);
-    EXPECT_FALSE(list[4].checked);
+    EXPECT_TRUE(list[4].checkable);
+    EXPECT_TRUE(list[4].checked) << "the option is on even while greyed";
+    EXPECT_FALSE(list[5].enabled);
+    EXPECT_FALSE(list[5].checked);
     EXPECT_FALSE(menu->actions()[0]->icon().isNull());
+    EXPECT_FALSE(menu->actions()[2]->icon().isNull());
     menu->close();
 
     loadBook();
     menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     list = entries(menu);
-    EXPECT_TRUE(list[1].enabled && list[3].enabled && list[4].enabled);
+    EXPECT_TRUE(list[1].enabled && list[4].enabled && list[5].enabled);
+    EXPECT_FALSE(list[2].enabled) << "read from no file, it has none to go back to";
     // Down to "PDF viewport" and choose it with the keyboard.
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(menu, Qt::Key_Down);
@@ -361,8 +365,8 @@ TEST_F(Window, FilesMenuEntries) {
 
     menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(entries(menu)[4].checked);
-    menu->actions()[3]->trigger();
+    EXPECT_TRUE(entries(menu)[5].checked);
+    menu->actions()[4]->trigger();
     menu->close();
     EXPECT_FALSE(editor().replaceExistingOutlines());
     EXPECT_TRUE(editor().hasUnsavedChanges());

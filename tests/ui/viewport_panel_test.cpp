@@ -16,6 +16,8 @@
 #include "window_files.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -197,6 +199,54 @@ TEST_F(Viewport, SecondMenuPlacesUnderTheSelectedItem) {
     EXPECT_EQ(second->pos() - firstAt, QPoint(120, 0)) << "opened to the right of the first";
     choose(second, "Add under selected");
     EXPECT_TRUE(outlineBecomes("Part @1\n  Chapter @2")) << printOutline(editor().outline());
+}
+
+// The keys that open and leave a submenu do so with the second menu: towards it on "Add
+// elsewhere…" opens it, back from it closes it and adds nothing; both mirror right to left.
+TEST_F(Viewport, ArrowKeysOpenAndCloseTheSecondMenu) {
+    struct Case {
+        Qt::LayoutDirection direction;
+        Qt::Key open;
+        Qt::Key close;
+    };
+    const Case cases[] = {{Qt::LeftToRight, Qt::Key_Right, Qt::Key_Left},
+                          {Qt::RightToLeft, Qt::Key_Left, Qt::Key_Right}};
+    const auto restore = qScopeGuard([before = QGuiApplication::layoutDirection()] {
+        QGuiApplication::setLayoutDirection(before);
+    });
+    loadAndShow(headedPages(2));
+    selectLine(1, 0, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QGuiApplication::setLayoutDirection(c.direction);
+        const QPointer<SelectionMenu> first = rightClick();
+        ASSERT_FALSE(first.isNull());
+        ASSERT_EQ(first->layoutDirection(), c.direction);
+        QTest::keyClick(first, Qt::Key_Down);
+        ASSERT_EQ(first->activeAction()->text(), "Add to outline");
+        QTest::keyClick(first, c.open);
+        QTest::keyClick(first, c.close);
+        EXPECT_EQ(QApplication::activePopupWidget(), first.data())
+            << "an entry that opens nothing, and a menu opened by none";
+
+        QTest::keyClick(first, Qt::Key_Down);
+        ASSERT_EQ(first->activeAction()->text(), "Add elsewhere\u2026");
+        QTest::keyClick(first, c.open);
+        SelectionMenu* second = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            second = qobject_cast<SelectionMenu*>(QApplication::activePopupWidget());
+            return second != nullptr && second != first.data();
+        }));
+        EXPECT_EQ(entries(second), (QStringList{"Add to top", "Add to bottom"}));
+        QTest::keyClick(second, Qt::Key_Down);
+        QTest::keyClick(second, c.open);
+        EXPECT_EQ(QApplication::activePopupWidget(), second);
+        QTest::keyClick(second, c.close);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().selectionMenuOpen(); }));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(editor().outline().empty());
+        EXPECT_EQ(viewer()->selectedText(), "Heading 1");
+    }
 }
 
 TEST_F(Viewport, DismissedMenuAddsNothing) {

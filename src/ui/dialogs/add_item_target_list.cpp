@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -289,6 +290,9 @@ AddItemTargetList::AddItemTargetList(const OutlineList& items,
     viewport()->setAttribute(Qt::WA_Hover);
     setItemDelegate(new RowDelegate(this));
     setModel(_rows);
+    // The wheel and the scroll bar scroll through the bar's actions.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { _revealed = QPersistentModelIndex(); });
 }
 
 const OutlineItemPtr& AddItemTargetList::_itemAt(const QModelIndex& index) const {
@@ -312,12 +316,29 @@ void AddItemTargetList::showChosen(const OutlineItemPtr& target) {
     selectionModel()->select(_rows->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
+void AddItemTargetList::reveal(const OutlineItemPtr& item) {
+    const int row = item ? _rows->rowOf(item) : -1;
+    _revealed = row < 0 ? QPersistentModelIndex() : QPersistentModelIndex(_rows->index(row));
+    if (_revealed.isValid()) {
+        scrollTo(_revealed, QAbstractItemView::PositionAtCenter);
+    }
+}
+
+void AddItemTargetList::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // The box appears with the placement, and gets its height after the row was revealed.
+    if (_revealed.isValid()) {
+        scrollTo(_revealed, QAbstractItemView::PositionAtCenter);
+    }
+}
+
 QItemSelectionModel::SelectionFlags AddItemTargetList::selectionCommand(const QModelIndex&,
                                                                         const QEvent*) const {
     return QItemSelectionModel::NoUpdate;
 }
 
 void AddItemTargetList::mousePressEvent(QMouseEvent* event) {
+    _revealed = QPersistentModelIndex();
     _pressed = indexAt(event->position().toPoint());
     QListView::mousePressEvent(event);
 }
@@ -360,6 +381,7 @@ void AddItemTargetList::focusOutEvent(QFocusEvent* event) {
 }
 
 void AddItemTargetList::keyPressEvent(QKeyEvent* event) {
+    _revealed = QPersistentModelIndex();
     const QModelIndex current = currentIndex();
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (current.isValid() && modifiers == Qt::NoModifier) {
@@ -367,10 +389,14 @@ void AddItemTargetList::keyPressEvent(QKeyEvent* event) {
         const bool expanded = current.data(expandedRole).toBool();
         switch (event->key()) {
         case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
             onChoose(_itemAt(current));
             event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Chosen, and passed on to the dialog, which adds.
+            onChoose(_itemAt(current));
+            event->ignore();
             return;
         case Qt::Key_Right:
             if (hasChildren && !expanded) {

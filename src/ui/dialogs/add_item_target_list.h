@@ -38,6 +38,8 @@ public:
     void updateExpansion(const OutlineItemPtr& item);
     // Selects the chosen target's row; none, or a target in a collapsed part, selects nothing.
     void showChosen(const OutlineItemPtr& target);
+    // Scrolls the item's row to the middle of the list, once the list has its size.
+    void reveal(const OutlineItemPtr& item);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -47,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class RowModel;
@@ -59,6 +62,8 @@ private:
     QPersistentModelIndex _pressed;
     // Where the keyboard was when the focus left; restored when it comes back.
     QPersistentModelIndex _left;
+    // The row to keep in the middle while the dialog lays the list out, until the user scrolls.
+    QPersistentModelIndex _revealed;
 };
 
 } // namespace quirewell

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/ask_modally.h"
 
+#include "editor/outline_walk.h"
 #include "model/page_number.h"
 #include "ui/dialogs/add_item_target_list.h"
 #include "ui/icons.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 namespace quirewell {
 
@@ -130,6 +132,27 @@ QString contentStyleSheet(const QColor& text) {
         .arg(css(QColor::fromRgba(lightGrey)));
 }
 
+// The items above `item`, from the top level down; none when the outline does not hold it.
+std::optional<OutlineList> ancestorsOf(const OutlineList& items, const OutlineItemPtr& item) {
+    if (!item) {
+        return std::nullopt;
+    }
+    std::unordered_map<OutlineItemPtr, OutlineItemPtr> parents;
+    walkOutline(items, [&](const OutlineItemPtr& visited, const OutlineList&, std::size_t,
+                           const OutlineItemPtr& parent) {
+        parents.emplace(visited, parent);
+        return visited == item ? OutlineWalk::stop : OutlineWalk::into;
+    });
+    if (!parents.contains(item)) {
+        return std::nullopt;
+    }
+    OutlineList path;
+    for (OutlineItemPtr up = parents[item]; up; up = parents[up]) {
+        path.insert(path.begin(), up);
+    }
+    return path;
+}
+
 // Grows with its content, so the dialog opens without a scroll bar when the screen has room.
 class FittingScrollArea : public QScrollArea {
 public:
@@ -144,8 +167,13 @@ public:
 
 } // namespace
 
-AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCount, QWidget* parent)
+AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCount,
+                                           OutlineItemPtr selected, QWidget* parent)
     : QDialog(parent), _items(items), _pageCount(pageCount) {
+    if (std::optional<OutlineList> above = ancestorsOf(_items, selected)) {
+        _selected = std::move(selected);
+        _selectedAncestors = std::move(*above);
+    }
     setWindowTitle(tr("Add outline item"));
     setAccessibleName(tr("Add outline item"));
     setModal(true);
@@ -165,9 +193,8 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     _chainTabOrder();
 
     _refresh();
-    // The dialog itself holds the focus at first, so no field is focused and Tab reaches the
-    // title first.
-    setFocus();
+    // What the user types first is the title.
+    _titleField->setFocus();
 }
 
 QWidget* AddOutlineItemDialog::_makeFields() {
@@ -322,8 +349,9 @@ QWidget* AddOutlineItemDialog::_makeTargetArea() {
 }
 
 QCoro::Task<std::optional<AddOutlineItemRequest>>
-AddOutlineItemDialog::ask(QWidget* parent, const OutlineList& items, int pageCount) {
-    return askModally(new AddOutlineItemDialog(items, pageCount, parent),
+AddOutlineItemDialog::ask(QWidget* parent, const OutlineList& items, int pageCount,
+                          OutlineItemPtr selected) {
+    return askModally(new AddOutlineItemDialog(items, pageCount, std::move(selected), parent),
                       &AddOutlineItemDialog::request);
 }
 
@@ -342,12 +370,6 @@ bool AddOutlineItemDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    // Enter in the title goes on to the page instead of pressing the default button.
-    if (watched == _titleField && modifiers == Qt::NoModifier &&
-        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-        _pageField->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     const auto found = std::find(_segments.begin(), _segments.end(), watched);
     if (found != _segments.end() && modifiers == Qt::NoModifier &&
         (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
@@ -361,6 +383,17 @@ bool AddOutlineItemDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void AddOutlineItemDialog::keyPressEvent(QKeyEvent* event) {
+    // Every field lets Return through to here, the target list after choosing its row.
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        _submitFromKeyboard();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void AddOutlineItemDialog::showEvent(QShowEvent* event) {
     // The window below may have changed size since the dialog was made.
     _targetBox->setFixedHeight(_targetBoxHeight());
@@ -369,10 +402,31 @@ void AddOutlineItemDialog::showEvent(QShowEvent* event) {
 
 void AddOutlineItemDialog::_choosePlacement(AddItemPlacement placement) {
     _placement = placement;
+    const bool offer = needsTarget(placement) && !_target && _selected;
     if (!needsTarget(placement)) {
         _target.reset();
+    } else if (offer) {
+        _target = _selected;
+        _openPathToSelected();
     }
     _refresh();
+    if (offer) {
+        // Once the refresh has shown the list.
+        _targetList->reveal(_target);
+    }
+}
+
+void AddOutlineItemDialog::_openPathToSelected() {
+    // The rows below the highest item that was closed are made anew, with the rest of the path.
+    OutlineItemPtr highestClosed;
+    for (const OutlineItemPtr& ancestor : _selectedAncestors) {
+        if (_expandedTargets.insert(ancestor).second && !highestClosed) {
+            highestClosed = ancestor;
+        }
+    }
+    if (highestClosed) {
+        _targetList->updateExpansion(highestClosed);
+    }
 }
 
 void AddOutlineItemDialog::_chooseTarget(const OutlineItemPtr& item) {
@@ -401,6 +455,14 @@ void AddOutlineItemDialog::_submit() {
     request.target = _target;
     _request = std::move(request);
     accept();
+}
+
+void AddOutlineItemDialog::_submitFromKeyboard() {
+    if (canSubmit()) {
+        _submit();
+    } else if (_targetList->isVisible()) {
+        _targetList->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void AddOutlineItemDialog::_refresh() {

@@ -29,11 +29,13 @@ class AddOutlineItemDialog : public QDialog {
 public:
     // items is the outline the new item goes into; its items are listed as targets, never
     // changed. Only the list's elements are copied, so targets are the outline's own items.
-    AddOutlineItemDialog(const OutlineList& items, int pageCount, QWidget* parent = nullptr);
+    // `selected`, the row selected in the outline or none, is the target offered first.
+    AddOutlineItemDialog(const OutlineList& items, int pageCount, OutlineItemPtr selected,
+                         QWidget* parent = nullptr);
 
     // Shows the dialog modally over parent; none when it closes without a request.
     static QCoro::Task<std::optional<AddOutlineItemRequest>>
-    ask(QWidget* parent, const OutlineList& items, int pageCount);
+    ask(QWidget* parent, const OutlineList& items, int pageCount, OutlineItemPtr selected);
 
     const std::optional<AddOutlineItemRequest>& request() const { return _request; }
 
@@ -53,6 +55,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -66,9 +69,13 @@ private:
     // The box of target rows, with the gap above it.
     QWidget* _makeTargetArea();
     void _choosePlacement(AddItemPlacement placement);
+    // Expands the dialog's rows down to the item selected in the outline.
+    void _openPathToSelected();
     void _chooseTarget(const OutlineItemPtr& item);
     void _toggleTargetExpanded(const OutlineItemPtr& item);
     void _submit();
+    // Return: adds, or when a target is still missing, goes to the list to choose one.
+    void _submitFromKeyboard();
     // Brings the widgets in line with the placement and the target.
     void _refresh();
     int _targetBoxHeight() const;
@@ -79,6 +86,8 @@ private:
     std::unordered_set<OutlineItemPtr> _expandedTargets;
     AddItemPlacement _placement = AddItemPlacement::bottom;
     OutlineItemPtr _target;
+    OutlineItemPtr _selected;       // none when the outline holds no such item
+    OutlineList _selectedAncestors; // from the top level down
     std::optional<AddOutlineItemRequest> _request;
 
     QScrollArea* _scroll = nullptr;

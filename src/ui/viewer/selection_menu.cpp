@@ -1,5 +1,6 @@
 #include "ui/viewer/selection_menu.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace quirewell {
 
@@ -18,8 +20,9 @@ constexpr const char* opensMenuProperty = "opensMenu";
 
 } // namespace
 
-SelectionMenu::SelectionMenu(const std::vector<MenuEntry>& entries, QWidget* parent)
-    : QMenu(parent) {
+SelectionMenu::SelectionMenu(const std::vector<MenuEntry>& entries, MenuLevel level,
+                             QWidget* parent)
+    : QMenu(parent), _level(level) {
     setObjectName(QStringLiteral("selectionMenu"));
     setAccessibleName(tr("Add to outline"));
     // Padding that makes each entry 48 px high with the menu's font.
@@ -48,9 +51,33 @@ void SelectionMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction*
     }
 }
 
-QCoro::Task<std::optional<int>> SelectionMenu::choose(QWidget* window, QPoint at,
-                                                      std::vector<MenuEntry> entries) {
-    QPointer<SelectionMenu> menu = new SelectionMenu(entries, window);
+void SelectionMenu::keyPressEvent(QKeyEvent* event) {
+    // QMenu's arrows open and close only the submenus it holds; the next menu here opens when its
+    // entry is chosen, so the arrows act as Return and Escape do.
+    const bool mirrored = isRightToLeft();
+    const int key = event->key();
+    const bool forward = key == (mirrored ? Qt::Key_Left : Qt::Key_Right);
+    const bool back = key == (mirrored ? Qt::Key_Right : Qt::Key_Left);
+    const QAction* active = activeAction();
+    std::optional<Qt::Key> instead;
+    if (forward && active != nullptr && active->isEnabled() &&
+        active->property(opensMenuProperty).toBool()) {
+        instead = Qt::Key_Return;
+    } else if (back && _level == MenuLevel::submenu) {
+        instead = Qt::Key_Escape;
+    }
+    if (instead && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QKeyEvent same(QEvent::KeyPress, *instead, Qt::NoModifier);
+        QMenu::keyPressEvent(&same);
+        event->setAccepted(same.isAccepted());
+        return;
+    }
+    QMenu::keyPressEvent(event);
+}
+
+QCoro::Task<std::optional<int>>
+SelectionMenu::choose(QWidget* window, QPoint at, std::vector<MenuEntry> entries, MenuLevel level) {
+    QPointer<SelectionMenu> menu = new SelectionMenu(entries, level, window);
     std::optional<int> chosen;
     connect(menu, &QMenu::triggered, menu,
             [&chosen](QAction* action) { chosen = action->data().toInt(); });
