@@ -491,7 +491,7 @@ int focusIndicatorArea(QWidget* control, QWidget* away) {
 
 TEST_F(Desktop, EveryButtonOfTheDialogsShowsAFocusRing) {
     const OutlineList items = testing::parseOutline("One @1\nTwo @2");
-    AddOutlineItemDialog add(items, 2);
+    AddOutlineItemDialog add(items, 2, nullptr);
     QuestionDialog question({QStringLiteral("Revert to saved?"),
                              QStringLiteral("Changes go."),
                              {QStringLiteral("Revert"), QStringLiteral("Cancel")}});
