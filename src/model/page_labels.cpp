@@ -1,0 +1,183 @@
+#include "model/page_labels.h"
+
+#include "model/json_fields.h"
+#include "model/type_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <stdexcept>
+
+namespace quirewell {
+
+namespace {
+
+using Style = PageLabelRange::Style;
+
+constexpr std::array<std::pair<Style, const char*>, 6> kStyleNames = {{
+    {Style::none, "none"},
+    {Style::decimal, "decimal"},
+    {Style::upperRoman, "upperRoman"},
+    {Style::lowerRoman, "lowerRoman"},
+    {Style::upperLetters, "upperLetters"},
+    {Style::lowerLetters, "lowerLetters"},
+}};
+
+QString roman(int number) {
+    static const std::array<std::pair<int, const char*>, 13> parts = {{
+        {1000, "M"},
+        {900, "CM"},
+        {500, "D"},
+        {400, "CD"},
+        {100, "C"},
+        {90, "XC"},
+        {50, "L"},
+        {40, "XL"},
+        {10, "X"},
+        {9, "IX"},
+        {5, "V"},
+        {4, "IV"},
+        {1, "I"},
+    }};
+    QString text;
+    for (const auto& [value, letters] : parts) {
+        while (number >= value) {
+            text += QLatin1String(letters);
+            number -= value;
+        }
+    }
+    return text;
+}
+
+// 1 to 26 as A to Z, then AA to ZZ, AAA to ZZZ: the letter repeated once more each round.
+QString letters(int number) {
+    const int round = (number - 1) / 26;
+    return QString(round + 1, QChar(u'A' + (number - 1) % 26));
+}
+
+} // namespace
+
+PageLabels::PageLabels(std::vector<PageLabelRange> ranges) {
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](const auto& a, const auto& b) { return a.firstPage < b.firstPage; });
+    for (auto& range : ranges) {
+        if (!_ranges.empty() && _ranges.back().firstPage == range.firstPage) {
+            _ranges.back() = std::move(range);
+        } else {
+            _ranges.push_back(std::move(range));
+        }
+    }
+}
+
+QString PageLabels::numberText(Style style, int number) {
+    if (style == Style::none) {
+        return {};
+    }
+    if (number < 1 || style == Style::decimal) {
+        return QString::number(number);
+    }
+    switch (style) {
+    case Style::upperRoman:
+        return roman(number);
+    case Style::lowerRoman:
+        return roman(number).toLower();
+    case Style::upperLetters:
+        return letters(number);
+    case Style::lowerLetters:
+        return letters(number).toLower();
+    default:
+        return QString::number(number);
+    }
+}
+
+std::optional<QString> PageLabels::labelOf(int page) const {
+    const auto after =
+        std::upper_bound(_ranges.begin(), _ranges.end(), page,
+                         [](int p, const auto& range) { return p < range.firstPage; });
+    if (after == _ranges.begin()) {
+        return std::nullopt;
+    }
+    const PageLabelRange& range = *std::prev(after);
+    const long long number = static_cast<long long>(range.firstNumber) + (page - range.firstPage);
+    return range.prefix +
+           numberText(range.style,
+                      int(std::min<long long>(number, std::numeric_limits<int>::max())));
+}
+
+std::optional<int> PageLabels::pageOf(const QString& label, int pageCount) const {
+    std::optional<int> ignoringCase;
+    for (int page = 1; page <= pageCount; ++page) {
+        const std::optional<QString> text = labelOf(page);
+        if (!text) {
+            continue;
+        }
+        if (*text == label) {
+            return page;
+        }
+        if (!ignoringCase && text->compare(label, Qt::CaseInsensitive) == 0) {
+            ignoringCase = page;
+        }
+    }
+    return ignoringCase;
+}
+
+const char* PageLabels::styleName(Style style) {
+    for (const auto& [known, name] : kStyleNames) {
+        if (known == style) {
+            return name;
+        }
+    }
+    return "decimal";
+}
+
+Json PageLabels::toJson() const {
+    Json array = Json::array();
+    for (const auto& range : _ranges) {
+        array.push_back({{"firstPage", range.firstPage},
+                         {"style", styleName(range.style)},
+                         {"prefix", range.prefix.toStdString()},
+                         {"firstNumber", range.firstNumber}});
+    }
+    return array;
+}
+
+PageLabels PageLabels::fromJson(const Json& array) {
+    if (!array.is_array()) {
+        throw TypeError("\"pageLabels\" must be an array, not " + JsonFields::typeName(array));
+    }
+    std::vector<PageLabelRange> ranges;
+    for (const Json& item : array) {
+        if (!item.is_object()) {
+            throw TypeError("a page label range must be an object, not " +
+                            JsonFields::typeName(item));
+        }
+        const JsonFields fields(item, "a page label range's");
+        PageLabelRange range;
+        range.firstPage = fields.integer("firstPage").value_or(0);
+        if (range.firstPage < 1) {
+            throw std::invalid_argument("a page label range's \"firstPage\" must be 1 or more");
+        }
+        const QString style = fields.string("style").value_or(QStringLiteral("decimal"));
+        const auto known = std::find_if(kStyleNames.begin(), kStyleNames.end(), [&](const auto& s) {
+            return style == QLatin1String(s.second);
+        });
+        if (known == kStyleNames.end()) {
+            throw std::invalid_argument("a page label range's \"style\" must be one of none, "
+                                        "decimal, upperRoman, lowerRoman, upperLetters, "
+                                        "lowerLetters, not \"" +
+                                        style.toStdString() + "\"");
+        }
+        range.style = known->first;
+        range.prefix = fields.string("prefix").value_or(QString());
+        range.firstNumber = fields.integer("firstNumber").value_or(1);
+        if (range.firstNumber < 1) {
+            throw std::invalid_argument("a page label range's \"firstNumber\" must be 1 or more");
+        }
+        ranges.push_back(std::move(range));
+    }
+    return PageLabels(std::move(ranges));
+}
+
+} // namespace quirewell

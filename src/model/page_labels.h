@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/outline_item.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirewell {
+
+// One range of a document's printed page numbers: from its first page on, until the next range
+// starts, pages are labelled prefix + the number in the style, counting from firstNumber.
+struct PageLabelRange {
+    enum class Style { none, decimal, upperRoman, lowerRoman, upperLetters, lowerLetters };
+
+    int firstPage = 1; // a PDF page number, 1-based
+    Style style = Style::decimal;
+    QString prefix;
+    int firstNumber = 1;
+
+    bool operator==(const PageLabelRange&) const = default;
+};
+
+// How a document's pages are numbered in print (the catalog's /PageLabels), as ranges sorted by
+// their first page. A page before the first range has no label.
+class PageLabels {
+public:
+    PageLabels() = default;
+    // Sorted by first page; of two ranges on one page, the later one given wins.
+    explicit PageLabels(std::vector<PageLabelRange> ranges);
+
+    bool empty() const { return _ranges.empty(); }
+    const std::vector<PageLabelRange>& ranges() const { return _ranges; }
+
+    // The label of a PDF page (1-based), or none when no range covers it.
+    std::optional<QString> labelOf(int page) const;
+    // The first page of 1..pageCount labelled so: as the label is written, else ignoring case.
+    std::optional<int> pageOf(const QString& label, int pageCount) const;
+
+    // A number written in a style: 4 as "iv", 28 as "BB"; empty for Style::none. Numbers below 1
+    // are written in decimal, and roman numerals past 3999 repeat "M" for each thousand.
+    static QString numberText(PageLabelRange::Style style, int number);
+
+    // [{"firstPage": 1, "style": "lowerRoman", "prefix": "", "firstNumber": 1}, ...]
+    Json toJson() const;
+    // Strict: throws TypeError for a value of the wrong type and std::invalid_argument for a
+    // style it does not know or a first page or number below 1.
+    static PageLabels fromJson(const Json& array);
+
+    static const char* styleName(PageLabelRange::Style style);
+
+    bool operator==(const PageLabels&) const = default;
+
+private:
+    std::vector<PageLabelRange> _ranges;
+};
+
+} // namespace quirewell
