@@ -34,6 +34,8 @@ constexpr const char* kUsage = R"(Usage:
 
 show   prints the page count and outline of FILE.pdf as JSON:
        {"pageCount": N, "outline": [{"title": ..., "page": ..., "children": [...]}, ...]}
+       A PDF with printed page numbers adds their ranges, "pageLabels": [{"firstPage": N,
+       "style": ..., "prefix": ..., "firstNumber": N}, ...], and each item's "pageLabel".
 apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.json: an array
        of items, or an object with "outline" such as show prints; every element must be an
        item object and every "children" an array. An item as show printed it is written
@@ -120,6 +122,25 @@ void warnAbout(const std::string& file, const std::vector<std::string>& warnings
     }
 }
 
+// Each item's "pageLabel", the printed number of its page, put after its "page".
+void addPageLabels(Json& items, const PageLabels& labels) {
+    for (Json& item : items) {
+        Json labelled = Json::object();
+        for (auto& [key, value] : item.items()) {
+            labelled[key] = std::move(value);
+            if (key == "page" && labelled[key].is_number_integer()) {
+                if (const auto label = labels.labelOf(labelled[key].get<int>())) {
+                    labelled["pageLabel"] = label->toStdString();
+                }
+            }
+        }
+        if (labelled.contains("children")) {
+            addPageLabels(labelled["children"], labels);
+        }
+        item = std::move(labelled);
+    }
+}
+
 int show(std::vector<std::string> args) {
     const std::string password = takePassword(args);
     if (args.size() != 1) {
@@ -135,8 +156,14 @@ int show(std::vector<std::string> args) {
     warnAbout(args[0], loaded.warnings);
     Json out = Json::object();
     out["pageCount"] = loaded.pageCount;
+    if (!loaded.pageLabels.empty()) {
+        out["pageLabels"] = loaded.pageLabels.toJson();
+    }
     // Where items came from matters only to the editor's change tracking.
     out["outline"] = OutlineItem::listToJson(loaded.outline, OriginKeys::none);
+    if (!loaded.pageLabels.empty()) {
+        addPageLabels(out["outline"], loaded.pageLabels);
+    }
     std::cout << out.dump(2) << '\n';
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/outline_item.h"
+#include "model/page_labels.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace quirewell {
 struct LoadedPdf {
     int pageCount = 0;
     OutlineList outline;
+    PageLabels pageLabels; // the printed page numbers, when the document has them
     // What the user must know about damage found while reading, one sentence each: bookmarks
     // or pages that could not be read, and the problems repaired on the way.
     std::vector<std::string> warnings;

@@ -6,6 +6,7 @@
 #include "model/type_error.h"
 #include "pdf/outline_reader.h"
 #include "pdf/outline_writer.h"
+#include "pdf/page_label_reader.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_error.h"
 
@@ -47,6 +48,11 @@ LoadedPdf PdfOutlineService::read(PdfDocument& document) {
     OutlineReader reader(document);
     loaded.outline = reader.read();
     loaded.warnings = reader.warnings();
+    PageLabelReader::Result labels = PageLabelReader::read(document);
+    loaded.pageLabels = std::move(labels.labels);
+    if (labels.warning) {
+        loaded.warnings.push_back(std::move(*labels.warning));
+    }
     return loaded;
 }
 

@@ -86,6 +86,12 @@ PdfBuilder& PdfBuilder::addTextPage(const std::vector<std::string>& lines) {
     return *this;
 }
 
+PdfBuilder& PdfBuilder::setPageLabels(std::string_view syntax) {
+    _pdf->getRoot().replaceKey(
+        "/PageLabels", _pdf->makeIndirectObject(QPDFObjectHandle::parse(std::string(syntax))));
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop) {
     QPDFObjectHandle tree = _pdf->getRoot().getKey("/Pages");
     if (media) {

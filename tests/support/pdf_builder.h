@@ -83,6 +83,8 @@ public:
     // Boxes on the root of the page tree, inherited by pages without their own.
     PdfBuilder& setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop);
     PdfBuilder& addOutline(const std::vector<Bookmark>& bookmarks);
+    // The catalog's /PageLabels, written in PDF syntax: "<< /Nums [0 << /S /r >>] >>".
+    PdfBuilder& setPageLabels(std::string_view syntax);
     // An outline written as indented text (outline_text.h); an item without a page gets no
     // destination, which reads back as page 1.
     PdfBuilder& addOutline(std::string_view tree);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/page_labels.h"
+
+#include <optional>
+#include <string>
+
+namespace quirewell {
+
+class PdfDocument;
+
+// The printed page numbers of a document: the catalog's /PageLabels, a number tree from 0-based
+// page indices to label dictionaries (/S style, /P prefix, /St first number).
+class PageLabelReader {
+public:
+    struct Result {
+        PageLabels labels;
+        // Said when the tree or a range of it could not be read; what could be is kept.
+        std::optional<std::string> warning;
+    };
+    // Reads without repairing anything, so that a document written back keeps its tree as it is.
+    static Result read(PdfDocument& document);
+};
+
+} // namespace quirewell
