@@ -140,6 +140,39 @@ TEST_F(OutlineCommand, ApplyOfShownOutlineGivesItBack) {
     EXPECT_EQ(run({"show", "out.pdf"}).out, shown.out);
 }
 
+// Printed page numbers: their ranges at the top and each item's label beside its page; `apply`
+// takes the labels as derived and the file keeps its own.
+TEST_F(OutlineCommand, ShowPrintsPageLabelsWhereTheFileHasThem) {
+    file("labelled.pdf", PdfBuilder()
+                             .addPages(4)
+                             .addOutline("Preface @1\nOne @3\n  Two @4")
+                             .setPageLabels("<< /Nums [0 << /S /r >> 2 << /S /D /P (p. ) >>] >>")
+                             .build());
+    const Result shown = run({"show", "labelled.pdf"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const Json json = Json::parse(shown.out);
+    EXPECT_EQ(json["pageLabels"].dump(),
+              R"([{"firstPage":1,"style":"lowerRoman","prefix":"","firstNumber":1},)"
+              R"({"firstPage":3,"style":"decimal","prefix":"p. ","firstNumber":1}])");
+    const Json& outline = json["outline"];
+    EXPECT_EQ(outline[0]["pageLabel"], "i");
+    EXPECT_EQ(outline[1]["pageLabel"], "p. 1");
+    EXPECT_EQ(outline[1]["children"][0]["pageLabel"], "p. 2");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : outline[0].items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys[1], "page");
+    EXPECT_EQ(keys[2], "pageLabel") << "the label follows the page";
+
+    file("outline.json", QByteArray::fromStdString(shown.out));
+    ASSERT_EQ(run({"apply", "labelled.pdf", "outline.json", "-o", "out.pdf"}).exitCode, 0);
+    EXPECT_EQ(run({"show", "out.pdf"}).out, run({"show", "labelled.pdf"}).out);
+
+    const Result plain = run({"show", bookPdf()});
+    EXPECT_EQ(plain.out.find("pageLabel"), std::string::npos);
+}
+
 // Whatever the file's bookmarks hold, `show` prints it (bytes that are not UTF-8 included) and
 // says what it had to make of damage, and `apply` of what it printed writes every entry back
 // exactly, replacing or appending.
