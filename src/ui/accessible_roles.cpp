@@ -6,10 +6,12 @@
 #include "ui/main_window.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/viewer/pdf_viewport_panel.h"
+#include "ui/work_area.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QSplitterHandle>
 
 namespace quirewell {
 
@@ -57,6 +59,11 @@ QAccessibleInterface* withRole(const QString& key, QObject* object) {
     }
     if (is(ErrorPanel::staticMetaObject) || is(DraftNoticePanel::staticMetaObject)) {
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+    }
+    // Qt gives a splitter's handle no role; ours divides the outline from the viewport.
+    if (is(QSplitterHandle::staticMetaObject) &&
+        qobject_cast<WorkArea*>(widget->parentWidget()) != nullptr) {
+        return new QAccessibleWidget(widget, QAccessible::Separator);
     }
     return nullptr;
 }

@@ -58,6 +58,7 @@ WorkArea::WorkArea(QWidget* outlinePanel, QWidget* viewportPanel, QWidget* paren
     : QSplitter(Qt::Horizontal, parent), _outline(outlinePanel), _viewport(viewportPanel) {
     setContentsMargins(spacing, spacing, spacing, spacing);
     setHandleWidth(spacing);
+    setAccessibleName(tr("Outline and PDF viewport"));
     // Hiding the viewport is the toggle's work; dragging never makes a panel vanish.
     setChildrenCollapsible(false);
     addWidget(_outline);

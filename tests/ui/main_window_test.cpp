@@ -145,6 +145,7 @@ TEST_F(Window, ScreenReadersKnowWhatEachPartIs) {
         {window.viewportPanel(), QAccessible::Pane},
         {window.errorPanel(), QAccessible::AlertMessage},
         {window.draftNotice(), QAccessible::AlertMessage},
+        {window.workArea()->handle(1), QAccessible::Separator},
     };
     for (const auto& [widget, role] : parts) {
         const QAccessibleInterface* part = QAccessible::queryAccessibleInterface(widget);
