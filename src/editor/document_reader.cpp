@@ -24,6 +24,7 @@ QCoro::Task<DocumentReader::Document> DocumentReader::read(std::optional<QString
             const LoadedPdf loaded = PdfOutlineService::load(read.bytes, password);
             read.pageCount = loaded.pageCount;
             read.outline = OutlineItem::listToJson(loaded.outline);
+            read.pageLabels = loaded.pageLabels;
             for (const auto& warning : loaded.warnings) {
                 read.warnings.push_back(QString::fromStdString(warning));
             }

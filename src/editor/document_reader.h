@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/page_labels.h"
+
 #include "model/outline_item.h"
 
 #include <QByteArray>
@@ -23,6 +25,7 @@ public:
         int pageCount = 0;
         Json outline;
         QStringList warnings; // damage found while reading, for the user
+        PageLabels pageLabels;
     };
 
     // The given bytes, or else the file at path; throws when neither is given, and

@@ -220,6 +220,7 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         const QStringList warnings = read.warnings;
         Opening opening = _opening(std::move(read.bytes), path, pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
+        opening.pageLabels = std::move(read.pageLabels);
         opening.password = std::move(opened->password);
         bool restored = draft.has_value();
         std::optional<QString> failure;

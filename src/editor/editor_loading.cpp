@@ -16,6 +16,7 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
     Opening opening{std::move(bytes),
                     std::move(path),
                     pageCount,
+                    {},
                     std::move(baseline),
                     {},
                     {},
@@ -42,6 +43,7 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     _pdfPassword = std::move(opening.password);
     _documentPath = std::move(opening.path);
     _pageCount = opening.pageCount;
+    _pageLabels = std::move(opening.pageLabels);
     _viewportPage = 1;
     _hasUnsavedChanges = opening.unsaved;
     _showDraftNotice = showDraftNotice;
@@ -142,6 +144,7 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         const QString name = path ? *path : displayName.value_or(QString());
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount,
                                    OutlineItem::listFromJson(read.outline), draft);
+        opening.pageLabels = std::move(read.pageLabels);
         opening.password = std::move(opened->password);
         std::optional<QString> failure;
         // A draft that would load as clean holds nothing the file does not: it goes.

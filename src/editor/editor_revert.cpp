@@ -94,6 +94,7 @@ QCoro::Task<> OutlineEditorPage::_reopenWithoutDraft(QString done, QString failu
                 const QStringList warnings = read.warnings;
                 Opening opening = _opening(std::move(read.bytes), path, read.pageCount,
                                            OutlineItem::listFromJson(read.outline), std::nullopt);
+                opening.pageLabels = std::move(read.pageLabels);
                 opening.password = std::move(opened->password);
                 _takeDocument(std::move(opening), false);
                 _isLoading = false;

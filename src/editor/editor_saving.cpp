@@ -219,6 +219,7 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
     }
     Opening opening = _opening(read.bytes, target, read.pageCount,
                                OutlineItem::listFromJson(read.outline), std::nullopt);
+    opening.pageLabels = read.pageLabels;
     // The new file opens with the same password, and goes on being shown and saved with it.
     opening.password = _pdfPassword;
     _takeDocument(std::move(opening), false);

@@ -97,6 +97,8 @@ public:
         int request = 0;
     };
     const FieldToFocus& fieldToFocus() const { return _fieldToFocus; }
+    // The document's printed page numbers; empty when it has none.
+    const PageLabels& pageLabels() const { return _pageLabels; }
     // How the edited outline differs from the document's.
     const DraftChangeSet& draftChanges() const { return _draftChanges; }
     // Newest first, as the store last gave them.
@@ -307,6 +309,7 @@ private:
         QByteArray bytes;
         QString path;
         int pageCount = 0;
+        PageLabels pageLabels;
         OutlineList baseline;
         OutlineList edited;
         DraftChangeSet changes;
@@ -419,6 +422,7 @@ private:
     QUndoStack* _history;
     int _historyRevision = 0;
     FieldToFocus _fieldToFocus;
+    PageLabels _pageLabels;
     OutlineItemPtr _shownAfterStep;
     std::vector<OutlineItemPtr> _expandedByEdit;
     bool _findOpen = false;

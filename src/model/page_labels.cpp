@@ -123,6 +123,14 @@ std::optional<int> PageLabels::pageOf(const QString& label, int pageCount) const
     return ignoringCase;
 }
 
+QString PageLabels::shownBeside(const PageLabels* labels, int page) {
+    if (labels == nullptr || labels->empty()) {
+        return {};
+    }
+    const std::optional<QString> label = labels->labelOf(page);
+    return label && *label != QString::number(page) ? *label : QString();
+}
+
 const char* PageLabels::styleName(Style style) {
     for (const auto& [known, name] : kStyleNames) {
         if (known == style) {

@@ -39,6 +39,9 @@ public:
     // The first page of 1..pageCount labelled so: as the label is written, else ignoring case.
     std::optional<int> pageOf(const QString& label, int pageCount) const;
 
+    // The label shown beside a page number: empty when there is none or it reads as the number.
+    static QString shownBeside(const PageLabels* labels, int page);
+
     // A number written in a style: 4 as "iv", 28 as "BB"; empty for Style::none. Numbers below 1
     // are written in decimal, and roman numerals past 3999 repeat "M" for each thousand.
     static QString numberText(PageLabelRange::Style style, int number);

@@ -223,7 +223,7 @@ void MainWindow::refresh() {
         _workArea->setViewportShown(viewportShown);
         _viewportPanel->setInputs({viewportShown ? e.pdfBytes() : std::nullopt,
                                    e.viewerController(), e.viewportPage(), e.pageCount(),
-                                   QString::fromStdString(e.pdfPassword())});
+                                   QString::fromStdString(e.pdfPassword()), &e.pageLabels()});
         _outlinePanel->setInputs(
             {&e.outline(),
              e.pdfBytes().has_value(),
@@ -240,6 +240,7 @@ void MainWindow::refresh() {
              &e.findMatchSet(),
              e.currentMatch(),
              e.pageCount(),
+             &e.pageLabels(),
              {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request}});
     });
 

@@ -2,6 +2,7 @@
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
+#include "ui/outline/outlined_field.h"
 #include "ui/viewer/pdf_viewer.h"
 #include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/viewer/selection_menu.h"
@@ -143,6 +144,41 @@ TEST_F(Viewport, HeaderFollowsScrollingAndShowPage) {
     EXPECT_EQ(panel->pageText(), "Page 9 of 12");
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer()->currentPage() == 9; }));
     EXPECT_FALSE(editor().hasUnsavedChanges());
+}
+
+// Where the document has printed page numbers, they follow the page numbers where they differ:
+// in the viewport's header and beside each row's page, outside the editable text.
+TEST_F(Viewport, PrintedPageNumbersFollowThePageNumbers) {
+    PdfBuilder pdf;
+    for (int page = 1; page <= 12; ++page) {
+        pdf.addTextPage({"Heading " + std::to_string(page)});
+    }
+    pdf.addOutline("Preface @2\nOne @5\nTwelve @12\nAppendix @11");
+    pdf.setPageLabels("<< /Nums [0 << /S /r >> 4 << /S /D >> 10 << /S /D /P (A-) >> "
+                      "11 << /S /D /St 12 >>] >>");
+    loadAndShow(pdf.build());
+    PdfViewportPanel* panel = window.viewportPanel();
+    EXPECT_EQ(panel->pageText(), "Page 1 (i) of 12");
+    viewer()->jumpToPage(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().viewportPage() == 5; }));
+    EXPECT_EQ(panel->pageText(), "Page 5 (1) of 12");
+
+    const char* asides[] = {"ii", "1", "", "A-1"}; // page 12 is printed 12
+    for (std::size_t i = 0; i < 4; ++i) {
+        OutlineRow* row = window.outlinePanel()->list()->rowFor(editor().outline()[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->pageField()->aside(), asides[i]) << i;
+        EXPECT_EQ(row->pageField()->text(), QString::number(*editor().outline()[i]->page));
+        EXPECT_EQ(row->pageField()->accessibleDescription().endsWith(
+                      QStringLiteral(", printed page ") + asides[i]),
+                  *asides[i] != '\0')
+            << i;
+    }
+    // Past the document's end the page has no label to show.
+    editor().updatePage(editor().outline()[0], 40);
+    QApplication::processEvents();
+    EXPECT_EQ(window.outlinePanel()->list()->rowFor(editor().outline()[0])->pageField()->aside(),
+              "");
 }
 
 TEST_F(Viewport, HidingTheViewportDropsTheViewer) {

@@ -495,6 +495,7 @@ void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
     state.isMatch = _inputs.findMatches && _inputs.findMatches->contains(entry.item);
     state.isCurrentMatch = state.isMatch && entry.item == _inputs.currentMatch;
     state.pageCount = _inputs.pageCount;
+    state.pageLabels = _inputs.pageLabels;
     if (_inputs.changes) {
         state.change = _inputs.changes->changeFor(entry.item);
         state.descendantChanged = _inputs.changes->hasChangedDescendant(entry.item);

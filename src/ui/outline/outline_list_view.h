@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/draft_change_set.h"
+#include "model/page_labels.h"
 #include "ui/outline/outline_panel_actions.h"
 
 #include <QAbstractScrollArea>
@@ -48,6 +49,7 @@ public:
         OutlineItemPtr currentMatch;
         int historyRevision = 0;
         int pageCount = 0;
+        const PageLabels* pageLabels = nullptr;
     };
 
     struct Entry {

@@ -291,7 +291,7 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
     }
     _list->setInputs({listed ? inputs.items : nullptr, inputs.expandedItems, inputs.selectedItem,
                       inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
-                      inputs.historyRevision, inputs.pageCount});
+                      inputs.historyRevision, inputs.pageCount, inputs.pageLabels});
     if (inputs.fieldToFocus.request != _focusRequest) {
         _focusRequest = inputs.fieldToFocus.request;
         if (inputs.fieldToFocus.item) {

@@ -40,6 +40,7 @@ public:
         const std::unordered_set<OutlineItemPtr>* findMatchSet = nullptr; // the same, to look up
         int currentMatch = -1;
         int pageCount = 0;
+        const PageLabels* pageLabels = nullptr;
         // Set anew to have a field of the item take the keyboard, scrolled into view.
         struct FieldToFocus {
             OutlineItemPtr item;

@@ -300,6 +300,9 @@ void OutlineRow::_showWarnings() {
         }
     }
     _page->setWarning(written ? tr("→ %1").arg(*written) : QString(), pageWarning);
+    const bool inDocument = _item->page && *_item->page >= 1 && *_item->page <= _state.pageCount;
+    _page->setAside(inDocument ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
+                               : QString());
 }
 
 bool OutlineRow::hasWarning() const {
@@ -331,7 +334,9 @@ void OutlineRow::_updateDescription() {
                                           : field->warning() + QStringLiteral(". ") + described;
     };
     const QString titleDescribed = withWarning(_title);
-    const QString pageDescribed = withWarning(_page);
+    const QString pageDescribed =
+        _page->aside().isEmpty() ? withWarning(_page)
+                                 : withWarning(_page) + tr(", printed page %1").arg(_page->aside());
     if (_title->accessibleDescription() != titleDescribed ||
         _page->accessibleDescription() != pageDescribed) {
         setAccessibleName(where);

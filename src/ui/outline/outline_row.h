@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/page_labels.h"
 #include "ui/outline/outline_panel_actions.h"
 #include "ui/outline/outlined_field.h"
 
@@ -28,6 +29,7 @@ struct OutlineRowState {
     bool isMatch = false;        // its title matches the text searched for
     bool isCurrentMatch = false; // the match gone to
     int pageCount = 0;           // of the document: what a save does with the page depends on it
+    const PageLabels* pageLabels = nullptr; // the document's printed page numbers, if any
 
     bool operator==(const OutlineRowState&) const = default;
 };

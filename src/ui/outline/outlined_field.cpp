@@ -37,6 +37,17 @@ void OutlinedField::setWarning(const QString& label, const QString& text) {
     update();
 }
 
+void OutlinedField::setAside(const QString& text) {
+    if (_aside == text) {
+        return;
+    }
+    _aside = text;
+    const QMargins margins = textMargins();
+    const int room = _aside.isEmpty() ? 0 : fontMetrics().horizontalAdvance(_aside) + asideGap;
+    setTextMargins(margins.left(), margins.top(), room, margins.bottom());
+    update();
+}
+
 void OutlinedField::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);
@@ -64,6 +75,12 @@ void OutlinedField::paintEvent(QPaintEvent* event) {
         p.drawText(gap, Qt::AlignCenter, label);
     }
     QLineEdit::paintEvent(event);
+    if (!_aside.isEmpty()) {
+        QPainter p(this);
+        p.setPen(Theme::scheme().secondary);
+        const QRect area = rect().adjusted(0, boxTop, -asideGap, 0);
+        p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, _aside);
+    }
 }
 
 } // namespace quirewell

@@ -17,6 +17,10 @@ public:
     // tooltip. An empty text takes the warning away.
     void setWarning(const QString& label, const QString& text);
     const QString& warning() const { return _warning; }
+    // Muted text at the box's right end, outside what can be edited: the printed page number
+    // beside a page's number. Empty for none.
+    void setAside(const QString& text);
+    const QString& aside() const { return _aside; }
     // The label as drawn: the warning's when there is one.
     const QString& shownLabel() const { return _warning.isEmpty() ? _label : _warningLabel; }
 
@@ -24,9 +28,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int asideGap = 8;
+
     QString _label;
     QString _warningLabel;
     QString _warning;
+    QString _aside;
 };
 
 } // namespace quirewell

@@ -76,7 +76,11 @@ void PdfViewportPanel::setInputs(const Inputs& inputs) {
     _header->setVisible(shown);
     _divider->setVisible(shown);
     _empty->setVisible(!shown);
-    const QString page = tr("Page %1 of %2").arg(inputs.currentPage).arg(inputs.pageCount);
+    const QString printed = PageLabels::shownBeside(inputs.pageLabels, inputs.currentPage);
+    const QString number = QString::number(inputs.currentPage);
+    const QString count = QString::number(inputs.pageCount);
+    const QString page = printed.isEmpty() ? tr("Page %1 of %2").arg(number, count)
+                                           : tr("Page %1 (%2) of %3").arg(number, printed, count);
     if (_page->text() != page) {
         _page->setText(page);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/page_labels.h"
+
 #include <QByteArray>
 #include <QFrame>
 #include <QPointer>
@@ -31,7 +33,8 @@ public:
         ViewerController* viewerController = nullptr;
         int currentPage = 1;
         int pageCount = 0;
-        QString password; // the one that opens the document, empty for none
+        QString password;                       // the one that opens the document, empty for none
+        const PageLabels* pageLabels = nullptr; // printed page numbers, when there are any
     };
 
     explicit PdfViewportPanel(Actions actions, QWidget* parent = nullptr);
