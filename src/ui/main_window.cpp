@@ -444,7 +444,8 @@ QCoro::Task<> MainWindow::copyToClipboard(QString text) {
 
 QCoro::Task<std::optional<AddOutlineItemRequest>>
 MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) {
-    return AddOutlineItemDialog::ask(this, items, pageCount, std::move(selected));
+    return AddOutlineItemDialog::ask(this, items, pageCount, std::move(selected),
+                                     _editor->pageLabels());
 }
 
 QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries,

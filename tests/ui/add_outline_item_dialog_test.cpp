@@ -42,8 +42,9 @@ protected:
     }
 
     AddOutlineItemDialog& open(const OutlineList& items, int pageCount = 12,
-                               OutlineItemPtr selected = nullptr) {
-        dialog = std::make_unique<AddOutlineItemDialog>(items, pageCount, selected, &window);
+                               OutlineItemPtr selected = nullptr, PageLabels labels = {}) {
+        dialog = std::make_unique<AddOutlineItemDialog>(items, pageCount, selected, &window,
+                                                        std::move(labels));
         dialog->show();
         dialog->activateWindow();
         // qWaitForWindowActive can answer before the application has moved its focus there.
@@ -297,6 +298,18 @@ TEST_F(AddItemDialog, TargetBoxTakesAThirdOfTheWindowUpTo260) {
         choose(AddItemPlacement::after);
         EXPECT_EQ(dialog->targetBox()->height(), boxHeight) << windowHeight;
     }
+}
+
+// A page printed otherwise shows its printed number after it.
+TEST_F(AddItemDialog, TargetPagesShowTheirPrintedNumbers) {
+    using Style = PageLabelRange::Style;
+    open(parseOutline("Preface @2\nOne @5\nFive @9"), 12, nullptr,
+         PageLabels({{1, Style::lowerRoman, {}, 1},
+                     {5, Style::decimal, {}, 1},
+                     {9, Style::decimal, {}, 9}}));
+    choose(AddItemPlacement::after);
+    EXPECT_EQ(rows(), (QStringList{"Preface | Page 2 (ii)", "One | Page 5 (1)", "Five | Page 9"}));
+    EXPECT_EQ(row(1).data(Qt::AccessibleTextRole).toString(), "One, page 5 (1)");
 }
 
 TEST_F(AddItemDialog, TargetRowsExpandInTheDialogOnly) {

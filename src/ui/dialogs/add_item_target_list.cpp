@@ -55,8 +55,8 @@ QFont smallFont(const QFont& font) {
 class AddItemTargetList::RowModel final : public QAbstractListModel {
 public:
     RowModel(const OutlineList& items, const std::unordered_set<OutlineItemPtr>& expanded,
-             QObject* parent)
-        : QAbstractListModel(parent) {
+             const PageLabels& labels, QObject* parent)
+        : QAbstractListModel(parent), _labels(labels) {
         _appendRows(_rows, items, 0, expanded);
     }
 
@@ -77,7 +77,7 @@ public:
         case Qt::DisplayRole:
             return title;
         case Qt::AccessibleTextRole:
-            return item.page ? AddItemTargetList::tr("%1, page %2").arg(title).arg(*item.page)
+            return item.page ? AddItemTargetList::tr("%1, page %2").arg(title, pageText(*item.page))
                              : title;
         case Qt::AccessibleDescriptionRole:
             if (item.children.empty()) {
@@ -92,7 +92,7 @@ public:
             return {};
         case pageTextRole:
             if (item.page) {
-                return AddItemTargetList::tr("Page %1").arg(*item.page);
+                return AddItemTargetList::tr("Page %1").arg(pageText(*item.page));
             }
             return {};
         case depthRole:
@@ -107,6 +107,13 @@ public:
     }
 
     const OutlineItemPtr& item(int row) const { return _rows[std::size_t(row)].item; }
+
+    // "17", or "17 (xv)" where the page is printed otherwise.
+    QString pageText(int page) const {
+        const QString printed = PageLabels::shownBeside(&_labels, page);
+        return printed.isEmpty() ? QString::number(page)
+                                 : QStringLiteral("%1 (%2)").arg(QString::number(page), printed);
+    }
 
     int rowOf(const OutlineItemPtr& item) const {
         const auto found = std::find_if(_rows.begin(), _rows.end(),
@@ -144,6 +151,7 @@ public:
     }
 
 private:
+    const PageLabels& _labels;
     struct Row {
         OutlineItemPtr item;
         int depth = 0;
@@ -278,8 +286,8 @@ private:
 
 AddItemTargetList::AddItemTargetList(const OutlineList& items,
                                      const std::unordered_set<OutlineItemPtr>& expanded,
-                                     QWidget* parent)
-    : QListView(parent), _expanded(expanded), _rows(new RowModel(items, expanded, this)) {
+                                     const PageLabels& labels, QWidget* parent)
+    : QListView(parent), _expanded(expanded), _rows(new RowModel(items, expanded, labels, this)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);

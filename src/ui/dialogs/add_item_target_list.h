@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/page_labels.h"
+
 #include "model/outline_item.h"
 
 #include <QListView>
@@ -24,9 +26,9 @@ public:
     static constexpr int hasChildrenRole = Qt::UserRole + 3;
     static constexpr int expandedRole = Qt::UserRole + 4;
 
-    // The expanded set is the dialog's; the list reads it.
+    // The expanded set and the printed page numbers are the dialog's; the list reads them.
     AddItemTargetList(const OutlineList& items, const std::unordered_set<OutlineItemPtr>& expanded,
-                      QWidget* parent = nullptr);
+                      const PageLabels& labels, QWidget* parent = nullptr);
 
     // A row was tapped or chosen from the keyboard.
     std::function<void(OutlineItemPtr)> onChoose;

@@ -168,8 +168,9 @@ public:
 } // namespace
 
 AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCount,
-                                           OutlineItemPtr selected, QWidget* parent)
-    : QDialog(parent), _items(items), _pageCount(pageCount) {
+                                           OutlineItemPtr selected, QWidget* parent,
+                                           PageLabels labels)
+    : QDialog(parent), _items(items), _pageCount(pageCount), _labels(std::move(labels)) {
     if (std::optional<OutlineList> above = ancestorsOf(_items, selected)) {
         _selected = std::move(selected);
         _selectedAncestors = std::move(*above);
@@ -332,7 +333,7 @@ QWidget* AddOutlineItemDialog::_makeTargetArea() {
     _targetBox->setObjectName(QStringLiteral("targetBox"));
     auto* box = new QVBoxLayout(_targetBox);
     box->setContentsMargins(1, 4, 1, 4);
-    _targetList = new AddItemTargetList(_items, _expandedTargets);
+    _targetList = new AddItemTargetList(_items, _expandedTargets, _labels);
     _targetList->setAccessibleName(tr("Target item"));
     _targetList->onChoose = [this](OutlineItemPtr item) { _chooseTarget(item); };
     _targetList->onToggle = [this](OutlineItemPtr item) { _toggleTargetExpanded(item); };
@@ -350,9 +351,10 @@ QWidget* AddOutlineItemDialog::_makeTargetArea() {
 
 QCoro::Task<std::optional<AddOutlineItemRequest>>
 AddOutlineItemDialog::ask(QWidget* parent, const OutlineList& items, int pageCount,
-                          OutlineItemPtr selected) {
-    return askModally(new AddOutlineItemDialog(items, pageCount, std::move(selected), parent),
-                      &AddOutlineItemDialog::request);
+                          OutlineItemPtr selected, PageLabels labels) {
+    return askModally(
+        new AddOutlineItemDialog(items, pageCount, std::move(selected), parent, std::move(labels)),
+        &AddOutlineItemDialog::request);
 }
 
 bool AddOutlineItemDialog::canSubmit() const {

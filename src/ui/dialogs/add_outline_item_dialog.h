@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/add_outline_item_request.h"
+#include "model/page_labels.h"
 
 #include <QDialog>
 
@@ -30,12 +31,14 @@ public:
     // items is the outline the new item goes into; its items are listed as targets, never
     // changed. Only the list's elements are copied, so targets are the outline's own items.
     // `selected`, the row selected in the outline or none, is the target offered first.
+    // `labels`, the document's printed page numbers, follow the targets' pages.
     AddOutlineItemDialog(const OutlineList& items, int pageCount, OutlineItemPtr selected,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, PageLabels labels = {});
 
     // Shows the dialog modally over parent; none when it closes without a request.
     static QCoro::Task<std::optional<AddOutlineItemRequest>>
-    ask(QWidget* parent, const OutlineList& items, int pageCount, OutlineItemPtr selected);
+    ask(QWidget* parent, const OutlineList& items, int pageCount, OutlineItemPtr selected,
+        PageLabels labels = {});
 
     const std::optional<AddOutlineItemRequest>& request() const { return _request; }
 
@@ -83,6 +86,7 @@ private:
 
     OutlineList _items;
     int _pageCount = 0;
+    PageLabels _labels;
     std::unordered_set<OutlineItemPtr> _expandedTargets;
     AddItemPlacement _placement = AddItemPlacement::bottom;
     OutlineItemPtr _target;
