@@ -296,26 +296,31 @@ QString DraftChangeSet::summary() const {
                            : parts.join(QStringLiteral(", "));
 }
 
-QString DraftNodeChange::describe(const OutlineItem* item) {
+QString DraftNodeChange::describe(const OutlineItem* item, const PageLabels* labels) {
     if (item == nullptr) {
         return QStringLiteral("empty");
     }
     const QString label =
         OutlineItem::isBlankTitle(item->title) ? QStringLiteral("Untitled item") : item->title;
-    const QString pageText = item->page ? QStringLiteral("page ") + QString::number(*item->page)
-                                        : QStringLiteral("no page");
+    QString pageText = item->page ? QStringLiteral("page ") + QString::number(*item->page)
+                                  : QStringLiteral("no page");
+    if (const QString printed =
+            item->page ? PageLabels::shownBeside(labels, *item->page) : QString();
+        !printed.isEmpty()) {
+        pageText += QStringLiteral(", printed ") + printed;
+    }
     return label + QStringLiteral(" (") + pageText + QStringLiteral(")");
 }
 
-QString DraftNodeChange::describe(const DraftPlace& place) {
+QString DraftNodeChange::describe(const DraftPlace& place, const PageLabels* labels) {
     const QString position = QStringLiteral("position ") + QString::number(place.index + 1);
-    return place.parent ? position + QStringLiteral(" under ") + describe(place.parent)
+    return place.parent ? position + QStringLiteral(" under ") + describe(place.parent, labels)
                         : position + QStringLiteral(" at the top level");
 }
 
-QString DraftNodeChange::tooltip() const {
-    const QString values = QStringLiteral("\nBefore: ") + describe(_before) +
-                           QStringLiteral("\nAfter: ") + describe(_after);
+QString DraftNodeChange::tooltip(const PageLabels* labels) const {
+    const QString values = QStringLiteral("\nBefore: ") + describe(_before, labels) +
+                           QStringLiteral("\nAfter: ") + describe(_after, labels);
     switch (_type) {
     case DraftChangeType::added:
     case DraftChangeType::modified:
@@ -323,8 +328,8 @@ QString DraftNodeChange::tooltip() const {
                                                 : QStringLiteral("Node modified")) +
                values;
     case DraftChangeType::moved: {
-        const QString move = QStringLiteral("\nMoved from ") + describe(_from) +
-                             QStringLiteral(" to ") + describe(_to);
+        const QString move = QStringLiteral("\nMoved from ") + describe(_from, labels) +
+                             QStringLiteral(" to ") + describe(_to, labels);
         return _modified ? QStringLiteral("Node moved and modified") + move + values
                          : QStringLiteral("Node moved") + move;
     }

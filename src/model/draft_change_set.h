@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/outline_item.h"
+#include "model/page_labels.h"
 
 #include <QString>
 
@@ -42,12 +43,15 @@ public:
     // For a removed node: how many nodes under it were removed with it.
     int removedBelow() const { return _removedBelow; }
 
-    // "Title (page N)" for one node, "empty" for none.
-    static QString describe(const OutlineItem* item);
-    static QString describe(const OutlineItemPtr& item) { return describe(item.get()); }
+    // "Title (page N)" for one node, "empty" for none; with the printed page number where the
+    // labels give another, "Title (page 5, printed 1)".
+    static QString describe(const OutlineItem* item, const PageLabels* labels = nullptr);
+    static QString describe(const OutlineItemPtr& item, const PageLabels* labels = nullptr) {
+        return describe(item.get(), labels);
+    }
     // "position 2 at the top level", "position 1 under Title (page N)".
-    static QString describe(const DraftPlace& place);
-    QString tooltip() const;
+    static QString describe(const DraftPlace& place, const PageLabels* labels = nullptr);
+    QString tooltip(const PageLabels* labels = nullptr) const;
 
 private:
     friend class DraftChangeSet;

@@ -247,6 +247,13 @@ TEST(DraftNodeChange, TooltipsOfEachKind) {
     ASSERT_EQ(set.removedAtStart(edited[0]).size(), 1U);
     EXPECT_EQ(set.removedAtStart(edited[0])[0].tooltip().toStdString(),
               "Node removed\nBefore: Gone (page 9)\nAfter: empty\nWith 1 item under it");
+
+    // Pages printed otherwise say so; page 6 is printed 6.
+    const PageLabels labels({{1, PageLabelRange::Style::lowerRoman, {}, 1},
+                             {4, PageLabelRange::Style::decimal, {}, 4}});
+    EXPECT_EQ(set.changeFor(edited[0]->children[1])->tooltip(&labels).toStdString(),
+              "Node moved and modified\nMoved from position 3 at the top level to position 2 "
+              "under Intro (page 3, printed iii)\nBefore: Both (page 5)\nAfter: Renamed (page 6)");
 }
 
 } // namespace

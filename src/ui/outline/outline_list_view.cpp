@@ -221,8 +221,8 @@ void OutlineListView::_updateScrollRange() {
     bar->setSingleStep(int(rowExtent()));
 }
 
-QString OutlineListView::removedRowText(const DraftNodeChange& change) {
-    const QString text = tr("Removed: ") + DraftNodeChange::describe(change.before());
+QString OutlineListView::removedRowText(const DraftNodeChange& change, const PageLabels* labels) {
+    const QString text = tr("Removed: ") + DraftNodeChange::describe(change.before(), labels);
     const int below = change.removedBelow();
     return below == 0   ? text
            : below == 1 ? text + tr(", with 1 item under it")
@@ -387,11 +387,11 @@ bool OutlineListView::_placeRemovedRows(const std::vector<std::size_t>& entries)
             continue;
         }
         const DraftNodeChange& change = *_entries[entries[k]].removed;
-        const QString name = removedRowText(change);
+        const QString name = removedRowText(change, _inputs.pageLabels);
         if (label->accessibleName() != name || !label->isVisibleTo(viewport())) {
             changed = true;
             label->setAccessibleName(name);
-            label->setAccessibleDescription(change.tooltip());
+            label->setAccessibleDescription(change.tooltip(_inputs.pageLabels));
             label->show();
         }
         label->setGeometry(entryRect(entries[k]));
@@ -642,7 +642,8 @@ bool OutlineListView::viewportEvent(QEvent* event) {
             _firstEntryEndingBelow(help->pos().y() + verticalScrollBar()->value());
         if (i < _entries.size() && _entries[i].kind == Entry::Kind::removed &&
             entryRect(i).contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), _entries[i].removed->tooltip(), viewport());
+            QToolTip::showText(help->globalPos(), _entries[i].removed->tooltip(_inputs.pageLabels),
+                               viewport());
         } else {
             QToolTip::hideText();
             event->ignore();
@@ -692,8 +693,8 @@ void OutlineListView::paintEvent(QPaintEvent* event) {
             p.setPen(c.onErrorContainer);
             const QRectF text = box.adjusted(10 + 18 + 10, 0, -10, 0);
             p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                       fontMetrics().elidedText(removedRowText(*entry.removed), Qt::ElideRight,
-                                                int(text.width())));
+                       fontMetrics().elidedText(removedRowText(*entry.removed, _inputs.pageLabels),
+                                                Qt::ElideRight, int(text.width())));
         }
     }
 }

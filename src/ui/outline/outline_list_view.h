@@ -72,7 +72,8 @@ public:
 
     const std::vector<Entry>& entries() const { return _entries; }
     // What a removed row reads.
-    static QString removedRowText(const DraftNodeChange& change);
+    static QString removedRowText(const DraftNodeChange& change,
+                                  const PageLabels* labels = nullptr);
     // Where an entry is drawn, in the viewport's coordinates.
     QRect entryRect(std::size_t index) const;
     // The row widget of the item, if it has one now.

@@ -261,7 +261,7 @@ void OutlineRow::_showChange() {
     const bool marked = _state.change == nullptr && _state.descendantChanged;
     QString tip;
     if (_state.change != nullptr) {
-        tip = _state.change->tooltip();
+        tip = _state.change->tooltip(_state.pageLabels);
     } else if (marked) {
         tip = tr("Contains changed outline items");
     }
