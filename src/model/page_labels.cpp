@@ -1,6 +1,7 @@
 #include "model/page_labels.h"
 
 #include "model/json_fields.h"
+#include "model/page_number.h"
 #include "model/type_error.h"
 
 #include <nlohmann/json.hpp>
@@ -121,6 +122,19 @@ std::optional<int> PageLabels::pageOf(const QString& label, int pageCount) const
         }
     }
     return ignoringCase;
+}
+
+PageLabels::Typed PageLabels::typed(const QString& text, int pageCount, bool printed) const {
+    if (PageNumber::isBlank(text)) {
+        return {};
+    }
+    const std::optional<int> number = PageNumber::parse(text);
+    if (empty() || (number && !printed)) {
+        return {number, false};
+    }
+    const std::optional<int> page =
+        pageOf(number ? QString::number(*number) : text.trimmed(), pageCount);
+    return page ? Typed{page, false} : Typed{std::nullopt, true};
 }
 
 QString PageLabels::shownBeside(const PageLabels* labels, int page) {

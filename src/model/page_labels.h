@@ -39,6 +39,15 @@ public:
     // The first page of 1..pageCount labelled so: as the label is written, else ignoring case.
     std::optional<int> pageOf(const QString& label, int pageCount) const;
 
+    // What text typed in a page field gives: a number is that page (with `printed`, the first
+    // page printed so), other text the first page with that label. A label no page has gives
+    // `unknown`, and the page is to stay as it was; without labels, such text is no page.
+    struct Typed {
+        std::optional<int> page;
+        bool unknown = false;
+    };
+    Typed typed(const QString& text, int pageCount, bool printed = false) const;
+
     // The label shown beside a page number: empty when there is none or it reads as the number.
     static QString shownBeside(const PageLabels* labels, int page);
 

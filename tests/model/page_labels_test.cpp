@@ -140,3 +140,27 @@ TEST(PageLabels, JsonBothWaysAndStrictErrors) {
         }
     }
 }
+
+TEST(PageLabels, WhatTypedTextGives) {
+    struct Case {
+        bool labelled;
+        bool printed; // plain numbers mean printed numbers
+        const char* text;
+        std::optional<int> page;
+        bool unknown;
+    };
+    const Case cases[] = {
+        {true, false, "7", 7, false},     {true, false, " iii ", 4, false},
+        {true, false, "A-3", 11, false},  {true, false, "xlii", {}, true},
+        {true, false, "", {}, false},     {true, true, "3", 7, false},
+        {true, true, "40", {}, true},     {true, true, "iii", 4, false},
+        {false, false, "iii", {}, false}, // without labels, no page, as before
+        {false, true, "7", 7, false},
+    };
+    for (const auto& c : cases) {
+        const PageLabels labels = c.labelled ? book() : PageLabels();
+        const PageLabels::Typed typed = labels.typed(QString::fromUtf8(c.text), 12, c.printed);
+        EXPECT_EQ(typed.page, c.page) << c.text << " " << c.printed;
+        EXPECT_EQ(typed.unknown, c.unknown) << c.text << " " << c.printed;
+    }
+}

@@ -174,6 +174,31 @@ TEST_F(Viewport, PrintedPageNumbersFollowThePageNumbers) {
                   *asides[i] != '\0')
             << i;
     }
+    // A printed page number typed goes to the first page printed so; one no page has keeps the
+    // page, and the field says so.
+    struct Typed {
+        const char* text;
+        int page;
+        const char* aside;
+        const char* warning;
+    };
+    const Typed typed[] = {
+        {"iv", 4, "4", ""},
+        {"xx", 4, "", "No page is printed \"xx\": saved as 4"},
+        {"a-1", 11, "11", ""},
+        {"3", 3, "iii", ""},
+    };
+    for (const auto& t : typed) {
+        OutlinedField* field =
+            window.outlinePanel()->list()->rowFor(editor().outline()[1])->pageField();
+        field->selectAll();
+        QTest::keyClicks(field, t.text);
+        EXPECT_EQ(editor().outline()[1]->page, t.page) << t.text;
+        EXPECT_EQ(field->text(), t.text);
+        EXPECT_EQ(field->aside(), t.aside) << t.text;
+        EXPECT_EQ(field->warning(), t.warning) << t.text;
+    }
+
     // Past the document's end the page has no label to show.
     editor().updatePage(editor().outline()[0], 40);
     QApplication::processEvents();

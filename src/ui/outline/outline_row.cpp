@@ -130,9 +130,17 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
     connect(_title, &QLineEdit::returnPressed, _page,
             [this] { _page->setFocus(Qt::TabFocusReason); });
     connect(_page, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // Text that is no number leaves the item without a page, as the field says: keeping
-        // the page it had would save a value the field no longer shows.
-        _actions.onPageChanged(_item, PageNumber::parse(text));
+        // Text that is no number (nor a printed page number) leaves the item without a page, as
+        // the field says: keeping the page it had would save a value the field no longer
+        // shows. A printed number that no page has keeps the page, and the field says that.
+        const PageLabels::Typed typed = _typedPage(text);
+        if (typed.unknown) {
+            _showWarnings();
+            _updateDescription();
+            update();
+            return;
+        }
+        _actions.onPageChanged(_item, typed.page);
     });
 
     _showPage = iconButton(Icons::Kind::target, tr("Show page"), this);
@@ -158,6 +166,12 @@ void OutlineRow::_showFieldsOf(const OutlineItemPtr& item) {
     _title->setText(item->title);
     _page->setText(item->page ? QString::number(*item->page) : QString());
     _title->setCursorPosition(0);
+}
+
+PageLabels::Typed OutlineRow::_typedPage(const QString& text) const {
+    return _state.pageLabels != nullptr
+               ? _state.pageLabels->typed(text, _state.pageCount, _state.typePrinted)
+               : PageLabels::Typed{PageNumber::parse(text), false};
 }
 
 void OutlineRow::showItemValues() {
@@ -291,7 +305,14 @@ void OutlineRow::_showWarnings() {
     }
     QString pageWarning;
     std::optional<int> written;
-    if (!leftOut && _state.pageCount > 0) {
+    const PageLabels::Typed typed = _typedPage(_page->text());
+    if (!leftOut && _state.pageCount > 0 && typed.unknown) {
+        written = SavedValues::pageInstead(*_item, _state.pageCount);
+        const int saved = written.value_or(_item->page.value_or(1));
+        written = saved;
+        pageWarning =
+            tr("No page is printed \"%1\": saved as %2").arg(_page->text().trimmed()).arg(saved);
+    } else if (!leftOut && _state.pageCount > 0) {
         written = SavedValues::pageInstead(*_item, _state.pageCount);
         if (written && !_item->page && !PageNumber::isBlank(_page->text())) {
             pageWarning = tr("Not a page number: saved as %1").arg(*written);
@@ -300,9 +321,16 @@ void OutlineRow::_showWarnings() {
         }
     }
     _page->setWarning(written ? tr("→ %1").arg(*written) : QString(), pageWarning);
+    // Beside the page, the other numbering: the printed number after a PDF page number, the
+    // PDF page number after a printed one.
     const bool inDocument = _item->page && *_item->page >= 1 && *_item->page <= _state.pageCount;
-    _page->setAside(inDocument ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
-                               : QString());
+    QString aside;
+    if (inDocument && !typed.unknown) {
+        aside = PageNumber::parse(_page->text()) == _item->page
+                    ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
+                    : QString::number(*_item->page);
+    }
+    _page->setAside(aside);
 }
 
 bool OutlineRow::hasWarning() const {

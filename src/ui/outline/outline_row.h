@@ -30,6 +30,7 @@ struct OutlineRowState {
     bool isCurrentMatch = false; // the match gone to
     int pageCount = 0;           // of the document: what a save does with the page depends on it
     const PageLabels* pageLabels = nullptr; // the document's printed page numbers, if any
+    bool typePrinted = false;               // plain numbers typed are printed page numbers
 
     bool operator==(const OutlineRowState&) const = default;
 };
@@ -125,6 +126,8 @@ private:
     void _showChange();
     // Marks the fields whose values a save would not write as they show.
     void _showWarnings();
+    // What the page field's text gives, through the document's printed page numbers.
+    PageLabels::Typed _typedPage(const QString& text) const;
     bool hasWarning() const;
     void _placeMarker();
 
