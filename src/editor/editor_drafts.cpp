@@ -81,6 +81,7 @@ QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
         draft.pageCount = _pageCount;
         draft.file = _documentFile;
         draft.replaceExistingOutlines = _replaceExistingOutlines;
+        draft.typePrintedPageNumbers = _typePrintedPageNumbers;
         draft.outline = _outline;
         try {
             co_await OutlineDraftStore::save(draft);

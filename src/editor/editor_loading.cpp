@@ -31,9 +31,11 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
         OutlineItem::adoptOriginsByPosition(opening.baseline, opening.edited);
     }
     opening.changes = DraftChangeSet::compare(opening.baseline, opening.edited);
-    opening.unsaved = opening.changes.total() >= 1 || (draft && !draft->replaceExistingOutlines);
+    opening.unsaved = opening.changes.total() >= 1 ||
+                      (draft && (!draft->replaceExistingOutlines || draft->typePrintedPageNumbers));
     if (draft) {
         opening.draftReplaceExisting = draft->replaceExistingOutlines;
+        opening.typePrinted = draft->typePrintedPageNumbers;
     }
     return opening;
 }
@@ -52,6 +54,7 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     if (opening.draftReplaceExisting) {
         _replaceExistingOutlines = *opening.draftReplaceExisting;
     }
+    _typePrintedPageNumbers = opening.typePrinted;
     _documentFile = _documentPath ? DraftSourceFile::of(*_documentPath) : std::nullopt;
     // Nothing of the new document waits to be written; a write of the old one may still end.
     _draftsAsked = _draftsWritten;

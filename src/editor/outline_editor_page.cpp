@@ -131,4 +131,11 @@ QCoro::Task<bool> OutlineEditorPage::confirmExit() {
     co_return false;
 }
 
+void OutlineEditorPage::toggleTypePrintedPageNumbers() {
+    _typePrintedPageNumbers = !_typePrintedPageNumbers;
+    repaint();
+    // Kept with the recovery draft, as the replace option is.
+    markDirty();
+}
+
 } // namespace quirewell

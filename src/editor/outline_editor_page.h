@@ -81,6 +81,10 @@ public:
     double saveProgress() const { return _saveProgress; }
     const QString& saveProgressLabel() const { return _saveProgressLabel; }
     bool replaceExistingOutlines() const { return _replaceExistingOutlines; }
+    // Whether plain numbers typed in page fields are printed page numbers; a setting of the
+    // document, kept with its draft.
+    bool typePrintedPageNumbers() const { return _typePrintedPageNumbers; }
+    void toggleTypePrintedPageNumbers();
     bool showViewport() const { return _showViewport; }
     bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
     bool showDraftNotice() const { return _showDraftNotice; }
@@ -316,6 +320,7 @@ private:
         bool unsaved = false;
         std::optional<bool> draftReplaceExisting; // set when a draft was applied
         std::string password;
+        bool typePrinted = false; // as the draft applied says
     };
     static Opening _opening(QByteArray bytes, QString path, int pageCount, OutlineList baseline,
                             const std::optional<OutlineDraft>& draft);
@@ -399,6 +404,7 @@ private:
     double _saveProgress = 0;
     QString _saveProgressLabel = QStringLiteral("Preparing PDF");
     bool _replaceExistingOutlines = true;
+    bool _typePrintedPageNumbers = false;
     bool _showViewport = false;
     bool _hasUnsavedChanges = false;
     bool _showDraftNotice = false;

@@ -299,7 +299,8 @@ Json OutlineDraft::toJson() const {
                           {"modifiedAt", IsoTime::format(file->modifiedAt).toStdString()}});
     }
     json["sourcePdf"] = std::move(source);
-    json["options"] = Json::object({{"replaceExistingOutlines", replaceExistingOutlines}});
+    json["options"] = Json::object({{"replaceExistingOutlines", replaceExistingOutlines},
+                                    {"typePrintedPageNumbers", typePrintedPageNumbers}});
     // Every item says where it came from, so that a draft whose items are all new is not taken
     // for one written before origins were kept.
     json["outline"] = OutlineItem::listToJson(outline, OriginKeys::all);
@@ -332,6 +333,7 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
         }
     }
     draft.replaceExistingOutlines = options.boolean("replaceExistingOutlines").value_or(true);
+    draft.typePrintedPageNumbers = options.boolean("typePrintedPageNumbers").value_or(false);
     if (const Json* outline = fields.value("outline")) {
         draft.outline = OutlineItem::listFromJson(*outline);
         draft.hasOrigins = OutlineItem::jsonHasOrigins(*outline);

@@ -241,6 +241,7 @@ void MainWindow::refresh() {
              e.currentMatch(),
              e.pageCount(),
              &e.pageLabels(),
+             e.typePrintedPageNumbers(),
              {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request}});
     });
 
@@ -293,6 +294,7 @@ OutlinePanelActions MainWindow::outlineActions() {
         [e] { e->findNext(); },
         [e] { e->findPrevious(); },
         [e] { e->closeFind(); },
+        [e] { e->toggleTypePrintedPageNumbers(); },
     };
 }
 

@@ -350,27 +350,34 @@ TEST_F(EditorDrafts, ARecentListThatCannotBeWrittenIsSaid) {
 
 // A draft that would load as clean (the file's outline, and the option to replace it) holds
 // nothing the file does not: it is removed, when its document is opened and at start, and the
-// document opens as it is. One that keeps the old outline is a change, and is applied.
+// document opens as it is. One that keeps the old outline, or types printed page numbers, is a
+// change, and is applied.
 TEST_F(EditorDrafts, ADraftEqualToTheFileIsRemovedUnlessItKeepsTheOldOutline) {
     const QString other = book("other.pdf");
     struct Case {
         bool replace;
+        bool typePrinted;
         const char* opened;  // the message when its document is opened
         const char* started; // the message at start
     };
     const Case cases[] = {
-        {true, "Loaded same.pdf", "Loaded same.pdf"},
-        {false, "Loaded draft for same.pdf", "Recovered draft outline"},
+        {true, false, "Loaded same.pdf", "Loaded same.pdf"},
+        {false, false, "Loaded draft for same.pdf", "Recovered draft outline"},
+        {true, true, "Loaded draft for same.pdf", "Recovered draft outline"},
     };
     for (const Case& c : cases) {
+        const bool applied = !c.replace || c.typePrinted;
         for (const bool atStart : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.replace) + (atStart ? " at start" : " opened"));
+            SCOPED_TRACE(std::to_string(c.replace) + std::to_string(c.typePrinted) +
+                         (atStart ? " at start" : " opened"));
             QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
             const QString path = book("same.pdf");
             OutlineDraft older = draft(other, "Other @1");
             older.savedAt = QDateTime::currentDateTime().addSecs(-60);
             runTask(OutlineDraftStore::save(older));
-            runTask(OutlineDraftStore::save(draft(path, "One @1\nTwo @2", c.replace)));
+            OutlineDraft mine = draft(path, "One @1\nTwo @2", c.replace);
+            mine.typePrintedPageNumbers = c.typePrinted;
+            runTask(OutlineDraftStore::save(mine));
             testing::FakeEditorHost fresh;
             OutlineEditorPage opening(fresh);
             if (atStart) {
@@ -384,11 +391,12 @@ TEST_F(EditorDrafts, ADraftEqualToTheFileIsRemovedUnlessItKeepsTheOldOutline) {
             EXPECT_EQ(fresh.messages, std::vector<QString>{atStart ? c.started : c.opened});
             EXPECT_FALSE(opening.errorMessage().has_value());
             EXPECT_EQ(testing::printOutline(opening.outline()), canonicalOutline("One @1\nTwo @2"));
-            EXPECT_EQ(opening.hasUnsavedChanges(), !c.replace);
-            EXPECT_EQ(opening.showDraftNotice(), !c.replace);
+            EXPECT_EQ(opening.hasUnsavedChanges(), applied);
+            EXPECT_EQ(opening.showDraftNotice(), applied);
             EXPECT_EQ(opening.replaceExistingOutlines(), c.replace);
-            EXPECT_EQ(draftOf(path).has_value(), !c.replace);
-            EXPECT_EQ(QFile::exists(OutlineDraftStore::fileForPath(path)), !c.replace);
+            EXPECT_EQ(opening.typePrintedPageNumbers(), c.typePrinted);
+            EXPECT_EQ(draftOf(path).has_value(), applied);
+            EXPECT_EQ(QFile::exists(OutlineDraftStore::fileForPath(path)), applied);
             EXPECT_TRUE(draftOf(other).has_value()) << "another document's draft stays";
         }
     }

@@ -22,6 +22,7 @@ TEST(OutlineDraft, JsonForm) {
     draft.path = QStringLiteral("C:\\Docs\\Report.pdf");
     draft.pageCount = 12;
     draft.replaceExistingOutlines = false;
+    draft.typePrintedPageNumbers = true;
     draft.outline = parseOutline("Intro @1\n  Part @2");
     draft.outline[0]->origin = 0;
     EXPECT_EQ(JsonFile::pretty(draft.toJson()), R"({
@@ -33,7 +34,8 @@ TEST(OutlineDraft, JsonForm) {
     "pageCount": 12
   },
   "options": {
-    "replaceExistingOutlines": false
+    "replaceExistingOutlines": false,
+    "typePrintedPageNumbers": true
   },
   "outline": [
     {
@@ -56,6 +58,9 @@ TEST(OutlineDraft, JsonForm) {
     EXPECT_EQ(read.path, draft.path);
     EXPECT_EQ(read.pageCount, 12);
     EXPECT_FALSE(read.replaceExistingOutlines);
+    EXPECT_TRUE(read.typePrintedPageNumbers);
+    EXPECT_FALSE(OutlineDraft::fromJson(Json::parse("{}")).typePrintedPageNumbers)
+        << "drafts written before it do not type printed page numbers";
     EXPECT_EQ(printOutline(read.outline), printOutline(draft.outline));
     EXPECT_TRUE(read.hasOrigins);
     EXPECT_EQ(read.outline[0]->origin, 0);
@@ -109,6 +114,7 @@ TEST(OutlineDraft, WrongTypesFail) {
         R"({"sourcePdf": {"pageCount": "12"}})",
         R"({"sourcePdf": {"pageCount": 12.5}})",
         R"({"options": {"replaceExistingOutlines": "yes"}})",
+        R"({"options": {"typePrintedPageNumbers": 1}})",
         R"({"outline": [{"title": 3}]})",
         R"([])",
     };

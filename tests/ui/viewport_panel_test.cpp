@@ -17,6 +17,7 @@
 #include "window_files.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -204,6 +205,40 @@ TEST_F(Viewport, PrintedPageNumbersFollowThePageNumbers) {
     QApplication::processEvents();
     EXPECT_EQ(window.outlinePanel()->list()->rowFor(editor().outline()[0])->pageField()->aside(),
               "");
+}
+
+// "Type printed page numbers", beside the outline's header of a document with them, makes a
+// plain number typed the page printed so; it is an unsaved change of the document.
+TEST_F(Viewport, TypingPrintedPageNumbers) {
+    loadAndShow(headedPages(3));
+    QCheckBox* box = window.outlinePanel()->typePrintedBox();
+    EXPECT_FALSE(box->isVisible()) << "a document without printed page numbers";
+
+    PdfBuilder pdf;
+    pdf.addPages(50).addOutline("Installation @2");
+    pdf.setPageLabels("<< /Nums [0 << /S /r >> 18 << /S /D >>] >>");
+    runTask(editor().loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("b.pdf")));
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(box->text(), "Type printed page numbers");
+    OutlinedField* field =
+        window.outlinePanel()->list()->rowFor(editor().outline()[0])->pageField();
+    field->selectAll();
+    QTest::keyClicks(field, "23");
+    EXPECT_EQ(editor().outline()[0]->page, 23) << "off: the PDF's own page";
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(editor().typePrintedPageNumbers());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(editor().hasUnsavedChanges());
+    field->selectAll();
+    QTest::keyClicks(field, "23");
+    EXPECT_EQ(editor().outline()[0]->page, 41) << "the page printed 23";
+    EXPECT_EQ(field->aside(), "41");
+    field->selectAll();
+    QTest::keyClicks(field, "99"); // "9" is page 27, no page is printed 99
+    EXPECT_EQ(editor().outline()[0]->page, 27);
+    EXPECT_EQ(field->warning(), "No page is printed \"99\": saved as 27");
 }
 
 TEST_F(Viewport, HidingTheViewportDropsTheViewer) {

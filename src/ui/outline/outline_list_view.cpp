@@ -496,6 +496,7 @@ void OutlineListView::_placeRow(OutlineRow* row, std::size_t index) {
     state.isCurrentMatch = state.isMatch && entry.item == _inputs.currentMatch;
     state.pageCount = _inputs.pageCount;
     state.pageLabels = _inputs.pageLabels;
+    state.typePrinted = _inputs.typePrinted;
     if (_inputs.changes) {
         state.change = _inputs.changes->changeFor(entry.item);
         state.descendantChanged = _inputs.changes->hasChangedDescendant(entry.item);

@@ -50,6 +50,7 @@ public:
         int historyRevision = 0;
         int pageCount = 0;
         const PageLabels* pageLabels = nullptr;
+        bool typePrinted = false;
     };
 
     struct Entry {

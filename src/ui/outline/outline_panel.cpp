@@ -5,6 +5,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +80,19 @@ QLayout* OutlinePanel::_makeHeader() {
     _addItem->setObjectName(QStringLiteral("textButton"));
     _addItem->setAutoDefault(false);
     connect(_addItem, &QPushButton::clicked, this, [this] { _actions.onAddItem(); });
+    // Only for documents with printed page numbers.
+    _typePrinted = new QCheckBox(tr("Type printed page numbers"));
+    _typePrinted->setToolTip(
+        tr("Page numbers typed in the outline are the numbers printed on the pages"));
+    _typePrinted->hide();
+    connect(_typePrinted, &QCheckBox::toggled, this, [this] {
+        if (_actions.onToggleTypePrinted) {
+            _actions.onToggleTypePrinted();
+        }
+    });
     header->addWidget(title, 1);
+    header->addWidget(_typePrinted);
+    header->addSpacing(8);
     for (QWidget* w :
          std::initializer_list<QWidget*>{_find, _expandAll, _collapseAll, _undo, _redo}) {
         header->addWidget(w);
@@ -291,7 +304,16 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
     }
     _list->setInputs({listed ? inputs.items : nullptr, inputs.expandedItems, inputs.selectedItem,
                       inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
-                      inputs.historyRevision, inputs.pageCount, inputs.pageLabels});
+                      inputs.historyRevision, inputs.pageCount, inputs.pageLabels,
+                      inputs.typePrinted});
+    const bool labelled = inputs.pageLabels != nullptr && !inputs.pageLabels->empty() && listed;
+    if (_typePrinted->isVisibleTo(this) != labelled) {
+        _typePrinted->setVisible(labelled);
+    }
+    if (_typePrinted->isChecked() != inputs.typePrinted) {
+        const QSignalBlocker blocker(_typePrinted);
+        _typePrinted->setChecked(inputs.typePrinted);
+    }
     if (inputs.fieldToFocus.request != _focusRequest) {
         _focusRequest = inputs.fieldToFocus.request;
         if (inputs.fieldToFocus.item) {

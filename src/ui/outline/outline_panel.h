@@ -3,6 +3,7 @@
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel_actions.h"
 
+#include <QCheckBox>
 #include <QFrame>
 
 class QLabel;
@@ -41,6 +42,7 @@ public:
         int currentMatch = -1;
         int pageCount = 0;
         const PageLabels* pageLabels = nullptr;
+        bool typePrinted = false;
         // Set anew to have a field of the item take the keyboard, scrolled into view.
         struct FieldToFocus {
             OutlineItemPtr item;
@@ -55,6 +57,7 @@ public:
     void setInputs(const Inputs& inputs);
 
     QPushButton* addItemButton() const { return _addItem; }
+    QCheckBox* typePrintedBox() const { return _typePrinted; }
     QToolButton* undoButton() const { return _undo; }
     QToolButton* redoButton() const { return _redo; }
     QToolButton* expandAllButton() const { return _expandAll; }
@@ -90,6 +93,7 @@ private:
     OutlinePanelActions _actions;
     Inputs _inputs;
     QPushButton* _addItem;
+    QCheckBox* _typePrinted;
     QToolButton* _find;
     QToolButton* _expandAll;
     QToolButton* _collapseAll;

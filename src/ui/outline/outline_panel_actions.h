@@ -47,6 +47,7 @@ struct OutlinePanelActions {
     std::function<void()> onFindNext;
     std::function<void()> onFindPrevious;
     std::function<void()> onCloseFind;
+    std::function<void()> onToggleTypePrinted;
 };
 
 } // namespace quirewell
