@@ -1,5 +1,6 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
+#include "model/page_labels.h"
 #include "model/readable_text.h"
 #include "model/saved_values.h"
 #include "pdf/pdf_error.h"
@@ -43,7 +44,9 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        you changed is trimmed, and an item whose changed title is blank is dropped with its
        children; a changed page gets a new destination, clamped to the document. Both are
        said on standard error.
-       The outline replaces the existing one, or follows it with --append. An empty outline
+       The outline replaces the existing one, or follows it with --append. "pageLabels", when
+       the file gives them, replace the PDF's printed page numbers ([] removes them); else
+       the PDF keeps its own. "pageLabel" is ignored: it follows from the page. An empty outline
        with replace removes every bookmark. A PDF protected by a password is written
        encrypted as it was.
 
@@ -168,10 +171,16 @@ int show(std::vector<std::string> args) {
     return 0;
 }
 
+struct OutlineFile {
+    OutlineList outline;
+    std::optional<PageLabels> pageLabels; // when the file gives them
+};
+
 // Strict, unlike the reading of the editor's own messages: a person wrote this file, and an
 // element skipped without a word would be a bookmark lost without a word.
-OutlineList readOutline(const std::string& path) {
+OutlineFile readOutline(const std::string& path) {
     Json json = JsonFile::read(pathOf(path));
+    OutlineFile read;
     const Json* outline = &json;
     std::string root;
     if (json.is_object() && json.contains("outline")) {
@@ -183,10 +192,14 @@ OutlineList readOutline(const std::string& path) {
                                         "\"outline\"");
     }
     try {
-        return OutlineItem::listFromJsonStrict(*outline, root);
+        read.outline = OutlineItem::listFromJsonStrict(*outline, root);
+        if (json.is_object() && json.contains("pageLabels")) {
+            read.pageLabels = PageLabels::fromJson(json["pageLabels"]);
+        }
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+    return read;
 }
 
 int apply(std::vector<std::string> args) {
@@ -212,12 +225,14 @@ int apply(std::vector<std::string> args) {
         throw UsageError("apply takes a PDF file, an outline file and -o OUT.pdf");
     }
     const QByteArray bytes = readFile(files[0]);
-    const OutlineList given = readOutline(files[1]);
+    const OutlineFile file = readOutline(files[1]);
+    const OutlineList& given = file.outline;
     const OutlineList items = OutlineItem::trimmedList(given);
     QByteArray written;
     std::vector<std::string> warnings;
     try {
-        written = PdfOutlineService::writeOutlinesSync(bytes, items, !append, password, &warnings);
+        written = PdfOutlineService::writeOutlinesSync(bytes, items, !append, password, &warnings,
+                                                       file.pageLabels);
     } catch (const std::exception& e) {
         throw failureOf(files[0], e);
     }

@@ -1,19 +1,20 @@
 #include "pdf/pdf_outline_service.h"
 
-#include "model/saved_values.h"
-
 #include "model/run_in_background.h"
+#include "model/saved_values.h"
 #include "model/type_error.h"
 #include "pdf/outline_reader.h"
 #include "pdf/outline_writer.h"
 #include "pdf/page_label_reader.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_error.h"
+#include "pdf/pdf_text_string.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <map>
 #include <stdexcept>
 
 namespace quirewell {
@@ -58,18 +59,20 @@ LoadedPdf PdfOutlineService::read(PdfDocument& document) {
 
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                                 bool replaceExisting, const std::string& password,
-                                                std::vector<std::string>* warnings) {
+                                                std::vector<std::string>* warnings,
+                                                const std::optional<PageLabels>& pageLabels) {
     // Listed, not indexed: the writer reads every page anyway, and qpdf's walk finds the pages
     // that cannot be read before anything is written.
     auto document = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::listed);
-    QByteArray out = _writeWithOutline(*document, items, replaceExisting, warnings);
+    QByteArray out = _writeWithOutline(*document, items, replaceExisting, warnings, pageLabels);
     PdfDocument::releaseLater(std::move(document));
     return out;
 }
 
 QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const OutlineList& items,
                                                 bool replaceExisting,
-                                                std::vector<std::string>* warnings) {
+                                                std::vector<std::string>* warnings,
+                                                const std::optional<PageLabels>& pageLabels) {
     QPDF& pdf = document.qpdf();
     if (document.unreadablePages() > 0) {
         throw PdfError("the PDF is damaged: saving it would lose pages");
@@ -132,6 +135,9 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
         root.removeKey("/Count");
     }
 
+    if (pageLabels) {
+        _writePageLabels(pdf, *pageLabels);
+    }
     _removeInvalidTrailerReferences(pdf);
 
     QByteArray out;
@@ -156,6 +162,43 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
         }
     }
     return out;
+}
+
+void PdfOutlineService::_writePageLabels(QPDF& pdf, const PageLabels& labels) {
+    QPDFObjectHandle catalog = pdf.getRoot();
+    if (labels.empty()) {
+        catalog.removeKey("/PageLabels");
+        return;
+    }
+    static const std::map<PageLabelRange::Style, const char*> styles = {
+        {PageLabelRange::Style::decimal, "/D"},      {PageLabelRange::Style::upperRoman, "/R"},
+        {PageLabelRange::Style::lowerRoman, "/r"},   {PageLabelRange::Style::upperLetters, "/A"},
+        {PageLabelRange::Style::lowerLetters, "/a"},
+    };
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    // The tree must have the first page; pages before the first range read as their numbers.
+    if (labels.ranges().front().firstPage > 1) {
+        nums.appendItem(QPDFObjectHandle::newInteger(0));
+        nums.appendItem(QPDFObjectHandle::parse("<< /S /D >>"));
+    }
+    for (const PageLabelRange& range : labels.ranges()) {
+        QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+        if (const auto style = styles.find(range.style); style != styles.end()) {
+            label.replaceKey("/S", QPDFObjectHandle::newName(style->second));
+        }
+        if (!range.prefix.isEmpty()) {
+            label.replaceKey("/P",
+                             QPDFObjectHandle::newString(PdfTextString::encode(range.prefix)));
+        }
+        if (range.firstNumber != 1) {
+            label.replaceKey("/St", QPDFObjectHandle::newInteger(range.firstNumber));
+        }
+        nums.appendItem(QPDFObjectHandle::newInteger(range.firstPage - 1));
+        nums.appendItem(label);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", nums);
+    catalog.replaceKey("/PageLabels", pdf.makeIndirectObject(tree));
 }
 
 void PdfOutlineService::_removeInvalidTrailerReferences(QPDF& pdf) {
@@ -197,16 +240,17 @@ QByteArray PdfOutlineService::writeOutlinesInBackground(OutlineWriteMessage mess
         throw TypeError("the outline to write must be a list of items");
     }
     const OutlineList items = OutlineItem::listFromJson(message.outline);
-    return writeOutlinesSync(message.inputBytes, items, message.replaceExisting, message.password);
+    return writeOutlinesSync(message.inputBytes, items, message.replaceExisting, message.password,
+                             nullptr, message.pageLabels);
 }
 
 QCoro::Task<QByteArray> PdfOutlineService::writeOutlines(QByteArray bytes, const OutlineList& items,
-                                                         bool replaceExisting,
-                                                         std::string password) {
+                                                         bool replaceExisting, std::string password,
+                                                         std::optional<PageLabels> pageLabels) {
     // Encoded here: the items belong to the interface thread.
-    return runInBackground([message = OutlineWriteMessage{std::move(bytes), replaceExisting,
-                                                          OutlineItem::listToJson(items),
-                                                          std::move(password)}]() mutable {
+    return runInBackground([message = OutlineWriteMessage{
+                                std::move(bytes), replaceExisting, OutlineItem::listToJson(items),
+                                std::move(password), std::move(pageLabels)}]() mutable {
         return writeOutlinesInBackground(std::move(message));
     });
 }

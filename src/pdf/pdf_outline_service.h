@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/outline_item.h"
+#include "model/page_labels.h"
 #include "pdf/loaded_pdf.h"
 
 #include <QByteArray>
@@ -22,8 +23,9 @@ class PdfDocument;
 struct OutlineWriteMessage {
     QByteArray inputBytes;
     bool replaceExisting = true;
-    Json outline = Json::array(); // item maps, as OutlineItem::toJson writes them
-    std::string password;         // the one that opens the input; empty for none
+    Json outline = Json::array();         // item maps, as OutlineItem::toJson writes them
+    std::string password;                 // the one that opens the input; empty for none
+    std::optional<PageLabels> pageLabels; // written when given, else the file's are kept
 };
 
 // Reads and writes PDF outlines. Stateless; every call parses its own copy of the document.
@@ -41,14 +43,17 @@ public:
     // A PDF protected by a password is written encrypted as it was, with the same passwords
     // and permissions. Throws PdfError, before anything is written, when the result would lose
     // pages that could not be read. Damage found on the way goes to warnings, as load gives it,
-    // and so do pages written other than the items give them.
+    // and so do pages written other than the items give them. Page labels given replace the
+    // catalog's /PageLabels (none removes them); without, the file's are kept as they are.
     static QByteArray writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                         bool replaceExisting, const std::string& password = {},
-                                        std::vector<std::string>* warnings = nullptr);
+                                        std::vector<std::string>* warnings = nullptr,
+                                        const std::optional<PageLabels>& pageLabels = std::nullopt);
 
     // writeOutlinesSync on the thread pool. The items are encoded here, on the calling thread.
     static QCoro::Task<QByteArray> writeOutlines(QByteArray bytes, const OutlineList& items,
-                                                 bool replaceExisting, std::string password = {});
+                                                 bool replaceExisting, std::string password = {},
+                                                 std::optional<PageLabels> pageLabels = {});
 
     // The worker's side of writeOutlines: rebuilds the items from the message and writes.
     static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);
@@ -56,7 +61,10 @@ public:
 private:
     // writeOutlinesSync on an opened document; every object of it is let go on return.
     static QByteArray _writeWithOutline(PdfDocument& document, const OutlineList& items,
-                                        bool replaceExisting, std::vector<std::string>* warnings);
+                                        bool replaceExisting, std::vector<std::string>* warnings,
+                                        const std::optional<PageLabels>& pageLabels);
+    // The catalog's /PageLabels as a number tree of the ranges; none for no ranges.
+    static void _writePageLabels(QPDF& pdf, const PageLabels& labels);
     // Drops trailer entries that refer to objects which do not exist or cannot be read, and an
     // /ID that is not a pair of strings.
     static void _removeInvalidTrailerReferences(QPDF& pdf);

@@ -171,6 +171,22 @@ TEST_F(OutlineCommand, ShowPrintsPageLabelsWhereTheFileHasThem) {
 
     const Result plain = run({"show", bookPdf()});
     EXPECT_EQ(plain.out.find("pageLabel"), std::string::npos);
+
+    // Ranges given are written; malformed ones are refused like the rest of the file.
+    Json relabelled = json;
+    relabelled["pageLabels"] = Json::parse(R"([{"firstPage": 1, "style": "upperLetters"}])");
+    file("relabelled.json", QByteArray::fromStdString(relabelled.dump()));
+    ASSERT_EQ(run({"apply", "labelled.pdf", "relabelled.json", "-o", "new.pdf"}).exitCode, 0);
+    const Json written = Json::parse(run({"show", "new.pdf"}).out);
+    EXPECT_EQ(written["pageLabels"].dump(),
+              R"([{"firstPage":1,"style":"upperLetters","prefix":"","firstNumber":1}])");
+    EXPECT_EQ(written["outline"][1]["pageLabel"], "C");
+    relabelled["pageLabels"] = Json::parse(R"([{"firstPage": 0}])");
+    file("bad.json", QByteArray::fromStdString(relabelled.dump()));
+    const Result bad = run({"apply", "labelled.pdf", "bad.json", "-o", "bad.pdf"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err, "quirewell-outline: bad.json: a page label range's \"firstPage\" must be "
+                       "1 or more\n");
 }
 
 // Whatever the file's bookmarks hold, `show` prints it (bytes that are not UTF-8 included) and

@@ -3,6 +3,7 @@
 #include "support/pdf_builder.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
 #include <string>
 
@@ -65,5 +66,47 @@ TEST(PageLabelRead, TheCatalogsRangesAsFarAsTheyCanBeRead) {
         const bool warned = !loaded.warnings.empty() &&
                             loaded.warnings.back().starts_with("The printed page numbers");
         EXPECT_EQ(warned ? loaded.warnings.back() : std::string(), c.warning) << c.name;
+    }
+}
+
+// Labels given to a save replace the file's, as a number tree every reader reads back; without
+// them, the file's labels object is written as it was.
+TEST(PageLabelWrite, ReplacedWhenGivenAndKeptOtherwise) {
+    using Style = PageLabelRange::Style;
+    const QByteArray labelled =
+        PdfBuilder()
+            .addPages(6)
+            .addOutline("One @1")
+            .setPageLabels("<< /Nums [0 << /S /R /Extra (kept) >> 2 << /S /D >>] >>")
+            .build();
+    struct Case {
+        const char* name;
+        std::optional<PageLabels> given;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {"kept", std::nullopt, "I II 1 2 3 4"},
+        {"replaced",
+         PageLabels({{1, Style::lowerRoman, {}, 1},
+                     {3, Style::decimal, {}, 1},
+                     {5, Style::upperLetters, QStringLiteral("Anhang "), 1}}),
+         "i ii 1 2 Anhang A Anhang B"},
+        // Before the first range, pages read as their numbers.
+        {"from the third page", PageLabels({{3, Style::none, QStringLiteral("Plate"), 1}}),
+         "1 2 Plate Plate Plate Plate"},
+        {"removed", PageLabels(), "- - - - - -"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray written = PdfOutlineService::writeOutlinesSync(
+            labelled, PdfOutlineService::load(labelled).outline, true, {}, nullptr, c.given);
+        const LoadedPdf loaded = PdfOutlineService::load(written);
+        EXPECT_EQ(labelsOf(loaded), c.labels) << c.name;
+        EXPECT_TRUE(loaded.warnings.empty()) << c.name;
+        if (!c.given) {
+            QPDF pdf;
+            pdf.processMemoryFile("written", written.constData(), std::size_t(written.size()));
+            EXPECT_EQ(pdf.getRoot().getKey("/PageLabels").unparseResolved(),
+                      "<< /Nums [ 0 << /Extra (kept) /S /R >> 2 << /S /D >> ] >>");
+        }
     }
 }
