@@ -82,6 +82,9 @@ QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
         draft.file = _documentFile;
         draft.replaceExistingOutlines = _replaceExistingOutlines;
         draft.typePrintedPageNumbers = _typePrintedPageNumbers;
+        if (pageLabelsChanged()) {
+            draft.pageLabels = _pageLabels;
+        }
         draft.outline = _outline;
         try {
             co_await OutlineDraftStore::save(draft);
@@ -219,9 +222,8 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         }
         const int pageCount = read.pageCount;
         const QStringList warnings = read.warnings;
-        Opening opening = _opening(std::move(read.bytes), path, pageCount,
+        Opening opening = _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
                                    OutlineItem::listFromJson(read.outline), draft);
-        opening.pageLabels = std::move(read.pageLabels);
         opening.password = std::move(opened->password);
         bool restored = draft.has_value();
         std::optional<QString> failure;

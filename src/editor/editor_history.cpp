@@ -3,8 +3,10 @@
 
 #include "model/page_number.h"
 
+#include "editor/editor_host.h"
 #include "editor/outline_walk.h"
 
+#include <QPointer>
 #include <QUndoStack>
 
 #include <utility>
@@ -16,7 +18,7 @@ namespace quirewell {
 // row keys and change tracking go on seeing the same objects.
 class OutlineEditorPage::EditCommand : public QUndoCommand {
 public:
-    enum class Field { none, title, page };
+    enum class Field { none, title, page, pageLabels };
 
     EditCommand(OutlineEditorPage& owner, const QString& text) : editor(owner) { setText(text); }
 
@@ -27,6 +29,8 @@ public:
     QString titleAfter;
     std::optional<int> pageBefore;
     std::optional<int> pageAfter;
+    PageLabels labelsBefore;
+    PageLabels labelsAfter;
     std::optional<Place> from; // where the item stood before, for an item moved or removed
     std::optional<Place> to;   // where it stands after, for an item moved or added
     OutlineItemPtr selectedBefore;
@@ -64,6 +68,10 @@ public:
 private:
     void apply(bool forward) {
         OutlineEditorPage& e = editor;
+        if (field == Field::pageLabels) {
+            e._pageLabels = forward ? labelsAfter : labelsBefore;
+            return;
+        }
         if (field == Field::title) {
             item->title = forward ? titleAfter : titleBefore;
         } else if (field == Field::page) {
@@ -208,6 +216,35 @@ void OutlineEditorPage::_recordField(bool title, const OutlineItemPtr& item,
     command->selectedBefore = _selectedItem;
     command->selectedAfter = _selectedItem;
     _history->push(command);
+}
+
+void OutlineEditorPage::setPageLabels(PageLabels labels) {
+    if (!_pdfBytes || labels == _pageLabels) {
+        return;
+    }
+    finishTyping();
+    auto* command = new EditCommand(*this, tr("change page numbers"));
+    command->field = EditCommand::Field::pageLabels;
+    command->typing = false;
+    command->labelsBefore = _pageLabels;
+    command->labelsAfter = labels;
+    command->selectedBefore = _selectedItem;
+    command->selectedAfter = _selectedItem;
+    _pageLabels = std::move(labels);
+    _history->push(command);
+    ++_historyRevision;
+    markDirty();
+}
+
+QCoro::Task<> OutlineEditorPage::editPageLabels() {
+    if (!_pdfBytes) {
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    std::optional<PageLabels> labels = co_await _host.askForPageLabels(_pageLabels, _pageCount);
+    if (self && labels) {
+        setPageLabels(std::move(*labels));
+    }
 }
 
 OutlineItemPtr OutlineEditorPage::addItemNextTo(const OutlineItemPtr& item, bool asChild) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/add_outline_item_request.h"
+#include "model/page_labels.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -67,6 +68,10 @@ public:
     // request.
     virtual QCoro::Task<std::optional<AddOutlineItemRequest>>
     askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) = 0;
+    // The document's printed page numbers, to edit, over its page count; none when the dialog
+    // closes without them.
+    virtual QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,
+                                                                    int pageCount) = 0;
     // A pop-up menu at the position, in the window's coordinates; the value of the chosen entry,
     // none when it is dismissed.
     virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,

@@ -11,11 +11,13 @@
 namespace quirewell {
 
 OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString path,
-                                                       int pageCount, OutlineList baseline,
+                                                       int pageCount, PageLabels labels,
+                                                       OutlineList baseline,
                                                        const std::optional<OutlineDraft>& draft) {
     Opening opening{std::move(bytes),
                     std::move(path),
                     pageCount,
+                    labels,
                     {},
                     std::move(baseline),
                     {},
@@ -31,8 +33,11 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
         OutlineItem::adoptOriginsByPosition(opening.baseline, opening.edited);
     }
     opening.changes = DraftChangeSet::compare(opening.baseline, opening.edited);
-    opening.unsaved = opening.changes.total() >= 1 ||
-                      (draft && (!draft->replaceExistingOutlines || draft->typePrintedPageNumbers));
+    opening.editedPageLabels = draft && draft->pageLabels ? *draft->pageLabels : opening.pageLabels;
+    opening.unsaved =
+        opening.changes.total() >= 1 ||
+        (draft && (!draft->replaceExistingOutlines || draft->typePrintedPageNumbers)) ||
+        opening.editedPageLabels != opening.pageLabels;
     if (draft) {
         opening.draftReplaceExisting = draft->replaceExistingOutlines;
         opening.typePrinted = draft->typePrintedPageNumbers;
@@ -45,7 +50,8 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     _pdfPassword = std::move(opening.password);
     _documentPath = std::move(opening.path);
     _pageCount = opening.pageCount;
-    _pageLabels = std::move(opening.pageLabels);
+    _baselinePageLabels = std::move(opening.pageLabels);
+    _pageLabels = std::move(opening.editedPageLabels);
     _viewportPage = 1;
     _hasUnsavedChanges = opening.unsaved;
     _showDraftNotice = showDraftNotice;
@@ -145,9 +151,8 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             }
         }
         const QString name = path ? *path : displayName.value_or(QString());
-        Opening opening = _opening(std::move(read.bytes), name, read.pageCount,
+        Opening opening = _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
                                    OutlineItem::listFromJson(read.outline), draft);
-        opening.pageLabels = std::move(read.pageLabels);
         opening.password = std::move(opened->password);
         std::optional<QString> failure;
         // A draft that would load as clean holds nothing the file does not: it goes.

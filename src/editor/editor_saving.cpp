@@ -177,8 +177,14 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
     QPointer<QTimer> animator = startSaveProgressAnimator(source.size());
     QByteArray written;
     try {
+        // Printed page numbers are written only when the user changed them: an unchanged file
+        // keeps its own tree as it is.
+        std::optional<PageLabels> labels;
+        if (pageLabelsChanged()) {
+            labels = _pageLabels;
+        }
         written = co_await PdfOutlineService::writeOutlines(source, items, _replaceExistingOutlines,
-                                                            _pdfPassword);
+                                                            _pdfPassword, std::move(labels));
     } catch (...) {
         delete animator;
         throw;
@@ -217,9 +223,8 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
         }
         _reportDraftProblems(problems, _documentPath);
     }
-    Opening opening = _opening(read.bytes, target, read.pageCount,
+    Opening opening = _opening(read.bytes, target, read.pageCount, read.pageLabels,
                                OutlineItem::listFromJson(read.outline), std::nullopt);
-    opening.pageLabels = read.pageLabels;
     // The new file opens with the same password, and goes on being shown and saved with it.
     opening.password = _pdfPassword;
     _takeDocument(std::move(opening), false);

@@ -88,6 +88,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
     case FileMenuAction::revert:
         co_await revertToSaved();
         break;
+    case FileMenuAction::pageNumbers:
+        co_await editPageLabels();
+        break;
     case FileMenuAction::toggleReplaceExisting:
         _replaceExistingOutlines = !_replaceExistingOutlines;
         repaint();

@@ -37,6 +37,7 @@ enum class FileMenuAction {
     save,
     revert,
     toggleReplaceExisting,
+    pageNumbers,
     toggleViewport,
     showShortcuts,
     showAbout
@@ -101,8 +102,14 @@ public:
         int request = 0;
     };
     const FieldToFocus& fieldToFocus() const { return _fieldToFocus; }
-    // The document's printed page numbers; empty when it has none.
+    // The document's printed page numbers as edited; empty when it has none.
     const PageLabels& pageLabels() const { return _pageLabels; }
+    // Whether they differ from the file's: a save then writes them.
+    bool pageLabelsChanged() const { return _pageLabels != _baselinePageLabels; }
+    // Gives the document other printed page numbers, as one step of the history.
+    void setPageLabels(PageLabels labels);
+    // Asks the user for them ("Page numbers…"), then sets them.
+    QCoro::Task<> editPageLabels();
     // How the edited outline differs from the document's.
     const DraftChangeSet& draftChanges() const { return _draftChanges; }
     // Newest first, as the store last gave them.
@@ -313,7 +320,8 @@ private:
         QByteArray bytes;
         QString path;
         int pageCount = 0;
-        PageLabels pageLabels;
+        PageLabels pageLabels;       // the file's
+        PageLabels editedPageLabels; // the draft's, else the file's
         OutlineList baseline;
         OutlineList edited;
         DraftChangeSet changes;
@@ -322,8 +330,8 @@ private:
         std::string password;
         bool typePrinted = false; // as the draft applied says
     };
-    static Opening _opening(QByteArray bytes, QString path, int pageCount, OutlineList baseline,
-                            const std::optional<OutlineDraft>& draft);
+    static Opening _opening(QByteArray bytes, QString path, int pageCount, PageLabels labels,
+                            OutlineList baseline, const std::optional<OutlineDraft>& draft);
     // Saving, in steps: writes the new file and makes it the loaded document.
     // `notSavedAsShown` is said after "Saved ...".
     QCoro::Task<bool> _writeAndOpenSaved(OutlineList items, QString target,
@@ -429,6 +437,7 @@ private:
     int _historyRevision = 0;
     FieldToFocus _fieldToFocus;
     PageLabels _pageLabels;
+    PageLabels _baselinePageLabels;
     OutlineItemPtr _shownAfterStep;
     std::vector<OutlineItemPtr> _expandedByEdit;
     bool _findOpen = false;

@@ -301,6 +301,9 @@ Json OutlineDraft::toJson() const {
     json["sourcePdf"] = std::move(source);
     json["options"] = Json::object({{"replaceExistingOutlines", replaceExistingOutlines},
                                     {"typePrintedPageNumbers", typePrintedPageNumbers}});
+    if (pageLabels) {
+        json["pageLabels"] = pageLabels->toJson();
+    }
     // Every item says where it came from, so that a draft whose items are all new is not taken
     // for one written before origins were kept.
     json["outline"] = OutlineItem::listToJson(outline, OriginKeys::all);
@@ -334,6 +337,9 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
     }
     draft.replaceExistingOutlines = options.boolean("replaceExistingOutlines").value_or(true);
     draft.typePrintedPageNumbers = options.boolean("typePrintedPageNumbers").value_or(false);
+    if (const Json* labels = fields.value("pageLabels")) {
+        draft.pageLabels = PageLabels::fromJson(*labels);
+    }
     if (const Json* outline = fields.value("outline")) {
         draft.outline = OutlineItem::listFromJson(*outline);
         draft.hasOrigins = OutlineItem::jsonHasOrigins(*outline);

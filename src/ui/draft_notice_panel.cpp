@@ -53,8 +53,13 @@ DraftNoticePanel::DraftNoticePanel(std::function<void()> onDismiss, std::functio
     row->addWidget(_dismiss, 0, Qt::AlignVCenter);
 }
 
-void DraftNoticePanel::setChanges(const DraftChangeSet& changes) {
-    const QString text = tr("Recovered draft loaded. ") + changes.summary();
+void DraftNoticePanel::setChanges(const DraftChangeSet& changes, bool pageLabelsChanged) {
+    QString summary = changes.summary();
+    if (pageLabelsChanged) {
+        summary = changes.total() > 0 ? summary + tr(", page numbers changed")
+                                      : tr("Page numbers changed");
+    }
+    const QString text = tr("Recovered draft loaded. ") + summary;
     if (_text->text() != text) {
         _text->setText(text);
         _text->setAccessibleName(text);

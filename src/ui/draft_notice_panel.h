@@ -20,7 +20,7 @@ public:
     DraftNoticePanel(std::function<void()> onDismiss, std::function<void()> onDiscard,
                      QWidget* parent = nullptr);
 
-    void setChanges(const DraftChangeSet& changes);
+    void setChanges(const DraftChangeSet& changes, bool pageLabelsChanged = false);
     QString text() const;
     QPushButton* discardButton() const { return _discard; }
     QToolButton* dismissButton() const { return _dismiss; }

@@ -91,6 +91,7 @@ QMenu* FileMenuButton::openMenu() {
         add(tr("PDF viewport"), FileMenuAction::toggleViewport, _inputs.hasDocument);
     viewport->setCheckable(true);
     viewport->setChecked(_inputs.showViewport);
+    add(tr("Page numbers…"), FileMenuAction::pageNumbers, _inputs.hasDocument);
     _addRecentDocuments(menu);
     menu->addSeparator();
     add(tr("Keyboard shortcuts"), FileMenuAction::showShortcuts, true)

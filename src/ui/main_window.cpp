@@ -10,6 +10,7 @@
 #include "ui/accessible_roles.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/dialogs/page_labels_dialog.h"
 #include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/question_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
@@ -213,7 +214,7 @@ void MainWindow::refresh() {
     const bool noticeWasShown = _slots[2]->isVisibleTo(this);
     _slots[2]->setVisible(e.showDraftNotice());
     if (e.showDraftNotice()) {
-        _slots[2]->update([&] { _draftNotice->setChanges(e.draftChanges()); });
+        _slots[2]->update([&] { _draftNotice->setChanges(e.draftChanges(), e.pageLabelsChanged()); });
         if (!noticeWasShown) {
             announce(_draftNotice);
         }
@@ -448,6 +449,11 @@ QCoro::Task<std::optional<AddOutlineItemRequest>>
 MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) {
     return AddOutlineItemDialog::ask(this, items, pageCount, std::move(selected),
                                      _editor->pageLabels());
+}
+
+QCoro::Task<std::optional<PageLabels>> MainWindow::askForPageLabels(PageLabels current,
+                                                                    int pageCount) {
+    return PageLabelsDialog::ask(this, std::move(current), pageCount);
 }
 
 QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries,

@@ -69,6 +69,18 @@ TEST(OutlineDraft, JsonForm) {
         OutlineDraft::fromJson(Json::parse(R"({"outline": [{"title": "A"}]})")).hasOrigins);
 }
 
+// Printed page numbers the user gave travel with the draft, only when given.
+TEST(OutlineDraft, PageLabelsWhenGiven) {
+    OutlineDraft draft;
+    EXPECT_FALSE(draft.toJson().contains("pageLabels"));
+    EXPECT_FALSE(OutlineDraft::fromJson(draft.toJson()).pageLabels.has_value());
+    draft.pageLabels = PageLabels({{1, PageLabelRange::Style::lowerRoman, {}, 1}});
+    EXPECT_EQ(draft.toJson()["pageLabels"].dump(),
+              R"([{"firstPage":1,"style":"lowerRoman","prefix":"","firstNumber":1}])");
+    EXPECT_EQ(OutlineDraft::fromJson(draft.toJson()).pageLabels, draft.pageLabels);
+    EXPECT_THROW(OutlineDraft::fromJson(Json::parse(R"({"pageLabels": {}})")), TypeError);
+}
+
 TEST(OutlineDraft, MissingValuesReadAsDefaults) {
     struct Case {
         const char* json;

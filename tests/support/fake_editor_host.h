@@ -27,6 +27,9 @@ public:
     std::deque<std::optional<QString>> menuAnswers;
     std::deque<std::optional<QString>> passwordAnswers;
     // Each answer is the text of the answer to choose, or none to close the question.
+    // Each answer of the page numbers dialog, none to close it; and what it was shown.
+    std::deque<std::optional<PageLabels>> pageLabelAnswers;
+    std::vector<std::pair<PageLabels, int>> pageLabelDialogs;
     std::deque<std::optional<QString>> questionAnswers;
 
     int openRequests = 0;
@@ -103,6 +106,11 @@ public:
                          OutlineItemPtr selected) override {
         addDialogs.push_back({&items, pageCount, std::move(selected)});
         co_return next(addAnswers, "add outline item");
+    }
+    QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,
+                                                            int pageCount) override {
+        pageLabelDialogs.push_back({std::move(current), pageCount});
+        co_return next(pageLabelAnswers, "page numbers");
     }
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
                                              MenuLevel level) override {
