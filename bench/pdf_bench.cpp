@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -296,6 +297,40 @@ void BM_ManualWritePerBareRewrite(benchmark::State& state) {
         "bare_ms", [] { bareRewrite(manual()); });
 }
 
+// The manual written anew by qpdf, with printed page numbers as books have them (roman front
+// matter, arabic body, an appendix with a prefix) or without: both through the same writer, so
+// that they differ in the labels alone.
+QByteArray rewrittenManual(bool labelled) {
+    QPDF pdf;
+    pdf.processMemoryFile("manual", manual().constData(), std::size_t(manual().size()));
+    if (labelled) {
+        pdf.getRoot().replaceKey(
+            "/PageLabels",
+            pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                "<< /Nums [0 << /S /r >> 24 << /S /D >> 2300 << /S /D /P (A-) >>] >>")));
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      qsizetype(buffer->getSize()));
+}
+
+// Opening the manual with printed page numbers against opening it without.
+void BM_ManualLoadLabelledPerPlain(benchmark::State& state) {
+    const QByteArray labelled = rewrittenManual(true);
+    const QByteArray plain = rewrittenManual(false);
+    if (PdfOutlineService::load(labelled).pageLabels.empty()) {
+        state.SkipWithError("the labels were not read");
+        return;
+    }
+    reportPair(
+        state, "labelled_ms", [&] { benchmark::DoNotOptimize(PdfOutlineService::load(labelled)); },
+        "plain_ms", [&] { benchmark::DoNotOptimize(PdfOutlineService::load(plain)); });
+}
+
 // The editor's whole save against writeOutlinesSync alone.
 void BM_ManualEditorSavePerWrite(benchmark::State& state) {
     ManualEditor editor;
@@ -317,6 +352,7 @@ BENCHMARK(BM_ManualEditorOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualEditorSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualWritePerBareRewrite)->Iterations(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManualEditorSavePerWrite)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManualLoadLabelledPerPlain)->Iterations(24)->Unit(benchmark::kMillisecond);
 
 // Argument: 0 for a classic file, 1 for one packed in object streams.
 BENCHMARK(BM_BareParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
