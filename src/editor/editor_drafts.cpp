@@ -44,7 +44,7 @@ void OutlineEditorPage::dismissDraftNotice() {
 
 void OutlineEditorPage::_refreshDraftChanges() {
     _draftChanges = DraftChangeSet::compare(_baselineOutline, _outline);
-    if (_draftChanges.total() < 1) {
+    if (_draftChanges.total() < 1 && !pageLabelsChanged()) {
         _showChanges = false;
     }
 }

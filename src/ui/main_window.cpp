@@ -198,7 +198,9 @@ void MainWindow::refresh() {
     _slots[0]->update([&] {
         _topBar->setDocumentName(e.documentPath() ? PathRules::baseName(*e.documentPath())
                                                   : tr("No PDF loaded"));
-        _topBar->setChangesToggle(!e.isLoading() && e.draftChanges().total() >= 1, e.showChanges());
+        _topBar->setChangesToggle(!e.isLoading() &&
+                                      (e.draftChanges().total() >= 1 || e.pageLabelsChanged()),
+                                  e.showChanges());
         _topBar->setViewportToggle(e.pdfBytes().has_value(), e.showViewport());
         _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(), e.canRevert(),
                                            e.showViewport(), e.replaceExistingOutlines(),
@@ -214,7 +216,8 @@ void MainWindow::refresh() {
     const bool noticeWasShown = _slots[2]->isVisibleTo(this);
     _slots[2]->setVisible(e.showDraftNotice());
     if (e.showDraftNotice()) {
-        _slots[2]->update([&] { _draftNotice->setChanges(e.draftChanges(), e.pageLabelsChanged()); });
+        _slots[2]->update(
+            [&] { _draftNotice->setChanges(e.draftChanges(), e.pageLabelsChanged()); });
         if (!noticeWasShown) {
             announce(_draftNotice);
         }
@@ -243,6 +246,7 @@ void MainWindow::refresh() {
              e.pageCount(),
              &e.pageLabels(),
              e.typePrintedPageNumbers(),
+             e.pageLabelsChanged(),
              {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request}});
     });
 

@@ -1,10 +1,17 @@
+#include "editor/outline_editor_page.h"
 #include "pdf/pdf_outline_service.h"
 #include "ui/dialogs/page_labels_dialog.h"
+#include "ui/main_window.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/top_bar.h"
 
 #include "support/pdf_builder.h"
+#include "support/run_task.h"
+#include "support/temp_home.h"
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
@@ -76,6 +83,29 @@ TEST(PageLabelsDialog, SavedNumbersReadBackInQtPdf) {
          {std::pair{0, "i"}, {17, "xviii"}, {18, "1"}, {20, "3"}, {21, "App. A"}}) {
         EXPECT_EQ(document.pageLabel(index), label) << index;
     }
+}
+
+// Numbers given to a document are a change the changes view says, above the items.
+TEST(PageLabelsDialog, TheChangesViewSaysThePageNumbersChanged) {
+    testing::TempHome home;
+    MainWindow window;
+    window.show();
+    OutlineEditorPage& editor = window.editor();
+    testing::runTask(editor.loadPdfFromPathOrBytes(
+        std::nullopt, testing::PdfBuilder().addPages(30).addOutline("One @1").build(),
+        QStringLiteral("book.pdf")));
+    QPushButton* toggle = window.topBar()->changesToggle();
+    EXPECT_FALSE(toggle->isEnabled());
+    editor.setPageLabels(PageLabels({{19, Style::decimal, {}, 1}}));
+    ASSERT_TRUE(toggle->isEnabled());
+    QLabel* said = window.outlinePanel()->pageLabelsChangedLabel();
+    EXPECT_FALSE(said->isVisible());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(said->text(), "Page numbers changed");
+    editor.undo();
+    EXPECT_FALSE(said->isVisible());
+    EXPECT_FALSE(toggle->isEnabled());
 }
 
 } // namespace

@@ -49,6 +49,12 @@ OutlinePanel::OutlinePanel(OutlinePanelActions actions, QWidget* parent)
     divider->setObjectName(QStringLiteral("divider"));
     divider->setFixedHeight(1);
     column->addWidget(divider);
+    // While changes are shown: a change of the whole document, above its items.
+    _labelsChanged = new QLabel(tr("Page numbers changed"));
+    _labelsChanged->setObjectName(QStringLiteral("cardHint"));
+    _labelsChanged->setContentsMargins(20, 8, 20, 0);
+    _labelsChanged->hide();
+    column->addWidget(_labelsChanged);
     column->addWidget(_makeBody(), 1);
     _addShortcuts();
 }
@@ -306,6 +312,10 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
                       inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
                       inputs.historyRevision, inputs.pageCount, inputs.pageLabels,
                       inputs.typePrinted});
+    const bool labelsChanged = inputs.changes != nullptr && inputs.pageLabelsChanged;
+    if (_labelsChanged->isVisibleTo(this) != labelsChanged) {
+        _labelsChanged->setVisible(labelsChanged);
+    }
     const bool labelled = inputs.pageLabels != nullptr && !inputs.pageLabels->empty() && listed;
     if (_typePrinted->isVisibleTo(this) != labelled) {
         _typePrinted->setVisible(labelled);

@@ -43,6 +43,7 @@ public:
         int pageCount = 0;
         const PageLabels* pageLabels = nullptr;
         bool typePrinted = false;
+        bool pageLabelsChanged = false; // said while changes are shown
         // Set anew to have a field of the item take the keyboard, scrolled into view.
         struct FieldToFocus {
             OutlineItemPtr item;
@@ -58,6 +59,7 @@ public:
 
     QPushButton* addItemButton() const { return _addItem; }
     QCheckBox* typePrintedBox() const { return _typePrinted; }
+    QLabel* pageLabelsChangedLabel() const { return _labelsChanged; }
     QToolButton* undoButton() const { return _undo; }
     QToolButton* redoButton() const { return _redo; }
     QToolButton* expandAllButton() const { return _expandAll; }
@@ -94,6 +96,7 @@ private:
     Inputs _inputs;
     QPushButton* _addItem;
     QCheckBox* _typePrinted;
+    QLabel* _labelsChanged;
     QToolButton* _find;
     QToolButton* _expandAll;
     QToolButton* _collapseAll;
