@@ -254,6 +254,9 @@ void OutlineEditorPage::_addItemFromRequest(const AddOutlineItemRequest& request
     _recordMove(tr("add item"), item, std::nullopt, _placeOf(item), _selectedItem);
     markDirty();
     _expandPathToItem(item);
+    // The keyboard goes on with the new item, where a screen reader also says what was added.
+    _fieldToFocus = {item, false, _fieldToFocus.request + 1};
+    repaint();
     auto scrolling = _scrollOutlineItemIntoView(item);
 }
 

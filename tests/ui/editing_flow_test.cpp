@@ -176,6 +176,12 @@ TEST(EditingFlow, TheAddDialogIsReadyForTheKeyboard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.outline().size() == 4; }));
     EXPECT_EQ(printOutline(editor.outline()),
               canonicalOutline("Intro @1\nBody @4\nDetails @5\nEnd @9"));
+    // The keyboard is on the new item's title (the window's focus: without a window manager,
+    // no window is active after a dialog).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const OutlineRow* added = window.outlinePanel()->list()->rowFor(editor.outline()[2]);
+        return added != nullptr && window.focusWidget() == added->titleField();
+    }));
 }
 
 } // namespace
