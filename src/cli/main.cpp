@@ -1,5 +1,6 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/outline_item.h"
+#include "model/outline_text_form.h"
 #include "model/page_labels.h"
 #include "model/readable_text.h"
 #include "model/saved_values.h"
@@ -28,7 +29,7 @@ using namespace quirewell;
 namespace {
 
 constexpr const char* kUsage = R"(Usage:
-  quirewell-outline show FILE.pdf [--password-file PASSWORD_FILE]
+  quirewell-outline show [--text] FILE.pdf [--password-file PASSWORD_FILE]
   quirewell-outline apply FILE.pdf OUTLINE.json -o OUT.pdf [--append]
                     [--password-file PASSWORD_FILE]
   quirewell-outline --help | --version
@@ -37,6 +38,9 @@ show   prints the page count and outline of FILE.pdf as JSON:
        {"pageCount": N, "outline": [{"title": ..., "page": ..., "children": [...]}, ...]}
        A PDF with printed page numbers adds their ranges, "pageLabels": [{"firstPage": N,
        "style": ..., "prefix": ..., "firstNumber": N}, ...], and each item's "pageLabel".
+       With --text, the outline as plain text instead: one item a line, a tab for each
+       level, the title, a tab and the page, with the printed page in brackets where the
+       PDF prints another ("17 [xv]").
 apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.json: an array
        of items, or an object with "outline" such as show prints; every element must be an
        item object and every "children" an array. An item as show printed it is written
@@ -146,6 +150,11 @@ void addPageLabels(Json& items, const PageLabels& labels) {
 
 int show(std::vector<std::string> args) {
     const std::string password = takePassword(args);
+    const auto textOption = std::find(args.begin(), args.end(), std::string("--text"));
+    const bool asText = textOption != args.end();
+    if (asText) {
+        args.erase(textOption);
+    }
     if (args.size() != 1) {
         throw UsageError("show takes one PDF file");
     }
@@ -157,6 +166,10 @@ int show(std::vector<std::string> args) {
         throw failureOf(args[0], e);
     }
     warnAbout(args[0], loaded.warnings);
+    if (asText) {
+        std::cout << OutlineTextForm::write(loaded.outline, &loaded.pageLabels).toStdString();
+        return 0;
+    }
     Json out = Json::object();
     out["pageCount"] = loaded.pageCount;
     if (!loaded.pageLabels.empty()) {

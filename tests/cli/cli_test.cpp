@@ -1,3 +1,4 @@
+#include "model/outline_text_form.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 
@@ -187,6 +188,23 @@ TEST_F(OutlineCommand, ShowPrintsPageLabelsWhereTheFileHasThem) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.err, "quirewell-outline: bad.json: a page label range's \"firstPage\" must be "
                        "1 or more\n");
+}
+
+// The outline as plain text: a tab a level, the title, a tab and the page, the printed page in
+// brackets where the file prints another; read back, it is the same tree.
+TEST_F(OutlineCommand, ShowAsText) {
+    file("labelled.pdf", PdfBuilder()
+                             .addPages(4)
+                             .addOutline("Preface @1\nOne @3\n  Two @4")
+                             .setPageLabels("<< /Nums [0 << /S /r >> 2 << /S /D >>] >>")
+                             .build());
+    const Result shown = run({"show", "--text", "labelled.pdf"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.out, "Preface\t1 [i]\nOne\t3 [1]\n\tTwo\t4 [2]\n");
+    EXPECT_EQ(run({"show", bookPdf(), "--text"}).out,
+              "Preface\t1\nChapter 1\t2\n\tSection 1.1\t3\nCafé\t6\n");
+    EXPECT_EQ(printOutline(OutlineTextForm::read(QString::fromStdString(shown.out)).items),
+              printOutline(PdfOutlineService::load(read("labelled.pdf")).outline));
 }
 
 // Whatever the file's bookmarks hold, `show` prints it (bytes that are not UTF-8 included) and
@@ -484,7 +502,7 @@ TEST_F(OutlineCommand, HelpGoesToStandardOutput) {
     const Result r = run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.starts_with(
-        "Usage:\n  quirewell-outline show FILE.pdf [--password-file PASSWORD_FILE]\n"))
+        "Usage:\n  quirewell-outline show [--text] FILE.pdf [--password-file PASSWORD_FILE]\n"))
         << r.out;
     EXPECT_EQ(r.err, "");
 }

@@ -1,0 +1,93 @@
+#include "model/outline_text_form.h"
+
+#include "model/page_number.h"
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace quirewell {
+
+namespace {
+
+QString oneLine(QString title) {
+    for (QChar& c : title) {
+        if (c == u'\t' || c == u'\n' || c == u'\r') {
+            c = u' ';
+        }
+    }
+    return title;
+}
+
+void writeItems(const OutlineList& items, int depth, const PageLabels* labels, QString& out) {
+    for (const OutlineItemPtr& item : items) {
+        // An empty title would make the page's tab read as one more level.
+        const QString title = item->title.isEmpty() ? QStringLiteral(" ") : oneLine(item->title);
+        out += QString(depth, u'\t') + title;
+        if (item->page) {
+            out += u'\t' + QString::number(*item->page);
+            if (const QString printed = PageLabels::shownBeside(labels, *item->page);
+                !printed.isEmpty()) {
+                out += QStringLiteral(" [") + printed + u']';
+            }
+        }
+        out += u'\n';
+        writeItems(item->children, depth + 1, labels, out);
+    }
+}
+
+} // namespace
+
+QString OutlineTextForm::write(const OutlineList& items, const PageLabels* labels) {
+    QString out;
+    writeItems(items, 0, labels, out);
+    return out;
+}
+
+OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
+    static const QRegularExpression pagePart(
+        QStringLiteral("^\\s*([0-9]+)\\s*(\\[[^\\]]*\\])?\\s*$"));
+    Read read;
+    // The list each level's items go into: the outline, then the last item's children, ...
+    std::vector<OutlineList*> levels{&read.items};
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        const QString where = QStringLiteral("Line %1: ").arg(n + 1);
+        int depth = 0;
+        while (depth < line.size() && line[depth] == u'\t') {
+            ++depth;
+        }
+        QString rest = line.mid(depth);
+        std::optional<int> page;
+        if (const qsizetype tab = rest.lastIndexOf(u'\t'); tab >= 0) {
+            const QRegularExpressionMatch match = pagePart.match(rest.mid(tab + 1));
+            if (match.hasMatch()) {
+                page = PageNumber::parse(match.captured(1));
+            } else {
+                read.problems
+                    << where + QStringLiteral("\"%1\" is no page number").arg(rest.mid(tab + 1));
+            }
+            rest.truncate(tab);
+        }
+        if (depth >= int(levels.size())) {
+            read.problems << where +
+                                 QStringLiteral("nested deeper than the line before allows; read "
+                                                "one level under it");
+            depth = int(levels.size()) - 1;
+        }
+        levels.resize(std::size_t(depth) + 1);
+        OutlineList& list = *levels.back();
+        list.push_back(OutlineItem::create(rest, page));
+        levels.push_back(&list.back()->children);
+    }
+    return read;
+}
+
+} // namespace quirewell
