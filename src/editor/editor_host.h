@@ -51,10 +51,14 @@ public:
 
     // The open-file dialog for one PDF, which also reads the chosen file. None when cancelled.
     virtual QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() = 0;
-    // The save-file dialog: it adds ".pdf" to a name without it, then asks before replacing a
-    // file of the name it gives back. None when cancelled.
-    virtual QCoro::Task<std::optional<QString>>
-    chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) = 0;
+    // What a save-file dialog saves: a PDF, or plain text.
+    enum class SavedKind { pdf, text };
+    // The save-file dialog: it adds ".pdf" (".txt" for text) to a name without it, then asks
+    // before replacing a file of the name it gives back. None when cancelled.
+    virtual QCoro::Task<std::optional<QString>> chooseFileToSave(QString title,
+                                                                 QString suggestedName,
+                                                                 std::optional<QString> folder,
+                                                                 SavedKind kind) = 0;
     // Asks the question; the index of the answer chosen, none when it is closed without one.
     virtual QCoro::Task<std::optional<int>> ask(Question question) = 0;
     // The transient message bar: each message for 4 seconds, one after another.

@@ -3,6 +3,7 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
+#include "model/outline_text_form.h"
 #include "model/run_in_background.h"
 #include "model/saved_values.h"
 #include "pdf/pdf_document.h"
@@ -107,7 +108,7 @@ QCoro::Task<bool> OutlineEditorPage::savePdf() {
     // The dialog gives the name with its extension, and has asked about replacing that file.
     const std::optional<QString> chosen = co_await _host.chooseFileToSave(
         QStringLiteral("Save outlined PDF"), suggestedFileName(_documentPath),
-        initialFolder(_documentPath));
+        initialFolder(_documentPath), EditorHost::SavedKind::pdf);
     if (!self || !chosen || _refuseWhileBusy()) {
         co_return false;
     }
@@ -240,6 +241,31 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
             QStringLiteral(". ") + notSavedAsShown.join(QStringLiteral(". ")) + QStringLiteral(".");
     }
     _confirm(message, recordFailure);
+    co_return true;
+}
+
+QCoro::Task<bool> OutlineEditorPage::exportOutlineAsText() {
+    if (!_pdfBytes) {
+        co_return false;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    QString suggested = suggestedFileName(_documentPath);
+    suggested.replace(QStringLiteral("-outlined.pdf"), QStringLiteral("-outline.txt"));
+    const std::optional<QString> chosen =
+        co_await _host.chooseFileToSave(QStringLiteral("Export outline as text"), suggested,
+                                        initialFolder(_documentPath), EditorHost::SavedKind::text);
+    if (!self || !chosen) {
+        co_return false;
+    }
+    // As the outline is now, with the printed page numbers the document has now.
+    const QByteArray text = OutlineTextForm::write(_outline, &_pageLabels).toUtf8();
+    try {
+        WholeFile::writeAtomically(*chosen, text);
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("Could not export the outline: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    _showSnack(QStringLiteral("Exported ") + PathRules::baseName(*chosen));
     co_return true;
 }
 

@@ -38,6 +38,7 @@ enum class FileMenuAction {
     revert,
     toggleReplaceExisting,
     pageNumbers,
+    exportText,
     toggleViewport,
     showShortcuts,
     showAbout
@@ -110,6 +111,8 @@ public:
     void setPageLabels(PageLabels labels);
     // Asks the user for them ("Page numbers…"), then sets them.
     QCoro::Task<> editPageLabels();
+    // Writes the outline as plain text to a file the user chooses; true once written.
+    QCoro::Task<bool> exportOutlineAsText();
     // How the edited outline differs from the document's.
     const DraftChangeSet& draftChanges() const { return _draftChanges; }
     // Newest first, as the store last gave them.

@@ -332,15 +332,19 @@ QCoro::Task<std::optional<EditorHost::OpenedFile>> MainWindow::chooseFileToOpen(
     co_return OpenedFile{path, QFileInfo(path).fileName(), std::move(bytes)};
 }
 
-QCoro::Task<std::optional<QString>>
-MainWindow::chooseFileToSave(QString title, QString suggestedName, std::optional<QString> folder) {
+QCoro::Task<std::optional<QString>> MainWindow::chooseFileToSave(QString title,
+                                                                 QString suggestedName,
+                                                                 std::optional<QString> folder,
+                                                                 SavedKind kind) {
     const QString start = folder ? QDir(*folder).filePath(suggestedName) : suggestedName;
+    const bool text = kind == SavedKind::text;
     // Qt's own dialog adds ".pdf" before it asks about replacing a file, so the question covers
     // the file written; a platform dialog would add it after asking.
-    QFileDialog dialog(this, title, QString(), tr("PDF files (*.pdf)"));
+    QFileDialog dialog(this, title, QString(),
+                       text ? tr("Text files (*.txt)") : tr("PDF files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDefaultSuffix(text ? QStringLiteral("txt") : QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

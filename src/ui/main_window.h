@@ -47,7 +47,8 @@ public:
 
     QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen() override;
     QCoro::Task<std::optional<QString>> chooseFileToSave(QString title, QString suggestedName,
-                                                         std::optional<QString> folder) override;
+                                                         std::optional<QString> folder,
+                                                         SavedKind kind) override;
     void showMessage(const QString& message) override;
     void showKeyboardShortcuts() override;
     void showAbout() override;

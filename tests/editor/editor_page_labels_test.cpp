@@ -100,5 +100,29 @@ TEST_F(EditorPageLabels, AreEditedStateOfTheDocument) {
     EXPECT_FALSE(editor.pageLabelsChanged());
 }
 
+// The outline as plain text, to a file the user chooses: as it is now, with the printed numbers.
+TEST_F(EditorPageLabels, ExportOutlineAsText) {
+    runTask(editor.loadPdfFromPathOrBytes(book()));
+    editor.setPageLabels(kBody);
+    host.saveAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(runTask(editor.exportOutlineAsText()));
+    ASSERT_EQ(host.saveRequests.size(), 1U);
+    EXPECT_EQ(host.saveRequests[0].title, "Export outline as text");
+    EXPECT_EQ(host.saveRequests[0].suggestedName, "book-outline.txt");
+    EXPECT_EQ(host.saveRequests[0].kind, EditorHost::SavedKind::text);
+
+    const QString target = dir.filePath("book-outline.txt");
+    host.saveAnswers.push_back(target);
+    EXPECT_TRUE(runTask(editor.exportOutlineAsText()));
+    EXPECT_EQ(bytesOf(target), "Preface\t2 [ii]\nInstallation\t23 [5]\n");
+    EXPECT_EQ(host.messages.back(), "Exported book-outline.txt");
+
+    // A folder that cannot be written: said, nothing else changes.
+    host.saveAnswers.push_back(dir.filePath("missing/folder/out.txt"));
+    EXPECT_FALSE(runTask(editor.exportOutlineAsText()));
+    ASSERT_TRUE(editor.errorMessage().has_value());
+    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not export the outline: "));
+}
+
 } // namespace
 } // namespace quirewell

@@ -17,6 +17,7 @@ public:
         QString title;
         QString suggestedName;
         std::optional<QString> folder;
+        SavedKind kind = SavedKind::pdf;
     };
 
     std::deque<std::optional<OpenedFile>> openAnswers;
@@ -69,8 +70,9 @@ public:
         co_return next(openAnswers, "open");
     }
     QCoro::Task<std::optional<QString>> chooseFileToSave(QString title, QString suggestedName,
-                                                         std::optional<QString> folder) override {
-        saveRequests.push_back({title, suggestedName, folder});
+                                                         std::optional<QString> folder,
+                                                         SavedKind kind) override {
+        saveRequests.push_back({title, suggestedName, folder, kind});
         co_return next(saveAnswers, "save");
     }
     void showMessage(const QString& message) override { messages.push_back(message); }
