@@ -1,7 +1,9 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
+#include "model/contents_parser.h"
 #include "model/outline_item.h"
 #include "model/outline_text_form.h"
 #include "model/page_labels.h"
+#include "model/page_number.h"
 #include "model/readable_text.h"
 #include "model/saved_values.h"
 #include "pdf/pdf_error.h"
@@ -32,6 +34,8 @@ constexpr const char* kUsage = R"(Usage:
   quirewell-outline show [--text] FILE.pdf [--password-file PASSWORD_FILE]
   quirewell-outline apply FILE.pdf OUTLINE.json -o OUT.pdf [--append]
                     [--password-file PASSWORD_FILE]
+  quirewell-outline import-text FILE.pdf CONTENTS.txt -o OUT.pdf [--offset N] [--append]
+                    [--lenient] [--password-file PASSWORD_FILE]
   quirewell-outline --help | --version
 
 show   prints the page count and outline of FILE.pdf as JSON:
@@ -53,6 +57,13 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        the PDF keeps its own. "pageLabel" is ignored: it follows from the page. An empty outline
        with replace removes every bookmark. A PDF protected by a password is written
        encrypted as it was.
+
+import-text  writes OUT.pdf whose outline comes from CONTENTS.txt (UTF-8): an outline as
+       show --text prints it, or a table of contents as printed ("2.3 Installing ..... 23"):
+       the page after a leader, a tab or spaces; levels from the indentation, else from the
+       numbering; printed pages through the PDF's printed page numbers, or PDF page =
+       printed page + N with --offset N. A line that could not be read as it stands is said
+       with its number, and then nothing is written unless --lenient.
 
 --password-file reads the password that opens FILE.pdf from the first line of PASSWORD_FILE,
        or of standard input when it is -. A password is never taken on the command line,
@@ -259,6 +270,86 @@ int apply(std::vector<std::string> args) {
     return 0;
 }
 
+// A PDF whose outline comes from a table of contents as text, or from an outline as
+// `show --text` prints it.
+int importText(std::vector<std::string> args) {
+    const std::string password = takePassword(args);
+    std::vector<std::string> files;
+    std::string out;
+    bool append = false;
+    bool lenient = false;
+    std::optional<int> offset;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" || args[i] == "--output") {
+            if (i + 1 == args.size()) {
+                throw UsageError(args[i] + " needs a file name");
+            }
+            out = args[++i];
+        } else if (args[i] == "--offset") {
+            if (i + 1 == args.size()) {
+                throw UsageError("--offset needs a number");
+            }
+            const std::optional<int> n = PageNumber::parse(QString::fromStdString(args[++i]));
+            if (!n) {
+                throw UsageError("--offset needs a number, not " + args[i]);
+            }
+            offset = n;
+        } else if (args[i] == "--append") {
+            append = true;
+        } else if (args[i] == "--lenient") {
+            lenient = true;
+        } else if (args[i].starts_with("-") && args[i] != "-") {
+            throw UsageError("unknown option " + args[i]);
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 2 || out.empty()) {
+        throw UsageError("import-text takes a PDF file, a text file and -o OUT.pdf");
+    }
+    const QByteArray bytes = readFile(files[0]);
+    const QString text = QString::fromUtf8(readFile(files[1]));
+    LoadedPdf loaded;
+    try {
+        loaded = PdfOutlineService::load(bytes, password);
+    } catch (const std::exception& e) {
+        throw failureOf(files[0], e);
+    }
+    OutlineList items;
+    QStringList problems;
+    if (ContentsParser::isTextForm(text)) {
+        OutlineTextForm::Read read = OutlineTextForm::read(text);
+        items = std::move(read.items);
+        problems = read.problems;
+    } else {
+        ContentsParser::Options options;
+        // Through the printed page numbers, unless an offset is given.
+        options.labels = offset ? nullptr : &loaded.pageLabels;
+        options.offset = offset.value_or(0);
+        options.pageCount = loaded.pageCount;
+        const ContentsParser::Result read = ContentsParser::parse(text, options);
+        items = read.items();
+        problems = read.problems;
+    }
+    for (const QString& problem : problems) {
+        warn(files[1] + ": " + problem.toStdString());
+    }
+    if (!problems.isEmpty() && !lenient) {
+        throw std::runtime_error(files[1] + ": nothing was written (--lenient writes it anyway)");
+    }
+    QByteArray written;
+    std::vector<std::string> warnings;
+    try {
+        written = PdfOutlineService::writeOutlinesSync(bytes, OutlineItem::trimmedList(items),
+                                                       !append, password, &warnings);
+    } catch (const std::exception& e) {
+        throw failureOf(files[0], e);
+    }
+    WholeFile::writeAtomically(pathOf(out), written);
+    warnAbout(files[0], warnings);
+    return 0;
+}
+
 void fail(const char* message) {
     std::string line = message;
     std::replace(line.begin(), line.end(), '\n', ' ');
@@ -294,6 +385,9 @@ int run(const std::vector<std::string>& args) {
     }
     if (args[0] == "apply") {
         return apply(rest);
+    }
+    if (args[0] == "import-text") {
+        return importText(rest);
     }
     throw UsageError("unknown command " + args[0] + " (try --help)");
 }

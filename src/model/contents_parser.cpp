@@ -209,6 +209,24 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
     return result;
 }
 
+bool ContentsParser::isTextForm(const QString& text) {
+    static const QRegularExpression line(
+        QStringLiteral(R"(^\t*[^\t]+(?:\t[0-9]+(?: \[[^\]]*\])?)?\r?$)"));
+    bool any = false;
+    bool paged = false;
+    for (const QString& l : text.split(u'\n')) {
+        if (l.trimmed().isEmpty()) {
+            continue;
+        }
+        if (!line.match(l).hasMatch()) {
+            return false;
+        }
+        any = true;
+        paged = paged || l.contains(u'\t');
+    }
+    return any && paged;
+}
+
 OutlineList ContentsParser::Result::items() const {
     OutlineList top;
     std::vector<OutlineList*> levels{&top};

@@ -40,6 +40,11 @@ public:
     };
 
     static Result parse(const QString& text, const Options& options);
+
+    // Whether the text is an outline as OutlineTextForm writes it (its pages are PDF pages):
+    // every line a title after tabs, with a tab and a page, and the printed one in brackets,
+    // or none.
+    static bool isTextForm(const QString& text);
 };
 
 } // namespace quirewell

@@ -207,6 +207,48 @@ TEST_F(OutlineCommand, ShowAsText) {
               printOutline(PdfOutlineService::load(read("labelled.pdf")).outline));
 }
 
+// import-text takes what show --text prints back exactly, and a table of contents as printed,
+// its pages through the file's printed page numbers or an offset; a line it cannot read is said
+// by number, and nothing is written unless --lenient.
+TEST_F(OutlineCommand, ImportText) {
+    file("labelled.pdf", PdfBuilder()
+                             .addPages(12)
+                             .addOutline("Preface @2\nOne @5\n  Two @7\nEnd @12")
+                             .setPageLabels("<< /Nums [0 << /S /r >> 4 << /S /D >>] >>")
+                             .build());
+    file("plain.pdf", PdfBuilder().addPages(12).build());
+    const Result shown = run({"show", "--text", "labelled.pdf"});
+    file("outline.txt", QByteArray::fromStdString(shown.out));
+    ASSERT_EQ(run({"import-text", "plain.pdf", "outline.txt", "-o", "back.pdf"}).exitCode, 0);
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("back.pdf")).outline),
+              printOutline(PdfOutlineService::load(read("labelled.pdf")).outline));
+
+    file("contents.txt", "Contents\nPreface ..... ii\n1 Start ..... 1\n1.1 Detail ..... 3\n");
+    const Result labelled = run({"import-text", "labelled.pdf", "contents.txt", "-o", "toc.pdf"});
+    ASSERT_EQ(labelled.exitCode, 0) << labelled.err;
+    EXPECT_EQ(labelled.err, "");
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("toc.pdf")).outline),
+              canonicalOutline("Preface @2\n\"1 Start\" @5\n  \"1.1 Detail\" @7"));
+    ASSERT_EQ(run({"import-text", "plain.pdf", "contents.txt", "-o", "offset.pdf", "--offset", "4"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("offset.pdf")).outline),
+              canonicalOutline("Preface @2\n\"1 Start\" @5\n  \"1.1 Detail\" @7"));
+
+    file("unread.txt", "One ..... 1\nTwo ..... 99\n");
+    const Result refused = run({"import-text", "plain.pdf", "unread.txt", "-o", "no.pdf"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "quirewell-outline: unread.txt: Line 2: page 99 is outside the document\n"
+              "quirewell-outline: unread.txt: nothing was written (--lenient writes "
+              "it anyway)\n");
+    EXPECT_FALSE(QFile::exists(_dir.filePath("no.pdf")));
+    EXPECT_EQ(
+        run({"import-text", "plain.pdf", "unread.txt", "-o", "yes.pdf", "--lenient"}).exitCode, 0);
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("yes.pdf")).outline),
+              canonicalOutline("One @1\nTwo @12"));
+}
+
 // Whatever the file's bookmarks hold, `show` prints it (bytes that are not UTF-8 included) and
 // says what it had to make of damage, and `apply` of what it printed writes every entry back
 // exactly, replacing or appending.
