@@ -1,5 +1,6 @@
 // Cost of comparing and serialising outlines of 1,000 to 100,000 items; the comparison with one
 // change in ten items.
+#include "model/contents_parser.h"
 #include "model/draft_change_set.h"
 #include "model/outline_item.h"
 
@@ -99,8 +100,56 @@ void BM_FromJson(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A printed table of contents of n lines: numbered chapters, sections and subsections with
+// leaders and pages, and a page header now and then.
+QString contentsText(int n) {
+    QString text;
+    int chapter = 0;
+    int section = 0;
+    for (int line = 0; line < n; ++line) {
+        if (line % 40 == 0) {
+            text += QStringLiteral("Contents\n");
+        }
+        if (line % 30 == 0) {
+            ++chapter;
+            section = 0;
+            text +=
+                QStringLiteral("%1 Chapter title number %1 ........ %2\n").arg(chapter).arg(line);
+        } else if (line % 5 == 0) {
+            ++section;
+            text += QStringLiteral("%1.%2 A section about things . . . . %3\n")
+                        .arg(chapter)
+                        .arg(section)
+                        .arg(line);
+        } else {
+            text += QStringLiteral("%1.%2.%3 Detail of the section\t%4\n")
+                        .arg(chapter)
+                        .arg(section)
+                        .arg(line % 5)
+                        .arg(line);
+        }
+    }
+    return text;
+}
+
+void BM_ParseContents(benchmark::State& state) {
+    const QString text = contentsText(int(state.range(0)));
+    ContentsParser::Options options;
+    options.offset = 12;
+    options.pageCount = int(state.range(0)) + 20;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        const ContentsParser::Result result = ContentsParser::parse(text, options);
+        const OutlineList outline = result.items();
+        items = result.entries.size();
+        benchmark::DoNotOptimize(outline);
+    }
+    state.counters["entries"] = double(items);
+}
+
 } // namespace
 
+BENCHMARK(BM_ParseContents)->Arg(3'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compare)
     ->Arg(1'000)
     ->Arg(10'000)
