@@ -107,21 +107,83 @@ std::optional<QString> PageLabels::labelOf(int page) const {
                       int(std::min<long long>(number, std::numeric_limits<int>::max())));
 }
 
+std::optional<int> PageLabels::numberOf(Style style, const QString& text) {
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    switch (style) {
+    case Style::none:
+        return std::nullopt;
+    case Style::decimal: {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        return ok && number >= 1 && text[0].isDigit() ? std::optional<int>(number) : std::nullopt;
+    }
+    case Style::upperRoman:
+    case Style::lowerRoman: {
+        static const QString digits = QStringLiteral("ivxlcdm");
+        static constexpr int values[] = {1, 5, 10, 50, 100, 500, 1000};
+        long long total = 0;
+        int largest = 0;
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            const qsizetype at = digits.indexOf(text[i].toLower());
+            if (at < 0 || total > std::numeric_limits<int>::max()) {
+                return std::nullopt;
+            }
+            const int value = values[at];
+            total += value < largest ? -value : value;
+            largest = std::max(largest, value);
+        }
+        return total >= 1 && total <= std::numeric_limits<int>::max()
+                   ? std::optional<int>(int(total))
+                   : std::nullopt;
+    }
+    case Style::upperLetters:
+    case Style::lowerLetters: {
+        const QChar letter = text[0].toUpper();
+        if (letter < u'A' || letter > u'Z' || text.size() > std::numeric_limits<int>::max() / 27 ||
+            std::any_of(text.begin(), text.end(), [&](QChar c) { return c.toUpper() != letter; })) {
+            return std::nullopt;
+        }
+        return int(text.size() - 1) * 26 + (letter.unicode() - u'A') + 1;
+    }
+    }
+    return std::nullopt;
+}
+
 std::optional<int> PageLabels::pageOf(const QString& label, int pageCount) const {
-    std::optional<int> ignoringCase;
-    for (int page = 1; page <= pageCount; ++page) {
-        const std::optional<QString> text = labelOf(page);
-        if (!text) {
-            continue;
-        }
-        if (*text == label) {
-            return page;
-        }
-        if (!ignoringCase && text->compare(label, Qt::CaseInsensitive) == 0) {
-            ignoringCase = page;
+    // Range by range, from the number the label writes, not page by page: a page field asks
+    // this on every keystroke, and documents have thousands of pages.
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (std::size_t i = 0; i < _ranges.size(); ++i) {
+            const PageLabelRange& range = _ranges[i];
+            const int last = i + 1 < _ranges.size()
+                                 ? std::min(pageCount, _ranges[i + 1].firstPage - 1)
+                                 : pageCount;
+            if (range.firstPage > last || !label.startsWith(range.prefix, sensitivity)) {
+                continue;
+            }
+            const QString rest = label.mid(range.prefix.size());
+            if (range.style == Style::none) {
+                if (rest.isEmpty()) {
+                    return range.firstPage;
+                }
+                continue;
+            }
+            const std::optional<int> number = numberOf(range.style, rest);
+            // The label is the one written for that number, so "iiii" is not page 4.
+            if (!number || *number < range.firstNumber ||
+                numberText(range.style, *number).compare(rest, sensitivity) != 0) {
+                continue;
+            }
+            const long long page =
+                static_cast<long long>(range.firstPage) + (*number - range.firstNumber);
+            if (page <= last) {
+                return int(page);
+            }
         }
     }
-    return ignoringCase;
+    return std::nullopt;
 }
 
 PageLabels::Typed PageLabels::typed(const QString& text, int pageCount, bool printed) const {

@@ -51,6 +51,10 @@ public:
     // The label shown beside a page number: empty when there is none or it reads as the number.
     static QString shownBeside(const PageLabels* labels, int page);
 
+    // The number a text writes in a style, ignoring case ("iv" and "IV" are 4, "BB" is 28);
+    // none when it writes none.
+    static std::optional<int> numberOf(PageLabelRange::Style style, const QString& text);
+
     // A number written in a style: 4 as "iv", 28 as "BB"; empty for Style::none. Numbers below 1
     // are written in decimal, and roman numerals past 3999 repeat "M" for each thousand.
     static QString numberText(PageLabelRange::Style style, int number);

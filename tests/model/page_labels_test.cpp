@@ -164,3 +164,35 @@ TEST(PageLabels, WhatTypedTextGives) {
         EXPECT_EQ(typed.unknown, c.unknown) << c.text << " " << c.printed;
     }
 }
+
+// Found range by range, a label gives the first page that shows it, as reading every page's
+// label in turn would.
+TEST(PageLabels, APageFromItsLabelIsTheFirstPageShowingIt) {
+    const std::vector<PageLabels> cases = {
+        book(),
+        PageLabels({{1, Style::upperLetters, {}, 25}, {4, Style::lowerLetters, {}, 1}}),
+        PageLabels({{1, Style::none, QStringLiteral("Cover"), 1},
+                    {2, Style::decimal, {}, 1},
+                    {6, Style::decimal, {}, 1}, // the numbers again
+                    {9, Style::upperRoman, QStringLiteral("App "), 3998}}),
+    };
+    const int pageCount = 12;
+    for (const PageLabels& labels : cases) {
+        for (int page = 1; page <= pageCount; ++page) {
+            const auto label = labels.labelOf(page);
+            if (!label) {
+                continue;
+            }
+            int first = 1;
+            while (labels.labelOf(first) != label) {
+                ++first;
+            }
+            EXPECT_EQ(labels.pageOf(*label, pageCount), first) << label->toStdString();
+            EXPECT_EQ(labels.pageOf(label->toLower(), pageCount).has_value(), true);
+        }
+    }
+    EXPECT_EQ(book().pageOf(QStringLiteral("iiii"), 12), std::nullopt) << "not as it is written";
+    EXPECT_EQ(book().pageOf(QStringLiteral("A-9"), 12), std::nullopt) << "past the last page";
+    EXPECT_EQ(book().pageOf(QStringLiteral("0"), 12), std::nullopt);
+    EXPECT_EQ(book().pageOf(QStringLiteral("+1"), 12), std::nullopt);
+}
