@@ -15,21 +15,10 @@ struct Line {
     QString text;   // without the indentation
 };
 
-int romanValue(const QString& text) {
-    static const QString digits = QStringLiteral("ivxlcdm");
-    static const int values[] = {1, 5, 10, 50, 100, 500, 1000};
-    int total = 0;
-    int previous = 0;
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        const qsizetype at = digits.indexOf(text[i].toLower());
-        if (at < 0) {
-            return 0;
-        }
-        const int value = values[at];
-        total += value < previous ? -value : value;
-        previous = std::max(previous, value);
-    }
-    return total;
+bool isPart(const QString& title) {
+    static const QRegularExpression part(QStringLiteral(R"(^(?:part|book)\s+\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return part.match(title).hasMatch();
 }
 
 // The title and the page of a line, when it ends with one.
@@ -66,11 +55,9 @@ std::optional<int> numberingDepth(const QString& title, bool parts) {
     static const QRegularExpression dotted(
         QStringLiteral(R"(^(?:[0-9]+|[A-Z])((?:\.[0-9]+)*)\.?(?:\s|$))"));
     static const QRegularExpression roman(QStringLiteral(R"(^[IVXLCDM]+[.:)]?\s)"));
-    static const QRegularExpression part(QStringLiteral(R"(^(?:part|book)\s+\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression chapter(QStringLiteral(R"(^(?:chapter|appendix)\s+\S+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (part.match(title).hasMatch()) {
+    if (isPart(title)) {
         return 0;
     }
     const int base = parts ? 1 : 0;
@@ -143,12 +130,8 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         indents.insert(line.indent);
     }
     const bool byIndent = indents.size() > 1;
-    bool parts = false;
-    for (const auto& [line, s] : split) {
-        static const QRegularExpression part(QStringLiteral(R"(^(?:part|book)\s+\S+)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        parts = parts || part.match(s.title).hasMatch();
-    }
+    const bool parts = std::any_of(split.begin(), split.end(),
+                                   [](const auto& entry) { return isPart(entry.second.title); });
     const std::vector<int> widths(indents.begin(), indents.end());
     int previous = -1;
     for (const auto& [line, s] : split) {
@@ -169,43 +152,46 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
     }
 
     // Pages: printed ones through the labels, else the offset; an entry without one takes
-    // the next entry's.
-    for (Entry& entry : result.entries) {
+    // the next entry's. At most one problem an entry, said in the order of the lines.
+    std::vector<QString> problems(result.entries.size());
+    for (std::size_t i = 0; i < result.entries.size(); ++i) {
+        Entry& entry = result.entries[i];
         if (entry.printed.isEmpty()) {
             continue;
         }
-        const QString where = QStringLiteral("Line %1: ").arg(entry.line);
         if (options.labels != nullptr && !options.labels->empty()) {
             entry.page = options.labels->pageOf(entry.printed, std::max(1, options.pageCount));
             if (!entry.page) {
-                result.problems << where +
-                                       QStringLiteral("no page is printed %1").arg(entry.printed);
+                problems[i] = QStringLiteral("no page is printed %1").arg(entry.printed);
             }
             continue;
         }
         bool number = false;
         const int printed = entry.printed.toInt(&number);
-        entry.page = number ? printed + options.offset : romanValue(entry.printed);
+        entry.page = number ? printed + options.offset
+                            : PageLabels::numberOf(PageLabelRange::Style::lowerRoman, entry.printed)
+                                  .value_or(0);
         if (options.pageCount > 0 && (*entry.page < 1 || *entry.page > options.pageCount)) {
-            result.problems
-                << where + QStringLiteral("page %1 is outside the document").arg(*entry.page);
+            problems[i] = QStringLiteral("page %1 is outside the document").arg(*entry.page);
         }
     }
     std::optional<int> next;
-    for (auto it = result.entries.rbegin(); it != result.entries.rend(); ++it) {
-        if (!it->page && it->printed.isEmpty()) {
-            it->page = next;
-            result.problems
-                << QStringLiteral("Line %1: no page; it takes the next entry's").arg(it->line);
+    for (std::size_t i = result.entries.size(); i-- > 0;) {
+        Entry& entry = result.entries[i];
+        if (!entry.page && entry.printed.isEmpty()) {
+            entry.page = next;
+            problems[i] = QStringLiteral("no page; it takes the next entry's");
         }
-        if (it->page) {
-            next = it->page;
+        if (entry.page) {
+            next = entry.page;
         }
     }
-    std::sort(
-        result.problems.begin(), result.problems.end(), [](const QString& a, const QString& b) {
-            return a.section(u':', 0, 0).mid(5).toInt() < b.section(u':', 0, 0).mid(5).toInt();
-        });
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (!problems[i].isEmpty()) {
+            result.problems << QStringLiteral("Line %1: ").arg(result.entries[i].line) +
+                                   problems[i];
+        }
+    }
     return result;
 }
 
