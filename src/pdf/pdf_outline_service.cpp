@@ -5,16 +5,14 @@
 #include "model/type_error.h"
 #include "pdf/outline_reader.h"
 #include "pdf/outline_writer.h"
-#include "pdf/page_label_reader.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_error.h"
-#include "pdf/pdf_text_string.h"
+#include "pdf/pdf_page_labels.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <map>
 #include <stdexcept>
 
 namespace quirewell {
@@ -49,7 +47,7 @@ LoadedPdf PdfOutlineService::read(PdfDocument& document) {
     OutlineReader reader(document);
     loaded.outline = reader.read();
     loaded.warnings = reader.warnings();
-    PageLabelReader::Result labels = PageLabelReader::read(document);
+    PdfPageLabels::Result labels = PdfPageLabels::read(document);
     loaded.pageLabels = std::move(labels.labels);
     if (labels.warning) {
         loaded.warnings.push_back(std::move(*labels.warning));
@@ -136,7 +134,7 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
     }
 
     if (pageLabels) {
-        _writePageLabels(pdf, *pageLabels);
+        PdfPageLabels::write(pdf, *pageLabels);
     }
     _removeInvalidTrailerReferences(pdf);
 
@@ -162,43 +160,6 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
         }
     }
     return out;
-}
-
-void PdfOutlineService::_writePageLabels(QPDF& pdf, const PageLabels& labels) {
-    QPDFObjectHandle catalog = pdf.getRoot();
-    if (labels.empty()) {
-        catalog.removeKey("/PageLabels");
-        return;
-    }
-    static const std::map<PageLabelRange::Style, const char*> styles = {
-        {PageLabelRange::Style::decimal, "/D"},      {PageLabelRange::Style::upperRoman, "/R"},
-        {PageLabelRange::Style::lowerRoman, "/r"},   {PageLabelRange::Style::upperLetters, "/A"},
-        {PageLabelRange::Style::lowerLetters, "/a"},
-    };
-    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
-    // The tree must have the first page; pages before the first range read as their numbers.
-    if (labels.ranges().front().firstPage > 1) {
-        nums.appendItem(QPDFObjectHandle::newInteger(0));
-        nums.appendItem(QPDFObjectHandle::parse("<< /S /D >>"));
-    }
-    for (const PageLabelRange& range : labels.ranges()) {
-        QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
-        if (const auto style = styles.find(range.style); style != styles.end()) {
-            label.replaceKey("/S", QPDFObjectHandle::newName(style->second));
-        }
-        if (!range.prefix.isEmpty()) {
-            label.replaceKey("/P",
-                             QPDFObjectHandle::newString(PdfTextString::encode(range.prefix)));
-        }
-        if (range.firstNumber != 1) {
-            label.replaceKey("/St", QPDFObjectHandle::newInteger(range.firstNumber));
-        }
-        nums.appendItem(QPDFObjectHandle::newInteger(range.firstPage - 1));
-        nums.appendItem(label);
-    }
-    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
-    tree.replaceKey("/Nums", nums);
-    catalog.replaceKey("/PageLabels", pdf.makeIndirectObject(tree));
 }
 
 void PdfOutlineService::_removeInvalidTrailerReferences(QPDF& pdf) {

@@ -63,8 +63,6 @@ private:
     static QByteArray _writeWithOutline(PdfDocument& document, const OutlineList& items,
                                         bool replaceExisting, std::vector<std::string>* warnings,
                                         const std::optional<PageLabels>& pageLabels);
-    // The catalog's /PageLabels as a number tree of the ranges; none for no ranges.
-    static void _writePageLabels(QPDF& pdf, const PageLabels& labels);
     // Drops trailer entries that refer to objects which do not exist or cannot be read, and an
     // /ID that is not a pair of strings.
     static void _removeInvalidTrailerReferences(QPDF& pdf);

@@ -1,4 +1,4 @@
-#include "pdf/page_label_reader.h"
+#include "pdf/pdf_page_labels.h"
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_text_string.h"
@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNumberTreeObjectHelper.hh>
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -15,32 +16,31 @@ namespace {
 
 using Style = PageLabelRange::Style;
 
+// The PDF's name of each style but none, which is written as no /S at all.
+constexpr std::array<std::pair<Style, const char*>, 5> kStyleNames = {{
+    {Style::decimal, "/D"},
+    {Style::upperRoman, "/R"},
+    {Style::lowerRoman, "/r"},
+    {Style::upperLetters, "/A"},
+    {Style::lowerLetters, "/a"},
+}};
+
 Style styleOf(QPDFObjectHandle style) {
     if (!style.isName()) {
         return Style::none;
     }
     const std::string name = style.getName();
-    if (name == "/D") {
-        return Style::decimal;
-    }
-    if (name == "/R") {
-        return Style::upperRoman;
-    }
-    if (name == "/r") {
-        return Style::lowerRoman;
-    }
-    if (name == "/A") {
-        return Style::upperLetters;
-    }
-    if (name == "/a") {
-        return Style::lowerLetters;
+    for (const auto& [known, pdfName] : kStyleNames) {
+        if (name == pdfName) {
+            return known;
+        }
     }
     return Style::none;
 }
 
 } // namespace
 
-PageLabelReader::Result PageLabelReader::read(PdfDocument& document) {
+PdfPageLabels::Result PdfPageLabels::read(PdfDocument& document) {
     Result result;
     QPDF& pdf = document.qpdf();
     QPDFObjectHandle tree = pdf.getRoot().getKey("/PageLabels");
@@ -96,6 +96,40 @@ PageLabelReader::Result PageLabelReader::read(PdfDocument& document) {
             (unread == 1 ? " value" : " values") + " could not be read";
     }
     return result;
+}
+
+void PdfPageLabels::write(QPDF& pdf, const PageLabels& labels) {
+    QPDFObjectHandle catalog = pdf.getRoot();
+    if (labels.empty()) {
+        catalog.removeKey("/PageLabels");
+        return;
+    }
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    // The tree must have the first page; pages before the first range read as their numbers.
+    if (labels.ranges().front().firstPage > 1) {
+        nums.appendItem(QPDFObjectHandle::newInteger(0));
+        nums.appendItem(QPDFObjectHandle::parse("<< /S /D >>"));
+    }
+    for (const PageLabelRange& range : labels.ranges()) {
+        QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
+        for (const auto& [style, pdfName] : kStyleNames) {
+            if (style == range.style) {
+                label.replaceKey("/S", QPDFObjectHandle::newName(pdfName));
+            }
+        }
+        if (!range.prefix.isEmpty()) {
+            label.replaceKey("/P",
+                             QPDFObjectHandle::newString(PdfTextString::encode(range.prefix)));
+        }
+        if (range.firstNumber != 1) {
+            label.replaceKey("/St", QPDFObjectHandle::newInteger(range.firstNumber));
+        }
+        nums.appendItem(QPDFObjectHandle::newInteger(range.firstPage - 1));
+        nums.appendItem(label);
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Nums", nums);
+    catalog.replaceKey("/PageLabels", pdf.makeIndirectObject(tree));
 }
 
 } // namespace quirewell

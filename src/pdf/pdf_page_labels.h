@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+class QPDF;
+
 namespace quirewell {
 
 class PdfDocument;
 
 // The printed page numbers of a document: the catalog's /PageLabels, a number tree from 0-based
 // page indices to label dictionaries (/S style, /P prefix, /St first number).
-class PageLabelReader {
+class PdfPageLabels {
 public:
     struct Result {
         PageLabels labels;
@@ -20,6 +22,8 @@ public:
     };
     // Reads without repairing anything, so that a document written back keeps its tree as it is.
     static Result read(PdfDocument& document);
+    // Replaces the catalog's /PageLabels with a number tree of the ranges; none removes it.
+    static void write(QPDF& pdf, const PageLabels& labels);
 };
 
 } // namespace quirewell
