@@ -165,6 +165,100 @@ bool dictionaryLacksKids(std::string_view data, std::size_t from) {
 
 ObjectReader::ObjectReader(QPDF& pdf, std::string_view file)
     : _pdf(pdf), _file(file), _xref(pdf.getXRefTable()) {
+    _findSectionObjects();
+}
+
+void ObjectReader::_findSectionObjects() {
+    // qpdf keeps a cross-reference stream it read under the number its "N G obj" gives,
+    // whatever the table says of that number. The sections are followed from the last
+    // startxref, as qpdf follows them; whatever cannot be followed for certain leaves every
+    // object to qpdf.
+    if (!_file.starts_with("%PDF-")) {
+        return;
+    }
+    const std::size_t mark = _file.rfind("startxref");
+    if (mark == std::string_view::npos || _file.size() - mark > 1054) {
+        return;
+    }
+    const auto digitsAt = [&](std::size_t& at) -> std::optional<std::size_t> {
+        while (at < _file.size() && isSpace(_file[at])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        std::size_t value = 0;
+        while (at < _file.size() && at - start < 15 &&
+               std::isdigit(static_cast<unsigned char>(_file[at]))) {
+            value = value * 10 + std::size_t(_file[at++] - '0');
+        }
+        return at > start ? std::optional<std::size_t>(value) : std::nullopt;
+    };
+    std::size_t at = mark + 9;
+    const std::optional<std::size_t> last = digitsAt(at);
+    if (!last) {
+        return;
+    }
+    std::vector<std::size_t> pending{*last};
+    std::set<std::size_t> seen;
+    while (!pending.empty()) {
+        const std::size_t section = pending.back();
+        pending.pop_back();
+        if (!seen.insert(section).second) {
+            continue;
+        }
+        if (seen.size() > 1000 || section >= _file.size()) {
+            return;
+        }
+        std::size_t dictionary = 0;
+        if (_file.substr(section).starts_with("xref")) {
+            const std::size_t trailer = _file.find("trailer", section);
+            if (trailer == std::string_view::npos) {
+                return;
+            }
+            dictionary = trailer + 7;
+        } else {
+            std::size_t place = section;
+            const std::optional<std::size_t> number = digitsAt(place);
+            if (!number || !digitsAt(place)) {
+                return;
+            }
+            while (place < _file.size() && isSpace(_file[place])) {
+                ++place;
+            }
+            if (_file.substr(place, 3) != "obj") {
+                return;
+            }
+            _sectionObjects.insert(int(*number));
+            dictionary = place + 3;
+        }
+        const std::optional<std::size_t> length = dictionaryLength(_file, dictionary);
+        if (!length) {
+            return;
+        }
+        // Escapes and comments could hide a key from a plain look.
+        const std::string_view keys = _file.substr(dictionary, *length);
+        if (keys.find_first_of("#%") != std::string_view::npos) {
+            return;
+        }
+        for (const std::string_view key :
+             {std::string_view("/Prev"), std::string_view("/XRefStm")}) {
+            for (std::size_t found = keys.find(key); found != std::string_view::npos;
+                 found = keys.find(key, found + 1)) {
+                std::size_t value = dictionary + found + key.size();
+                if (value < _file.size() &&
+                    (isSpace(_file[value]) || _file[value] == '+' ||
+                     std::isdigit(static_cast<unsigned char>(_file[value])))) {
+                    if (const std::optional<std::size_t> offset = digitsAt(value)) {
+                        pending.push_back(*offset);
+                    }
+                }
+            }
+        }
+    }
+    _sectionsKnown = true;
+}
+
+bool ObjectReader::_heldByQpdf(QPDFObjGen id) const {
+    return !_sectionsKnown || _sectionObjects.contains(id.getObj());
 }
 
 std::optional<std::pair<ObjectReader::Packed*, qpdf_offset_t>>
@@ -184,6 +278,9 @@ ObjectReader::_packed(QPDFObjGen id) {
 }
 
 bool ObjectReader::lacksKids(QPDFObjGen id) {
+    if (_heldByQpdf(id)) {
+        return false;
+    }
     const auto entry = _xref.find(id);
     if (entry != _xref.end() && entry->second.getType() == 1) {
         return _unpackedLacksKids(id, entry->second.getOffset());
@@ -254,6 +351,9 @@ bool ObjectReader::_unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const
 }
 
 QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {
+    if (_heldByQpdf(id)) {
+        return _pdf.getObject(id);
+    }
     const std::optional<std::pair<Packed*, qpdf_offset_t>> found = _packed(id);
     if (!found) {
         return _pdf.getObject(id);

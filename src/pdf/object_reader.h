@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -58,12 +59,18 @@ private:
     std::optional<std::pair<Packed*, qpdf_offset_t>> _packed(QPDFObjGen id);
 
     bool _unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const;
+    void _findSectionObjects();
+    // An object qpdf holds already, or may: its answer is the one to give.
+    bool _heldByQpdf(QPDFObjGen id) const;
 
     QPDF& _pdf;
     std::string_view _file;
     std::map<QPDFObjGen, QPDFXRefEntry> _xref;
     std::unordered_map<int, Packed> _streams;
     int _warningsCaused = 0;
+    // The numbers of the cross-reference streams qpdf read, which it keeps under them.
+    std::set<int> _sectionObjects;
+    bool _sectionsKnown = false; // without a file, or sections it could not follow: none known
 };
 
 } // namespace quirewell

@@ -322,3 +322,47 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
 
 } // namespace
 } // namespace quirewell
+
+// A cross-reference stream whose "N G obj" gives the number of an object packed in an object
+// stream: qpdf keeps the stream under that number, so that object is qpdf's to give, not the
+// packed one.
+TEST(ObjectReader, AnObjectQpdfReadAsACrossReferenceStreamIsQpdfs) {
+    static const char bytes[] =
+        "%PDF-1.5\n"
+        "%\277\367\242\376\n"
+        "1 0 obj\n"
+        "<< /Type /ObjStm /Length 270 /N 5 /First 27 >>\n"
+        "stream\n"
+        "2 0 3 73 4 123 5 175 6 227\n"
+        "<< /Dests << >> /Names << /Dests 6 0 R >> /Pages 3 0 R /Type /Catalog >>\n"
+        "<< /Count 0 /Kids [ 4 0 R 5 0 R ] /Type /Pages >>\n"
+        "<-< /Count 0 /Kids [ ] /Parent 3 0 R /Type /Pages >>\n"
+        "<< /Count 0 /Kids [ ] /Parent 3 0 R /Type /Pages >>\n"
+        "<< /Kids [ ] >>\n"
+        "endstream\n"
+        "endobj\n"
+        "6 0 obj\n"
+        "<< /Type /XRef /Length 32 /W [ 1 2 1 ] /Root 2 0 R /Size 8 /ID "
+        "[<5020ee62eae857de1b0d7fbbdc7a0670><56fba0e312076f4cb862138768969a17>] >>\n"
+        "stream\n"
+        "\000\000\000\000\001\000\017\000\002\000\001\000\002\000\001\001\002\000\001\002\002\000"
+        "\001\003\002\000\001\004\001\001l\000\n"
+        "endstream\n"
+        "endobj\n"
+        "startxref\n"
+        "364\n"
+        "%%EO R";
+    const std::string file(bytes, sizeof(bytes) - 1);
+    QPDF pdf;
+    pdf.processMemoryFile("file", file.data(), file.size());
+    ASSERT_EQ(pdf.numWarnings(), 0U);
+    quirewell::ObjectReader reader(pdf, file);
+    const QPDFObjGen six(6, 0);
+    QPDF referee;
+    referee.processMemoryFile("file", file.data(), file.size());
+    EXPECT_EQ(reader.get(six).unparseResolved(), referee.getObject(six).unparseResolved());
+    EXPECT_FALSE(reader.lacksKids(six));
+    // The objects packed beside it are still read alone.
+    EXPECT_EQ(reader.get(QPDFObjGen(5, 0)).unparse(),
+              "<< /Count 0 /Kids [ ] /Parent 3 0 R /Type /Pages >>");
+}
