@@ -44,8 +44,10 @@ Json described(Json items) {
 }
 
 Json firstItems(const OutlineList& items, std::size_t count) {
-    return described(
-        OutlineItem::listToJson(OutlineList(items.begin(), items.begin() + std::ptrdiff_t(count))));
+    // Where an item stands in the file's outline is no part of it: written after other
+    // entries, it stands elsewhere.
+    return described(OutlineItem::listToJson(
+        OutlineList(items.begin(), items.begin() + std::ptrdiff_t(count)), OriginKeys::none));
 }
 
 void compare(const Json& written, const Json& read, const char* what) {
