@@ -1,7 +1,7 @@
 // The hand-written fast paths over PDF structure, refereed by qpdf on any bytes: the page index
 // against qpdf's page walk, every object read alone against the object qpdf reads, the cheap
-// look for /Kids against qpdf's answer, the name-tree map against qpdf's name-tree search, and
-// the outline read through all of them against the outline read through qpdf alone. Any
+// look for plain pages against qpdf's answer, the name-tree map against qpdf's name-tree search,
+// and the outline read through all of them against the outline read through qpdf alone. Any
 // difference is a finding.
 //
 // qpdf repairs as it meets damage, and a repair can change what it reads afterwards (a rebuilt
@@ -26,6 +26,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,33 @@ void comparePages(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, st
     } catch (const std::exception& e) {
         broken(std::string("the index read a page tree that qpdf cannot walk: ") + e.what());
     }
+    // A tree qpdf repairs as it walks it reads otherwise afterwards: the index must give up.
+    // qpdf reads an object stream's objects all at once, so warnings about objects beside the
+    // tree's are not the tree's.
+    const std::vector<QPDFExc> warnings = referee->getWarnings();
+    std::set<std::string> tree;
+    std::vector<QPDFObjectHandle> nodes{referee->getRoot().getKey("/Pages")};
+    while (!nodes.empty() && tree.size() < 100000) {
+        QPDFObjectHandle node = nodes.back();
+        nodes.pop_back();
+        if (!node.isIndirect() || !tree.insert(node.getObjGen().unparse(' ')).second) {
+            continue;
+        }
+        if (QPDFObjectHandle kids = node.isDictionary() ? node.getKey("/Kids") : node;
+            kids.isArray()) {
+            for (const QPDFObjectHandle& kid : kids.aitems()) {
+                nodes.push_back(kid);
+            }
+        }
+    }
+    static const std::regex objectOf(R"(object (\d+ \d+))");
+    for (const QPDFExc& warning : warnings) {
+        std::smatch found;
+        if (std::regex_search(warning.getObject(), found, objectOf) &&
+            tree.contains(found[1].str())) {
+            broken(std::string("the index read a page tree that qpdf repairs: ") + warning.what());
+        }
+    }
     if (int(pages.size()) != index->pageCount()) {
         broken("the index has " + std::to_string(index->pageCount()) + " pages, qpdf " +
                std::to_string(pages.size()));
@@ -106,7 +135,8 @@ void comparePages(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, st
 void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, std::size_t size) {
     struct Read {
         QPDFObjGen id;
-        bool lacksKids;
+        bool plainPage;
+        bool packed;
         QPDFObjectHandle alone; // uninitialized when refused
     };
     std::vector<Read> read;
@@ -114,7 +144,7 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
         if (entry.getType() == 0 || read.size() == kObjectsCompared) {
             continue;
         }
-        Read one{id, reader.lacksKids(id), {}};
+        Read one{id, reader.isPlainPage(id), entry.getType() == 2, {}};
         // Unpacked objects are read by qpdf itself; only the look for /Kids is ours.
         try {
             if (entry.getType() == 2) {
@@ -135,9 +165,13 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
             referee = open(data, size);
         }
         QPDFObjectHandle theirs = referee->getObject(one.id);
-        if (one.lacksKids && theirs.hasKey("/Kids")) {
-            broken("object " + one.id.unparse(' ') +
-                   " was taken for one without /Kids: " + text(theirs));
+        // qpdf reads an object stream's objects all at once: the warnings about a packed
+        // object's neighbours are not its own, and its own show as a refusal to read it alone.
+        if (one.plainPage &&
+            (!theirs.isDictionaryOfType("/Page") || theirs.hasKey("/Kids") ||
+             (one.packed ? !one.alone.isInitialized() : referee->numWarnings() != 0))) {
+            broken("object " + one.id.unparse(' ') + " was taken for a plain page: " +
+                   text(theirs) + " with " + std::to_string(referee->numWarnings()) + " warnings");
         }
         if (one.alone.isInitialized() && text(one.alone) != text(theirs)) {
             broken("object " + one.id.unparse(' ') + " reads alone as " + text(one.alone) +

@@ -29,11 +29,54 @@ bool isDelimiter(char c) {
            c == '}' || c == '/' || c == '%';
 }
 
-// How far the dictionary that starts at `from`, after white space, reaches, as qpdf's
-// tokenizer would find its end: strings, hex strings and comments skipped, arrays and dictionaries
-// nested. None for anything that is not plainly a dictionary, or holds a byte qpdf could read
-// otherwise (control bytes, bytes beyond ASCII outside strings, stray delimiters).
-std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t from) {
+bool isNumber(std::string_view token) {
+    return !token.empty() && token.size() <= 18 &&
+           token.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether qpdf reads the token without a warning: a name, a number within 64 bits, a keyword
+// it knows, R after two numbers.
+bool knownToken(std::string_view token, int numbersBefore) {
+    if (token.starts_with('/')) {
+        return true;
+    }
+    if (token == "R") {
+        return numbersBefore == 2;
+    }
+    if (token == "true" || token == "false" || token == "null") {
+        return true;
+    }
+    std::string_view number = token;
+    if (number.starts_with('+') || number.starts_with('-')) {
+        number.remove_prefix(1);
+    }
+    const std::size_t point = number.find('.');
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        if (i == point) {
+            continue;
+        }
+        if (number[i] < '0' || number[i] > '9') {
+            return false;
+        }
+        ++digits;
+    }
+    // An integer beyond 64 bits stops qpdf's parse; a real that long is merely rare.
+    return digits > 0 && digits <= 18;
+}
+
+// The dictionary that starts at `from`, after white space, as qpdf's tokenizer would read it:
+// how far it reaches and the value of its own /Type (not one of a dictionary inside it). Strings,
+// hex strings and comments are skipped, arrays and dictionaries nested. None for anything that
+// is not plainly a dictionary of keys each with one value, or holds a byte qpdf could read
+// otherwise (control bytes, bytes beyond ASCII outside strings, stray delimiters), or a second
+// /Type.
+struct PlainDictionary {
+    std::size_t length = 0;
+    std::string_view type; // as written; empty when there is none
+};
+
+std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_t from) {
     std::size_t at = from;
     while (at < data.size() && isSpace(data[at])) {
         ++at;
@@ -41,9 +84,50 @@ std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t f
     if (data.substr(at, 2) != "<<") {
         return std::nullopt;
     }
+    PlainDictionary plain;
     std::string opened; // '<' for a dictionary, '[' for an array
+    // The entries of the dictionary itself, in turn a name and a value; a value may be a
+    // reference, "N G R".
+    enum class Expect { key, value, keyOrGeneration, reference } expect = Expect::key;
+    std::string_view key;
+    bool typed = false;
+    // One item of the dictionary itself; false when it does not fit.
+    const auto entryItem = [&](std::string_view token) {
+        if (expect == Expect::reference) {
+            expect = Expect::key;
+            return token == "R";
+        }
+        if (expect == Expect::keyOrGeneration && isNumber(token)) {
+            expect = Expect::reference;
+            return true;
+        }
+        if (expect == Expect::value) {
+            if (key == "/Type") {
+                if (typed) {
+                    return false;
+                }
+                typed = true;
+                plain.type = token;
+            }
+            expect = isNumber(token) ? Expect::keyOrGeneration : Expect::key;
+            return true;
+        }
+        if (!token.starts_with('/')) {
+            return false;
+        }
+        key = token;
+        expect = Expect::value;
+        return true;
+    };
+    // Unsigned integers just before, which an R makes a reference.
+    int numbers = 0;
+    // A value that spans nested brackets counts as one item when they close.
+    const auto item = [&](std::size_t begin, std::size_t end) {
+        return opened.size() != 1 || entryItem(data.substr(begin, end - begin));
+    };
     while (at < data.size()) {
         const char c = data[at];
+        const std::size_t begin = at;
         if (isSpace(c)) {
             ++at;
         } else if (c == '%') {
@@ -65,7 +149,13 @@ std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t f
                 return std::nullopt;
             }
             ++at;
+            if (!item(begin, at)) {
+                return std::nullopt;
+            }
         } else if (c == '<' && data.substr(at, 2) == "<<") {
+            if (opened.size() == 1 && !item(at, at + 2)) {
+                return std::nullopt;
+            }
             opened += '<';
             at += 2;
         } else if (c == '<') {
@@ -78,6 +168,9 @@ std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t f
                 return std::nullopt;
             }
             ++at;
+            if (!item(begin, at)) {
+                return std::nullopt;
+            }
         } else if (c == '>' && data.substr(at, 2) == ">>") {
             if (opened.empty() || opened.back() != '<') {
                 return std::nullopt;
@@ -85,9 +178,16 @@ std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t f
             opened.pop_back();
             at += 2;
             if (opened.empty()) {
-                return at - from;
+                if (expect != Expect::key && expect != Expect::keyOrGeneration) {
+                    return std::nullopt;
+                }
+                plain.length = at - from;
+                return plain;
             }
         } else if (c == '[') {
+            if (opened.size() == 1 && !item(at, at + 1)) {
+                return std::nullopt;
+            }
             opened += '[';
             ++at;
         } else if (c == ']') {
@@ -100,7 +200,18 @@ std::optional<std::size_t> dictionaryLength(std::string_view data, std::size_t f
                    static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
             return std::nullopt;
         } else {
-            ++at;
+            // A name or a regular token, up to the next space or delimiter.
+            for (++at; at < data.size() && !isSpace(data[at]) && !isDelimiter(data[at]); ++at) {
+            }
+            const std::string_view token = data.substr(begin, at - begin);
+            if (!knownToken(token, numbers) || !item(begin, at)) {
+                return std::nullopt;
+            }
+            numbers = isNumber(token) ? std::min(numbers + 1, 2) : 0;
+            continue;
+        }
+        if (!isSpace(c) && c != '%') {
+            numbers = 0;
         }
     }
     return std::nullopt;
@@ -135,30 +246,19 @@ bool noLongNumbers(std::string_view data) {
     return true;
 }
 
-// Where the last "Kids" starts; npos when there is none. memrchr is many times quicker than a
-// search for the whole word from the end.
-std::size_t lastKids(std::string_view data) {
-    std::size_t end = data.size();
-    while (const void* found = memrchr(data.data(), 'K', end)) {
-        const auto at = std::size_t(static_cast<const char*>(found) - data.data());
-        if (data.substr(at, 4) == "Kids") {
-            return at;
-        }
-        end = at;
+// Where the dictionary that starts at `from` ends, if it is one qpdf takes for a page as it
+// stands: its own /Type is /Page and its bytes hold neither "Kids" nor a # escape that could
+// spell a key.
+std::optional<std::size_t> plainPageEnd(std::string_view data, std::size_t from) {
+    const std::optional<PlainDictionary> plain = plainDictionary(data, from);
+    if (!plain || plain->type != "/Page") {
+        return std::nullopt;
     }
-    return std::string_view::npos;
-}
-
-// Whether the dictionary that starts at `from` cannot hold /Kids: its bytes up to where it ends
-// hold neither "Kids" nor a # escape that could spell it.
-bool dictionaryLacksKids(std::string_view data, std::size_t from) {
-    const std::optional<std::size_t> length = dictionaryLength(data, from);
-    if (!length) {
-        return false;
+    const std::string_view bytes = data.substr(from, plain->length);
+    if (bytes.find("Kids") != std::string_view::npos || bytes.find('#') != std::string_view::npos) {
+        return std::nullopt;
     }
-    const std::string_view bytes = data.substr(from, *length);
-    return bytes.find("Kids") == std::string_view::npos &&
-           bytes.find('#') == std::string_view::npos;
+    return from + plain->length;
 }
 
 } // namespace
@@ -230,12 +330,12 @@ void ObjectReader::_findSectionObjects() {
             _sectionObjects.insert(int(*number));
             dictionary = place + 3;
         }
-        const std::optional<std::size_t> length = dictionaryLength(_file, dictionary);
-        if (!length) {
+        const std::optional<PlainDictionary> plain = plainDictionary(_file, dictionary);
+        if (!plain) {
             return;
         }
         // Escapes and comments could hide a key from a plain look.
-        const std::string_view keys = _file.substr(dictionary, *length);
+        const std::string_view keys = _file.substr(dictionary, plain->length);
         if (keys.find_first_of("#%") != std::string_view::npos) {
             return;
         }
@@ -277,13 +377,13 @@ ObjectReader::_packed(QPDFObjGen id) {
     return std::make_pair(&packed, offset->second);
 }
 
-bool ObjectReader::lacksKids(QPDFObjGen id) {
+bool ObjectReader::isPlainPage(QPDFObjGen id) {
     if (_heldByQpdf(id)) {
         return false;
     }
     const auto entry = _xref.find(id);
     if (entry != _xref.end() && entry->second.getType() == 1) {
-        return _unpackedLacksKids(id, entry->second.getOffset());
+        return _isUnpackedPlainPage(id, entry->second.getOffset());
     }
     std::optional<std::pair<Packed*, qpdf_offset_t>> packed;
     try {
@@ -295,29 +395,15 @@ bool ObjectReader::lacksKids(QPDFObjGen id) {
         return false;
     }
     Packed& stream = *packed->first;
+    if (!_readWhole(stream)) {
+        return false;
+    }
     const std::string_view data(reinterpret_cast<const char*>(stream.data->getBuffer()),
                                 stream.data->getSize());
-    // Whatever qpdf reads from the object's place lies before the stream's end: with neither
-    // "Kids" nor a # from there on, the object cannot have /Kids. Pages packed in
-    // streams without page tree nodes after them, as most writers pack them, are told at once.
-    if (!stream.lastKeyMark) {
-        const std::size_t name = lastKids(data);
-        const void* hashAt = memrchr(data.data(), '#', data.size());
-        const std::size_t hash = hashAt == nullptr
-                                     ? std::string_view::npos
-                                     : std::size_t(static_cast<const char*>(hashAt) - data.data());
-        stream.lastKeyMark = name == std::string_view::npos   ? hash
-                             : hash == std::string_view::npos ? name
-                                                              : std::max(name, hash);
-    }
-    const auto at = std::size_t(packed->second);
-    if (*stream.lastKeyMark == std::string_view::npos || *stream.lastKeyMark < at) {
-        return true;
-    }
-    return dictionaryLacksKids(data, at);
+    return plainPageEnd(data, std::size_t(packed->second)).has_value();
 }
 
-bool ObjectReader::_unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const {
+bool ObjectReader::_isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) const {
     // qpdf counts offsets from the file's header: from its first byte only when it starts there.
     if (!_file.starts_with("%PDF-") || offset < 0 || std::size_t(offset) >= _file.size()) {
         return false;
@@ -347,7 +433,27 @@ bool ObjectReader::_unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const
         (!isSpace(_file[at + 3]) && _file[at + 3] != '<')) {
         return false;
     }
-    return dictionaryLacksKids(_file, at + 3);
+    // qpdf warns when "endobj" does not follow, and reads a stream where "stream" does.
+    std::optional<std::size_t> end = plainPageEnd(_file, at + 3);
+    if (!end) {
+        return false;
+    }
+    at = *end;
+    skipSpace();
+    return _file.substr(at, 6) == "endobj" &&
+           (at + 6 == _file.size() || isSpace(_file[at + 6]) || isDelimiter(_file[at + 6]));
+}
+
+bool ObjectReader::_readWhole(Packed& packed) {
+    if (!packed.whole) {
+        const std::string_view data(reinterpret_cast<const char*>(packed.data->getBuffer()),
+                                    packed.data->getSize());
+        if (!noLongNumbers(data.substr(packed.first))) {
+            return false;
+        }
+        packed.whole = true;
+    }
+    return true;
 }
 
 QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {
@@ -359,13 +465,8 @@ QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {
         return _pdf.getObject(id);
     }
     Packed& packed = *found->first;
-    if (!packed.whole) {
-        const std::string_view data(reinterpret_cast<const char*>(packed.data->getBuffer()),
-                                    packed.data->getSize());
-        if (!noLongNumbers(data.substr(packed.first))) {
-            throw std::runtime_error("object stream that qpdf may read only in part");
-        }
-        packed.whole = true;
+    if (!_readWhole(packed)) {
+        throw std::runtime_error("object stream that qpdf may read only in part");
     }
     packed.input->seek(found->second, SEEK_SET);
     DocumentTokenizer tokenizer;

@@ -33,12 +33,12 @@ public:
     // stream with anything unusual in its header, an object that parses only with repairs.
     // The caller then asks qpdf, which repairs and reports.
     QPDFObjectHandle get(QPDFObjGen id);
-    // Whether the object certainly has no /Kids, so that qpdf takes it for a page of the page
-    // tree, told from its bytes alone without parsing them: an object packed in an object
-    // stream, or a dictionary standing where the cross-reference table puts it, whose bytes
-    // hold neither "Kids" nor a # escape that could spell it. False whenever that cannot be
-    // told so cheaply, which says nothing about the object.
-    bool lacksKids(QPDFObjGen id);
+    // Whether qpdf's walk of the page tree takes the object for a page as it stands, without
+    // a repair, told from its bytes alone without parsing them: an object packed in an object
+    // stream, or a dictionary standing where the cross-reference table puts it, whose own /Type
+    // is /Page and whose bytes hold neither "Kids" nor a # escape that could spell a key. False
+    // whenever that cannot be told so cheaply, which says nothing about the object.
+    bool isPlainPage(QPDFObjGen id);
     // Warnings that qpdf recorded while this parsed objects it then refused: qpdf records them
     // again when it reads those objects itself.
     int warningsCaused() const { return _warningsCaused; }
@@ -50,15 +50,16 @@ private:
         std::unordered_map<int, qpdf_offset_t> offsets; // object number -> where it starts
         std::size_t first = 0;                          // where the objects start
         bool whole = false;                             // checked to be read by qpdf to its end
-        // Where the last "Kids" or # is: objects after it need no closer look. Unset until asked.
-        std::optional<std::size_t> lastKeyMark;
     };
 
     Packed& stream(int number);
+    // Whether qpdf reads every object of the stream, or gives up on the rest of them at an
+    // integer beyond 64 bits.
+    static bool _readWhole(Packed& packed);
     // The packed object's stream and offset; none for an object that is not packed.
     std::optional<std::pair<Packed*, qpdf_offset_t>> _packed(QPDFObjGen id);
 
-    bool _unpackedLacksKids(QPDFObjGen id, qpdf_offset_t offset) const;
+    bool _isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) const;
     void _findSectionObjects();
     // An object qpdf holds already, or may: its answer is the one to give.
     bool _heldByQpdf(QPDFObjGen id) const;

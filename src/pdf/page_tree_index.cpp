@@ -25,6 +25,11 @@ public:
         if (depth > maxDepth || !_nodes.insert(objectKey(id)).second) {
             return false;
         }
+        // qpdf gives any node that is not of type /Pages that type, and any page that is not of
+        // type /Page that one: repairs that change the objects it reads.
+        if (!tree.getKey("/Type").isNameAndEquals("/Pages")) {
+            return false;
+        }
         QPDFObjectHandle kids = tree.getKey("/Kids");
         QPDFObjectHandle count = tree.getKey("/Count");
         if (!kids.isArray() || !count.isInteger()) {
@@ -33,15 +38,15 @@ public:
         const int before = _index.pageCount();
         // A node that counts as many pages as it has kids nearly always holds pages only, but
         // may hold a node of one page, or an empty one, beside them. Its kids are looked at
-        // without being parsed, and read only when they may be nodes after all. qpdf takes
-        // any kid without /Kids for a page.
+        // without being parsed, and read only when they may be nodes, or pages qpdf repairs.
+        // qpdf takes any kid without /Kids for a page.
         const bool likelyPages = count.getIntValue() == kids.getArrayNItems();
         for (QPDFObjectHandle kid : kids.aitems()) {
             if (!kid.isIndirect()) {
                 return false;
             }
             const QPDFObjGen kidId = kid.getObjGen();
-            if (likelyPages && _reader.lacksKids(kidId)) {
+            if (likelyPages && _reader.isPlainPage(kidId)) {
                 if (!page(kidId)) {
                     return false;
                 }

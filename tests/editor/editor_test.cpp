@@ -179,10 +179,12 @@ TEST_F(Editor, DamageFoundWhileLoadingIsSaidAfterTheConfirmation) {
 }
 
 TEST_F(Editor, ASaveThatWouldLosePagesFailsBeforeWriting) {
-    // The page tree is intact, so loading indexes the pages without reading them; the damaged
-    // page is found by the save.
     load("pages.pdf", testing::DamagedPdf::unreadablePage());
-    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded pages.pdf"});
+    EXPECT_EQ(host.messages,
+              (std::vector<QString>{
+                  "Loaded pages.pdf",
+                  "Some pages of this PDF are damaged and could not be read, so it cannot be saved",
+                  "The PDF was damaged and has been repaired (4 problems)"}));
     editor.markDirty();
     host.saveAnswers.push_back(dir.filePath("out.pdf"));
     EXPECT_FALSE(runTask(editor.savePdf()));

@@ -37,12 +37,16 @@ QPDFObjectHandle firstLeafParent(QPDF& pdf) {
     return node;
 }
 
+QPDFObjectHandle firstPage(QPDF& pdf) {
+    return firstLeafParent(pdf).getKey("/Kids").getArrayItem(0);
+}
+
 TEST(PageTreeIndex, ReadsTheTreeInOrderInAndOutOfObjectStreams) {
     for (const bool packed : {true, false}) {
         const QByteArray pdf = testing::manualPdf(testing::smallManual(packed));
         QPDF qpdf;
         qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
-        ObjectReader reader(qpdf);
+        ObjectReader reader(qpdf, std::string_view(pdf.constData(), std::size_t(pdf.size())));
         const std::optional<PageTreeIndex> index = PageTreeIndex::read(qpdf, reader);
         ASSERT_TRUE(index.has_value()) << packed;
         const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
@@ -93,6 +97,16 @@ TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
              QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
              root.replaceKey("/Parent", root.getKey("/Kids").getArrayItem(0));
          }},
+        // qpdf gives them their types, which changes the objects it reads.
+        {"a page not of type /Page", [](QPDF& pdf) { firstPage(pdf).removeKey("/Type"); }},
+        {"a page of type /Page only in a dictionary inside it",
+         [](QPDF& pdf) {
+             QPDFObjectHandle page = firstPage(pdf);
+             page.removeKey("/Type");
+             page.replaceKey("/Extra", QPDFObjectHandle::parse("<< /Type /Page >>"));
+         }},
+        {"a node not of type /Pages",
+         [](QPDF& pdf) { firstLeafParent(pdf).replaceKey("/Type", QPDFObjectHandle::newNull()); }},
         {"a /Count that is not a number",
          [](QPDF& pdf) {
              pdf.getRoot().getKey("/Pages").replaceKey("/Count", QPDFObjectHandle::newString("40"));
@@ -105,7 +119,7 @@ TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
             QPDF qpdf;
             qpdf.setSuppressWarnings(true);
             qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
-            ObjectReader reader(qpdf);
+            ObjectReader reader(qpdf, std::string_view(pdf.constData(), std::size_t(pdf.size())));
             EXPECT_FALSE(PageTreeIndex::read(qpdf, reader).has_value()) << c.name << " " << packed;
 
             // The page count, or the error, is what qpdf's walk gives.
@@ -361,7 +375,7 @@ TEST(ObjectReader, AnObjectQpdfReadAsACrossReferenceStreamIsQpdfs) {
     QPDF referee;
     referee.processMemoryFile("file", file.data(), file.size());
     EXPECT_EQ(reader.get(six).unparseResolved(), referee.getObject(six).unparseResolved());
-    EXPECT_FALSE(reader.lacksKids(six));
+    EXPECT_FALSE(reader.isPlainPage(six));
     // The objects packed beside it are still read alone.
     EXPECT_EQ(reader.get(QPDFObjGen(5, 0)).unparse(),
               "<< /Count 0 /Kids [ ] /Parent 3 0 R /Type /Pages >>");

@@ -83,9 +83,12 @@ TEST_P(PdfDamage, ShowsWhatCouldBeReadSaysWhatCouldNotAndSavesNothingLess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfDamage,
-    // Its page tree is intact, so reading indexes the pages without parsing them: the damage
-    // shows when saving, which is refused.
-    ::testing::Values(DamageCase{"HugeIntegerInPageBox", &DamagedPdf::unreadablePage, "A @1", {}},
+    // Its page tree is intact, but the page does not read plainly: qpdf reads it, and the
+    // damage shows at once; saving is refused.
+    ::testing::Values(DamageCase{"HugeIntegerInPageBox",
+                                 &DamagedPdf::unreadablePage,
+                                 "A @1",
+                                 {kPagesLost, repaired(4)}},
                       DamageCase{"HugeIntegerInOutlineCount",
                                  &DamagedPdf::unreadableOutlineRoot,
                                  "",
