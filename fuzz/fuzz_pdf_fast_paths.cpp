@@ -173,7 +173,9 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
             broken("object " + one.id.unparse(' ') + " was taken for a plain page: " +
                    text(theirs) + " with " + std::to_string(referee->numWarnings()) + " warnings");
         }
-        if (one.alone.isInitialized() && text(one.alone) != text(theirs)) {
+        // What the reader left to qpdf comes back as qpdf's own object, by reference.
+        if (one.alone.isInitialized() && !one.alone.isIndirect() &&
+            text(one.alone) != text(theirs)) {
             broken("object " + one.id.unparse(' ') + " reads alone as " + text(one.alone) +
                    ", for qpdf as " + text(theirs));
         }

@@ -480,8 +480,9 @@ QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {
         _warningsCaused += int(_pdf.numWarnings() - warnings);
         throw;
     }
-    // qpdf would repair it, and say so: that is left to qpdf.
-    if (empty || _pdf.numWarnings() != warnings) {
+    // qpdf would repair it, and say so: that is left to qpdf. An object that is only a
+    // reference qpdf reads otherwise (as null when it is itself), so it is left to qpdf too.
+    if (empty || _pdf.numWarnings() != warnings || object.isIndirect()) {
         _warningsCaused += int(_pdf.numWarnings() - warnings);
         throw std::runtime_error("object parsed only with repairs");
     }
@@ -504,7 +505,13 @@ ObjectReader::Packed& ObjectReader::stream(int number) {
         throw std::runtime_error("object stream without its type, /N or /First");
     }
     Packed packed;
+    // A stream that decodes only with warnings (damaged compressed data) is qpdf's to repair.
+    const std::size_t warnings = _pdf.numWarnings();
     packed.data = object.getStreamData(qpdf_dl_specialized);
+    if (_pdf.numWarnings() != warnings) {
+        _warningsCaused += int(_pdf.numWarnings() - warnings);
+        throw std::runtime_error("object stream that decodes only with repairs");
+    }
     packed.input = std::make_shared<BufferInputSource>("object stream " + std::to_string(number),
                                                        packed.data.get());
     // The header: pairs of object number and offset after /First. Read as plain decimal
