@@ -18,7 +18,7 @@ namespace quirewell {
 // row keys and change tracking go on seeing the same objects.
 class OutlineEditorPage::EditCommand : public QUndoCommand {
 public:
-    enum class Field { none, title, page, pageLabels };
+    enum class Field { none, title, page, pageLabels, children };
 
     EditCommand(OutlineEditorPage& owner, const QString& text) : editor(owner) { setText(text); }
 
@@ -31,6 +31,9 @@ public:
     std::optional<int> pageAfter;
     PageLabels labelsBefore;
     PageLabels labelsAfter;
+    // For children: the list under `item` (the outline itself when none), before and after.
+    OutlineList childrenBefore;
+    OutlineList childrenAfter;
     std::optional<Place> from; // where the item stood before, for an item moved or removed
     std::optional<Place> to;   // where it stands after, for an item moved or added
     OutlineItemPtr selectedBefore;
@@ -70,6 +73,16 @@ private:
         OutlineEditorPage& e = editor;
         if (field == Field::pageLabels) {
             e._pageLabels = forward ? labelsAfter : labelsBefore;
+            return;
+        }
+        if (field == Field::children) {
+            OutlineList& list = e._listOf(item);
+            list = forward ? childrenAfter : childrenBefore;
+            const OutlineItemPtr& selected = forward ? selectedAfter : selectedBefore;
+            e._selectedItem = selected && containsItem(e._outline, selected) ? selected : nullptr;
+            e._shownAfterStep = e._selectedItem ? e._selectedItem
+                                : list.empty()  ? item
+                                                : list.front();
             return;
         }
         if (field == Field::title) {
@@ -244,6 +257,63 @@ QCoro::Task<> OutlineEditorPage::editPageLabels() {
     std::optional<PageLabels> labels = co_await _host.askForPageLabels(_pageLabels, _pageCount);
     if (self && labels) {
         setPageLabels(std::move(*labels));
+    }
+}
+
+void OutlineEditorPage::importItems(OutlineList items, ImportPlacement placement) {
+    if (!_pdfBytes || items.empty()) {
+        return;
+    }
+    finishTyping();
+    const OutlineItemPtr parent = placement == ImportPlacement::under && _selectedItem &&
+                                          containsItem(_outline, _selectedItem)
+                                      ? _selectedItem
+                                      : nullptr;
+    auto* command = new EditCommand(*this, tr("import outline"));
+    command->field = EditCommand::Field::children;
+    command->typing = false;
+    command->item = parent;
+    OutlineList& list = _listOf(parent);
+    command->childrenBefore = list;
+    if (placement == ImportPlacement::replace) {
+        list.clear();
+    }
+    for (const OutlineItemPtr& item : items) {
+        rowKeyFor(item);
+    }
+    list.insert(list.end(), items.begin(), items.end());
+    command->childrenAfter = list;
+    command->selectedBefore = _selectedItem;
+    if (parent) {
+        _expand(parent);
+    }
+    _selectedItem = items.front();
+    command->selectedAfter = _selectedItem;
+    command->expanded = std::move(_expandedByEdit);
+    _expandedByEdit.clear();
+    _history->push(command);
+    ++_historyRevision;
+    _bringIntoView(items.front());
+    markDirty();
+}
+
+QCoro::Task<> OutlineEditorPage::importOutlineFromText() {
+    if (!_pdfBytes) {
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    OutlineImportRequest request;
+    request.pdf = *_pdfBytes;
+    request.password = _pdfPassword;
+    request.pageCount = _pageCount;
+    request.labels = _pageLabels;
+    request.hasSelection = _selectedItem && containsItem(_outline, _selectedItem);
+    request.selectedTitle = request.hasSelection ? _selectedItem->title : QString();
+    request.outlineEmpty = _outline.empty();
+    std::optional<OutlineImport> imported =
+        co_await _host.askForOutlineFromText(std::move(request));
+    if (self && imported) {
+        importItems(std::move(imported->items), imported->placement);
     }
 }
 

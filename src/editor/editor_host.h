@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/add_outline_item_request.h"
+#include "editor/outline_import_request.h"
 #include "model/page_labels.h"
 
 #include <QByteArray>
@@ -76,6 +77,10 @@ public:
     // closes without them.
     virtual QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,
                                                                     int pageCount) = 0;
+    // The dialog that reads text (a printed table of contents, or an outline exported as text)
+    // into items for the document; none when it closes without importing.
+    virtual QCoro::Task<std::optional<OutlineImport>>
+    askForOutlineFromText(OutlineImportRequest request) = 0;
     // A pop-up menu at the position, in the window's coordinates; the value of the chosen entry,
     // none when it is dismissed.
     virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,

@@ -91,6 +91,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
     case FileMenuAction::pageNumbers:
         co_await editPageLabels();
         break;
+    case FileMenuAction::importText:
+        co_await importOutlineFromText();
+        break;
     case FileMenuAction::exportText:
         co_await exportOutlineAsText();
         break;

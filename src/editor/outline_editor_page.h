@@ -3,6 +3,7 @@
 #include "editor/add_outline_item_request.h"
 #include "editor/document_reader.h"
 #include "editor/dragged_outline_item.h"
+#include "editor/outline_import_request.h"
 #include "editor/outline_scroll_controller.h"
 #include "editor/viewer_controller.h"
 #include "model/draft_change_set.h"
@@ -38,6 +39,7 @@ enum class FileMenuAction {
     revert,
     toggleReplaceExisting,
     pageNumbers,
+    importText,
     exportText,
     toggleViewport,
     showShortcuts,
@@ -111,6 +113,11 @@ public:
     void setPageLabels(PageLabels labels);
     // Asks the user for them ("Page numbers…"), then sets them.
     QCoro::Task<> editPageLabels();
+    // Puts the items in place of the outline, after it, or under the selected item, as one step
+    // of the history; the first of them is selected.
+    void importItems(OutlineList items, ImportPlacement placement);
+    // Asks for text to read as items ("Import outline from text…"), then imports them.
+    QCoro::Task<> importOutlineFromText();
     // Writes the outline as plain text to a file the user chooses; true once written.
     QCoro::Task<bool> exportOutlineAsText();
     // How the edited outline differs from the document's.

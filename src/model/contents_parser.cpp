@@ -72,7 +72,7 @@ std::optional<int> numberingDepth(const QString& title, bool parts) {
 
 bool isHeader(const QString& text) {
     static const QRegularExpression header(
-        QStringLiteral(R"(^(?:table of contents|contents|[0-9]+|[ivxlcdm]+)$)"),
+        QStringLiteral(R"(^(?:(?:table of )?contents(?:\s*\(?continued\)?)?|[0-9]+|[ivxlcdm]+)$)"),
         QRegularExpression::CaseInsensitiveOption);
     return header.match(text.trimmed()).hasMatch();
 }

@@ -92,6 +92,7 @@ QMenu* FileMenuButton::openMenu() {
     viewport->setCheckable(true);
     viewport->setChecked(_inputs.showViewport);
     add(tr("Page numbers…"), FileMenuAction::pageNumbers, _inputs.hasDocument);
+    add(tr("Import outline from text…"), FileMenuAction::importText, _inputs.hasDocument);
     add(tr("Export outline as text…"), FileMenuAction::exportText, _inputs.hasDocument);
     _addRecentDocuments(menu);
     menu->addSeparator();

@@ -10,6 +10,7 @@
 #include "ui/accessible_roles.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/dialogs/import_text_dialog.h"
 #include "ui/dialogs/page_labels_dialog.h"
 #include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/question_dialog.h"
@@ -462,6 +463,11 @@ MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount, Outlin
 QCoro::Task<std::optional<PageLabels>> MainWindow::askForPageLabels(PageLabels current,
                                                                     int pageCount) {
     return PageLabelsDialog::ask(this, std::move(current), pageCount);
+}
+
+QCoro::Task<std::optional<OutlineImport>>
+MainWindow::askForOutlineFromText(OutlineImportRequest request) {
+    return ImportTextDialog::ask(this, std::move(request));
 }
 
 QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries,

@@ -59,6 +59,8 @@ public:
     QCoro::Task<> copyToClipboard(QString text) override;
     QCoro::Task<std::optional<AddOutlineItemRequest>>
     askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) override;
+    QCoro::Task<std::optional<OutlineImport>>
+    askForOutlineFromText(OutlineImportRequest request) override;
     QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,
                                                             int pageCount) override;
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,

@@ -30,6 +30,19 @@ constexpr std::string_view kBook = R"(
 
 class EditorHistory : public testing::LoadedEditor {
 protected:
+    // "Import outline from text…" answered with three items.
+    void importText(ImportPlacement placement) {
+        host.importAnswers.push_back(
+            OutlineImport{testing::parseOutline("X @7\n  X1 @8\nY @9"), placement});
+        runTask(editor.importOutlineFromText());
+        ASSERT_EQ(host.importDialogs.size(), 1U);
+        EXPECT_EQ(host.importDialogs[0].pageCount, 12);
+        EXPECT_EQ(host.importDialogs[0].selectedTitle, "A2");
+        EXPECT_EQ(host.importDialogs[0].pdf, *editor.pdfBytes());
+        host.importDialogs.clear();
+        EXPECT_EQ(editor.selectedItem(), item("X")) << "the first item imported is selected";
+    }
+
     // The items of a tree with a page everywhere: loading leaves no step in the history.
     void loadBook() {
         load(kBook);
@@ -80,6 +93,14 @@ TEST_F(EditorHistory, EachEditUndoesAndRedoesExactly) {
          "A @1\n  A2 @3\nA1 @2\nB @4\n  B1 @5\nC @6", "move"},
         {"Ctrl+Delete", [this] { editor.removeOutlineItem(item("B1")); },
          "A @1\n  A1 @2\n  A2 @3\nB @4\nC @6", "remove"},
+        // Imported items, however many, are one step.
+        {"import in place of the outline", [this] { importText(ImportPlacement::replace); },
+         "X @7\n  X1 @8\nY @9", "import outline"},
+        {"import after the outline", [this] { importText(ImportPlacement::after); },
+         "A @1\n  A1 @2\n  A2 @3\nB @4\n  B1 @5\nC @6\nX @7\n  X1 @8\nY @9", "import outline"},
+        {"import under the selected item", [this] { importText(ImportPlacement::under); },
+         "A @1\n  A1 @2\n  A2 @3\n    X @7\n      X1 @8\n    Y @9\nB @4\n  B1 @5\nC @6",
+         "import outline"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,6 +31,8 @@ public:
     // Each answer of the page numbers dialog, none to close it; and what it was shown.
     std::deque<std::optional<PageLabels>> pageLabelAnswers;
     std::vector<std::pair<PageLabels, int>> pageLabelDialogs;
+    std::deque<std::optional<OutlineImport>> importAnswers;
+    std::vector<OutlineImportRequest> importDialogs;
     std::deque<std::optional<QString>> questionAnswers;
 
     int openRequests = 0;
@@ -113,6 +115,11 @@ public:
                                                             int pageCount) override {
         pageLabelDialogs.push_back({std::move(current), pageCount});
         co_return next(pageLabelAnswers, "page numbers");
+    }
+    QCoro::Task<std::optional<OutlineImport>>
+    askForOutlineFromText(OutlineImportRequest request) override {
+        importDialogs.push_back(std::move(request));
+        co_return next(importAnswers, "import");
     }
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
                                              MenuLevel level) override {

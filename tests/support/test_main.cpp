@@ -14,10 +14,12 @@
 
 #ifdef QUIREWELL_TEST_GUI
 // Qt PDF 6.4 keeps the reader's loading state until it closes a loaded document, so a document
-// that fails to load (damaged, or encrypted) leaves a few kilobytes behind for good.
+// that fails to load (damaged, or encrypted) leaves a few kilobytes behind for good. Its
+// getAllText leaves a page without text open (the program reads each page's text once).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:QPdfDocumentPrivate::initiateAsyncLoadWithTotalSizeKnown\n"
-           "leak:QPdfDocumentPrivate::tryLoadDocument\n";
+           "leak:QPdfDocumentPrivate::tryLoadDocument\n"
+           "leak:QPdfDocument::getAllText\n";
 }
 #endif
 

@@ -310,7 +310,7 @@ TEST_F(Window, FilesMenuEntries) {
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 11U);
+    ASSERT_EQ(list.size(), 12U);
     const char* texts[] = {"Load PDF",
                            "Save PDF",
                            "Revert to saved",
@@ -318,14 +318,15 @@ TEST_F(Window, FilesMenuEntries) {
                            "Replace existing outline",
                            "PDF viewport",
                            "Page numbers…",
+                           "Import outline from text…",
                            "Export outline as text…",
                            "---",
                            "Keyboard shortcuts",
                            "About Quirewell"};
-    for (std::size_t i = 0; i < 11; ++i) {
+    for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
-    EXPECT_TRUE(list[9].enabled && list[10].enabled);
+    EXPECT_TRUE(list[10].enabled && list[11].enabled);
     EXPECT_TRUE(list[0].enabled);
     EXPECT_FALSE(list[1].enabled);
     EXPECT_FALSE(list[2].enabled);
@@ -335,7 +336,8 @@ TEST_F(Window, FilesMenuEntries) {
     EXPECT_FALSE(list[5].enabled);
     EXPECT_FALSE(list[5].checked);
     EXPECT_FALSE(list[6].enabled) << "no document, no page numbers";
-    EXPECT_FALSE(list[7].enabled) << "no document, no outline to export";
+    EXPECT_FALSE(list[7].enabled) << "no document, nothing to import into";
+    EXPECT_FALSE(list[8].enabled) << "no document, no outline to export";
     EXPECT_FALSE(menu->actions()[0]->icon().isNull());
     EXPECT_FALSE(menu->actions()[2]->icon().isNull());
     menu->close();
@@ -345,7 +347,7 @@ TEST_F(Window, FilesMenuEntries) {
     ASSERT_NE(menu, nullptr);
     list = entries(menu);
     EXPECT_TRUE(list[1].enabled && list[4].enabled && list[5].enabled && list[6].enabled &&
-                list[7].enabled);
+                list[7].enabled && list[8].enabled);
     EXPECT_FALSE(list[2].enabled) << "read from no file, it has none to go back to";
     // Down to "PDF viewport" and choose it with the keyboard.
     for (int i = 0; i < 4; ++i) {

@@ -67,13 +67,13 @@ protected:
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
-    // The entries between the fixed six and the closing "---", "Keyboard shortcuts",
+    // The entries between the fixed ones and the closing "---", "Keyboard shortcuts",
     // "About Quirewell".
     static std::vector<Shown> recentSection(QMenu* menu) {
         std::vector<Shown> shown;
         const auto actions = menu->actions();
         EXPECT_EQ(actions.back()->text(), "About Quirewell");
-        for (qsizetype i = 8; i < actions.size() - 3; ++i) {
+        for (qsizetype i = 9; i < actions.size() - 3; ++i) {
             QAction* a = actions[i];
             shown.push_back({a->isSeparator() ? QStringLiteral("---") : a->text(),
                              !a->isSeparator() && a->isEnabled(),
@@ -179,7 +179,7 @@ TEST_F(RecentMenu, GroupsWithIndentedChildren) {
               FileMenuButton::childIndent);
 
     // The header is skipped by the keyboard.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(menu, Qt::Key_Down);
     }
     ASSERT_NE(menu->activeAction(), nullptr);

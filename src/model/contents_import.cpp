@@ -1,0 +1,126 @@
+#include "model/contents_import.h"
+
+#include "model/outline_text_form.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace quirewell {
+
+namespace {
+
+// Case and runs of white space do not tell a heading from its line in the contents.
+QString searchable(const QString& text) {
+    return text.simplified().toCaseFolded();
+}
+
+// Entries looked for, and how far from its printed number an entry's page may be.
+constexpr std::size_t kEntriesAsked = 24;
+constexpr int kBefore = 10;
+constexpr int kAfter = 60;
+// A title this short is printed on too many pages to tell anything.
+constexpr int kShortestTitle = 4;
+constexpr int kContentsTitles = 3;
+
+} // namespace
+
+ContentsImport::Read ContentsImport::read(const QString& text,
+                                          const ContentsParser::Options& options) {
+    Read read;
+    if (ContentsParser::isTextForm(text)) {
+        read.textForm = true;
+        OutlineTextForm::Read form = OutlineTextForm::read(text);
+        read.items = std::move(form.items);
+        read.problems = std::move(form.problems);
+    } else {
+        ContentsParser::Result result = ContentsParser::parse(text, options);
+        read.items = result.items();
+        read.entries = std::move(result.entries);
+        read.problems = std::move(result.problems);
+        read.skipped = std::move(result.skipped);
+    }
+    static const QRegularExpression lineOf(QStringLiteral(R"(^Line ([0-9]+):)"));
+    for (const QString& problem : read.problems) {
+        const QRegularExpressionMatch match = lineOf.match(problem);
+        read.problemLines.push_back(match.hasMatch() ? match.captured(1).toInt() : 0);
+    }
+    return read;
+}
+
+ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsParser::Entry>& entries,
+                                                  int pageCount,
+                                                  const std::function<QString(int page)>& pageText,
+                                                  int skippedFrom, int skippedTo) {
+    Offset found;
+    std::vector<std::size_t> asked;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        bool number = false;
+        entries[i].printed.toInt(&number);
+        if (number && searchable(entries[i].title).size() >= kShortestTitle) {
+            asked.push_back(i);
+        }
+    }
+    // Spread over the whole contents, so that one chapter's odd numbering does not decide.
+    if (asked.size() > kEntriesAsked) {
+        std::vector<std::size_t> spread;
+        for (std::size_t k = 0; k < kEntriesAsked; ++k) {
+            spread.push_back(asked[k * asked.size() / kEntriesAsked]);
+        }
+        asked = std::move(spread);
+    }
+    found.asked = int(asked.size());
+    std::unordered_map<int, QString> texts;
+    const auto textOf = [&](int page) -> const QString& {
+        auto at = texts.find(page);
+        if (at == texts.end()) {
+            at = texts.emplace(page, searchable(pageText(page))).first;
+        }
+        return at->second;
+    };
+    // Where each title is printed near its page.
+    std::vector<std::vector<int>> printedOn(asked.size());
+    std::unordered_map<int, int> titlesOnPage;
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        const ContentsParser::Entry& entry = entries[asked[k]];
+        const int printed = entry.printed.toInt();
+        const QString title = searchable(entry.title);
+        for (int page = std::max(1, printed - kBefore);
+             page <= std::min(pageCount, printed + kAfter); ++page) {
+            if ((page < skippedFrom || page > skippedTo) && textOf(page).contains(title)) {
+                printedOn[k].push_back(page);
+                ++titlesOnPage[page];
+            }
+        }
+    }
+    // A page that holds three of the titles or more is the contents, where every title stands.
+    const auto contentsPage = [&](int page) { return titlesOnPage[page] >= kContentsTitles; };
+    std::map<int, std::vector<std::pair<std::size_t, int>>> votes;
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+        std::erase_if(printedOn[k], contentsPage);
+        if (printedOn[k].size() == 1) {
+            const int page = printedOn[k].front();
+            votes[page - entries[asked[k]].printed.toInt()].emplace_back(asked[k], page);
+        }
+    }
+    std::size_t best = 0;
+    std::size_t second = 0;
+    for (const auto& [offset, voters] : votes) {
+        if (voters.size() > best) {
+            second = best;
+            best = voters.size();
+            found.offset = offset;
+            found.agreed = voters;
+        } else {
+            second = std::max(second, voters.size());
+        }
+    }
+    if (best < 2 || best == second) {
+        return {std::nullopt, {}, found.asked};
+    }
+    return found;
+}
+
+} // namespace quirewell
