@@ -200,8 +200,13 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
                    static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
             return std::nullopt;
         } else {
-            // A name or a regular token, up to the next space or delimiter.
+            // A name or a regular token, up to the next space or delimiter; a control byte
+            // (NUL is white space to qpdf) or one beyond ASCII in it is not plain.
             for (++at; at < data.size() && !isSpace(data[at]) && !isDelimiter(data[at]); ++at) {
+                const auto byte = static_cast<unsigned char>(data[at]);
+                if (byte < 0x21 || byte >= 0x7F) {
+                    return std::nullopt;
+                }
             }
             const std::string_view token = data.substr(begin, at - begin);
             if (!knownToken(token, numbers) || !item(begin, at)) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -340,6 +341,70 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
 // A cross-reference stream whose "N G obj" gives the number of an object packed in an object
 // stream: qpdf keeps the stream under that number, so that object is qpdf's to give, not the
 // packed one.
+// A file with a classic cross-reference table: a catalog, a page tree of one kid and the kid,
+// object 3, written as given.
+std::string oneKidFile(const std::string& kid) {
+    const std::vector<std::string> objects = {"<< /Pages 2 0 R /Type /Catalog >>",
+                                              "<< /Count 1 /Kids [ 3 0 R ] /Type /Pages >>", kid};
+    std::string file = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 4\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char line[21];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        file += line;
+    }
+    return file + "trailer << /Root 1 0 R /Size 4 >>\nstartxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+}
+
+// A page is told from its bytes only where qpdf reads it as a page as it stands: its own /Type
+// is /Page, it has no /Kids, and nothing in it would make qpdf repair or read it otherwise.
+TEST(ObjectReader, PlainPagesAreToldFromTheirBytes) {
+    using namespace std::string_literals;
+    const struct {
+        std::string kid;
+        bool plain;
+    } cases[] = {
+        {"<< /Type /Page /MediaBox [ 0 0 612 792 ] >>", true},
+        {"<</Type/Page/Parent 2 0 R/Resources<</Font<<>>>>>>", true},
+        {"<< /Type /Page /Rotate -90 /UserUnit 1.5 /Hidden true /Tabs null >>", true},
+        {"<< /Type /Page % a comment\n /Title (a (nested) string with Kids) >>", false},
+        {"<< /Type /Pages /MediaBox [ 0 0 612 792 ] >>", false},
+        {"<< /MediaBox [ 0 0 612 792 ] >>", false},
+        {"<< /Extra << /Type /Page >> >>", false},
+        {"<< /Type /Page /Type /Page >>", false},
+        {"<< /Type /Page /Kids [ ] >>", false},
+        {"<< /Ty#70e /Page >>", false},
+        {"<< /Medi\0\0ox [ 0 0 612 792 ] /Type /Page >>"s, false},
+        {"<< /A 1 2 /Type /Page >>", false},
+        {"<< /A ox /Type /Page >>", false},
+        {"<< /A 99999999999999999999 /Type /Page >>", false},
+        {"<< /Type /Page >>\nstream\nx\nendstream", false},
+        {"<< /Type 4 0 R >>", false},
+    };
+    for (const auto& c : cases) {
+        const std::string file = oneKidFile(c.kid);
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("file", file.data(), file.size());
+        quirewell::ObjectReader reader(pdf, file);
+        EXPECT_EQ(reader.isPlainPage(QPDFObjGen(3, 0)), c.plain) << c.kid;
+        if (c.plain) {
+            QPDF referee;
+            referee.setSuppressWarnings(true);
+            referee.processMemoryFile("file", file.data(), file.size());
+            EXPECT_EQ(referee.getAllPages().size(), 1U);
+            EXPECT_EQ(referee.numWarnings(), 0U) << c.kid;
+        }
+    }
+}
+
 TEST(ObjectReader, AnObjectQpdfReadAsACrossReferenceStreamIsQpdfs) {
     static const char bytes[] =
         "%PDF-1.5\n"
