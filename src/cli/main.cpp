@@ -1,5 +1,5 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
-#include "model/contents_parser.h"
+#include "model/contents_import.h"
 #include "model/outline_item.h"
 #include "model/outline_text_form.h"
 #include "model/page_labels.h"
@@ -315,22 +315,14 @@ int importText(std::vector<std::string> args) {
     } catch (const std::exception& e) {
         throw failureOf(files[0], e);
     }
-    OutlineList items;
-    QStringList problems;
-    if (ContentsParser::isTextForm(text)) {
-        OutlineTextForm::Read read = OutlineTextForm::read(text);
-        items = std::move(read.items);
-        problems = read.problems;
-    } else {
-        ContentsParser::Options options;
-        // Through the printed page numbers, unless an offset is given.
-        options.labels = offset ? nullptr : &loaded.pageLabels;
-        options.offset = offset.value_or(0);
-        options.pageCount = loaded.pageCount;
-        const ContentsParser::Result read = ContentsParser::parse(text, options);
-        items = read.items();
-        problems = read.problems;
-    }
+    ContentsParser::Options options;
+    // A printed contents goes through the printed page numbers, unless an offset is given.
+    options.labels = offset ? nullptr : &loaded.pageLabels;
+    options.offset = offset.value_or(0);
+    options.pageCount = loaded.pageCount;
+    ContentsImport::Read read = ContentsImport::read(text, options);
+    const OutlineList items = std::move(read.items);
+    const QStringList problems = std::move(read.problems);
     for (const QString& problem : problems) {
         warn(files[1] + ": " + problem.toStdString());
     }

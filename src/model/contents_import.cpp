@@ -19,8 +19,12 @@ QString searchable(const QString& text) {
 
 // Entries looked for, and how far from its printed number an entry's page may be.
 constexpr std::size_t kEntriesAsked = 24;
-constexpr int kBefore = 10;
-constexpr int kAfter = 60;
+constexpr std::size_t kOpening = 8;
+constexpr int kBefore = 5;
+constexpr int kAfter = 40;
+// Reading a page's text takes about a millisecond on a full page: the search reads at most
+// this many, so that it never holds up the window.
+constexpr int kMostPagesRead = 80;
 // A title this short is printed on too many pages to tell anything.
 constexpr int kShortestTitle = 4;
 constexpr int kContentsTitles = 3;
@@ -54,71 +58,102 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
                                                   int pageCount,
                                                   const std::function<QString(int page)>& pageText,
                                                   int skippedFrom, int skippedTo) {
-    Offset found;
-    std::vector<std::size_t> asked;
+    std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         bool number = false;
         entries[i].printed.toInt(&number);
         if (number && searchable(entries[i].title).size() >= kShortestTitle) {
-            asked.push_back(i);
+            candidates.push_back(i);
         }
     }
-    // Spread over the whole contents, so that one chapter's odd numbering does not decide.
-    if (asked.size() > kEntriesAsked) {
-        std::vector<std::size_t> spread;
-        for (std::size_t k = 0; k < kEntriesAsked; ++k) {
-            spread.push_back(asked[k * asked.size() / kEntriesAsked]);
-        }
-        asked = std::move(spread);
-    }
-    found.asked = int(asked.size());
     std::unordered_map<int, QString> texts;
+    const QString unread;
     const auto textOf = [&](int page) -> const QString& {
         auto at = texts.find(page);
         if (at == texts.end()) {
+            if (texts.size() >= kMostPagesRead) {
+                return unread;
+            }
             at = texts.emplace(page, searchable(pageText(page))).first;
         }
         return at->second;
     };
-    // Where each title is printed near its page.
-    std::vector<std::vector<int>> printedOn(asked.size());
-    std::unordered_map<int, int> titlesOnPage;
-    for (std::size_t k = 0; k < asked.size(); ++k) {
-        const ContentsParser::Entry& entry = entries[asked[k]];
-        const int printed = entry.printed.toInt();
-        const QString title = searchable(entry.title);
-        for (int page = std::max(1, printed - kBefore);
-             page <= std::min(pageCount, printed + kAfter); ++page) {
-            if ((page < skippedFrom || page > skippedTo) && textOf(page).contains(title)) {
-                printedOn[k].push_back(page);
-                ++titlesOnPage[page];
+    const auto skipped = [&](int page) { return page >= skippedFrom && page <= skippedTo; };
+    // Each entry looked for on the pages near its printed number votes for the offset that puts
+    // it on the one page it is printed on; the offset with the most votes, two at least and
+    // more than any other, wins.
+    const auto search = [&](const std::vector<std::size_t>& asked) {
+        std::vector<std::vector<int>> printedOn(asked.size());
+        std::unordered_map<int, int> titlesOnPage;
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            const ContentsParser::Entry& entry = entries[asked[k]];
+            const int printed = entry.printed.toInt();
+            const QString title = searchable(entry.title);
+            for (int page = std::max(1, printed - kBefore);
+                 page <= std::min(pageCount, printed + kAfter); ++page) {
+                if (!skipped(page) && textOf(page).contains(title)) {
+                    printedOn[k].push_back(page);
+                    ++titlesOnPage[page];
+                }
             }
         }
-    }
-    // A page that holds three of the titles or more is the contents, where every title stands.
-    const auto contentsPage = [&](int page) { return titlesOnPage[page] >= kContentsTitles; };
-    std::map<int, std::vector<std::pair<std::size_t, int>>> votes;
-    for (std::size_t k = 0; k < asked.size(); ++k) {
-        std::erase_if(printedOn[k], contentsPage);
-        if (printedOn[k].size() == 1) {
-            const int page = printedOn[k].front();
-            votes[page - entries[asked[k]].printed.toInt()].emplace_back(asked[k], page);
+        // A page that holds three of the titles or more is the contents, where every title
+        // stands.
+        const auto contentsPage = [&](int page) { return titlesOnPage[page] >= kContentsTitles; };
+        std::map<int, std::vector<std::pair<std::size_t, int>>> votes;
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            std::erase_if(printedOn[k], contentsPage);
+            if (printedOn[k].size() == 1) {
+                const int page = printedOn[k].front();
+                votes[page - entries[asked[k]].printed.toInt()].emplace_back(asked[k], page);
+            }
+        }
+        Offset found;
+        found.asked = int(asked.size());
+        std::size_t best = 0;
+        std::size_t second = 0;
+        for (auto& [offset, voters] : votes) {
+            if (voters.size() > best) {
+                second = best;
+                best = voters.size();
+                found.offset = offset;
+                found.agreed = voters;
+            } else {
+                second = std::max(second, voters.size());
+            }
+        }
+        if (best < 2 || best == second) {
+            return Offset{std::nullopt, {}, found.asked};
+        }
+        return found;
+    };
+    // Spread over the whole contents, so that one chapter's odd numbering does not decide.
+    std::vector<std::size_t> spread = candidates;
+    if (spread.size() > kEntriesAsked) {
+        spread.clear();
+        for (std::size_t k = 0; k < kEntriesAsked; ++k) {
+            spread.push_back(candidates[k * candidates.size() / kEntriesAsked]);
         }
     }
-    std::size_t best = 0;
-    std::size_t second = 0;
-    for (const auto& [offset, voters] : votes) {
-        if (voters.size() > best) {
-            second = best;
-            best = voters.size();
-            found.offset = offset;
-            found.agreed = voters;
-        } else {
-            second = std::max(second, voters.size());
-        }
+    // The opening entries first: their pages lie close together, so a few pages tell the
+    // offset, and the others are only looked for where it puts them.
+    const std::vector<std::size_t> opening(
+        candidates.begin(),
+        candidates.begin() + std::ptrdiff_t(std::min(kOpening, candidates.size())));
+    Offset found = search(opening);
+    if (!found.offset) {
+        return search(spread);
     }
-    if (best < 2 || best == second) {
-        return {std::nullopt, {}, found.asked};
+    for (const std::size_t i : spread) {
+        if (std::find(opening.begin(), opening.end(), i) != opening.end()) {
+            continue;
+        }
+        ++found.asked;
+        const int page = entries[i].printed.toInt() + *found.offset;
+        if (page >= 1 && page <= pageCount && !skipped(page) &&
+            textOf(page).contains(searchable(entries[i].title))) {
+            found.agreed.emplace_back(i, page);
+        }
     }
     return found;
 }

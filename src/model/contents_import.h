@@ -31,10 +31,12 @@ public:
 
     // The offset that maps printed page numbers to PDF pages, found from the PDF's text: an
     // entry whose title is printed on exactly one page near its printed page number votes
-    // for the difference, and the offset most entries vote for, by at least two, wins.
+    // for the difference, and the offset most entries vote for, by at least two and more than
+    // any other, wins. The opening entries decide it; entries spread over the rest are then
+    // looked for where it puts them, and those found there agree too.
     struct Offset {
         std::optional<int> offset;
-        // Entries that voted for it, with the PDF page each was found on.
+        // Entries found where it puts them, with the PDF page, in the order of the entries.
         std::vector<std::pair<std::size_t, int>> agreed;
         int asked = 0; // entries looked for
     };

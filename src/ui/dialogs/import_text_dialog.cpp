@@ -120,8 +120,14 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     _tree->setRootIsDecorated(true);
     _tree->header()->setStretchLastSection(false);
     _tree->header()->setSectionResizeMode(titleColumn, QHeaderView::Stretch);
-    for (const int c : {pageColumn, printedColumn, foundColumn}) {
-        _tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Widths from the widest value each column holds, not measured over thousands of rows.
+    const QFontMetrics metrics(_tree->font());
+    const std::pair<int, QString> widest[] = {{pageColumn, tr("Page") + QStringLiteral("00")},
+                                              {printedColumn, QStringLiteral("xxviii0")},
+                                              {foundColumn, tr("✓ page 00000")}};
+    for (const auto& [c, text] : widest) {
+        _tree->header()->setSectionResizeMode(c, QHeaderView::Interactive);
+        _tree->header()->resizeSection(c, metrics.horizontalAdvance(text) + 24);
     }
     split->addWidget(_text);
     split->addWidget(_tree);
