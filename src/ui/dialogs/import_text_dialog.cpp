@@ -98,6 +98,8 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     column->addWidget(_contentsRow);
     connect(_contentsPages, &QPushButton::clicked, this, [this] {
         _contentsRow->show();
+        // Return in the page fields uses them.
+        _useContents->setDefault(true);
         _contentsFrom->setFocus();
         _contentsFrom->selectAll();
     });
@@ -249,6 +251,7 @@ void ImportTextDialog::useContentsPages(int from, int to) {
     _contentsPagesFrom = from;
     _contentsPagesTo = to;
     _contentsRow->hide();
+    _useContents->setDefault(false);
     setText(pages.join(u'\n'));
     _text->setFocus();
 }
