@@ -138,7 +138,6 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
 
     _problems = new QLabel;
     _problems->setWordWrap(true);
-    _problems->setAccessibleName(tr("Problems"));
     _problems->setTextFormat(Qt::PlainText);
     column->addWidget(_problems);
 
@@ -155,7 +154,6 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     _offsetBox->setValue(1);
     _offsetBox->setAccessibleName(tr("Printed page 1 is PDF page"));
     _offsetStatus = new QLabel;
-    _offsetStatus->setAccessibleName(tr("Offset found"));
     offset->addWidget(new QLabel(tr("Printed page 1 is PDF page")));
     offset->addWidget(_offsetBox);
     offset->addSpacing(8);

@@ -130,7 +130,6 @@ PageLabelsDialog::PageLabelsDialog(PageLabels current, int pageCount, QWidget* p
     _preview = new QLabel;
     _preview->setWordWrap(true);
     _preview->setObjectName(QStringLiteral("preview"));
-    _preview->setAccessibleName(tr("Preview"));
     column->addWidget(_preview);
 
     auto* buttons = new QHBoxLayout;
