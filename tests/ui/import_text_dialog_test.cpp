@@ -134,6 +134,7 @@ TEST(ImportTextDialog, AnOffsetSetByHandHoldsAndProblemLinesAreMarked) {
     EXPECT_EQ(dialog.offset(), 4) << "three are";
     dialog.offsetBox()->setValue(3);
     EXPECT_EQ(dialog.offset(), 2);
+    EXPECT_EQ(dialog.offsetStatus()->text(), "Set by hand.");
     dialog.setText(dialog.text() + QStringLiteral("Sharing .... 2\n"));
     EXPECT_EQ(dialog.offset(), 2) << "set by hand, it is no longer looked for";
     ASSERT_EQ(dialog.previewTree()->topLevelItemCount(), 4);

@@ -162,6 +162,7 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     connect(_offsetBox, &QSpinBox::valueChanged, this, [this] {
         if (!_settingOffset) {
             _offsetByHand = true;
+            _offsetStatus->setText(tr("Set by hand."));
             updatePreview();
         }
     });
