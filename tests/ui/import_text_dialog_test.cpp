@@ -9,6 +9,7 @@
 #include "support/temp_home.h"
 #include "window_files.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +119,26 @@ TEST(ImportTextDialog, TheContentsPagesOfTheDocumentGiveItsOutline) {
     ASSERT_TRUE(dialog.result().has_value());
     EXPECT_EQ(dialog.result()->placement, ImportPlacement::replace);
     EXPECT_EQ(printOutline(dialog.result()->items), canonicalOutline(book.outline));
+}
+
+// A document that prints other numbers than its contents gives: its labels are the first
+// reading, and an offset the other.
+TEST(ImportTextDialog, ALabelledDocumentCanBeReadThroughAnOffsetInstead) {
+    const Book book = printedContentsBook();
+    OutlineImportRequest request = requestFor(book.pdf, 34);
+    request.labels = PageLabels({{1, PageLabelRange::Style::decimal, {}, 1}});
+    ImportTextDialog dialog(std::move(request));
+    dialog.show();
+    dialog.useContentsPages(2, 3);
+    EXPECT_TRUE(dialog.useLabelsBox()->isVisible());
+    EXPECT_FALSE(dialog.offsetBox()->isVisible());
+    EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(1), "1") << "printed 1 is page 1";
+
+    QTest::mouseClick(dialog.useLabelsBox(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.offsetBox()->isVisible());
+    EXPECT_EQ(dialog.offsetBox()->value(), 5);
+    EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(1), "5");
+    EXPECT_TRUE(dialog.preview().problems.isEmpty());
 }
 
 // The offset typed by hand holds; lines that gave an item only in part are marked.

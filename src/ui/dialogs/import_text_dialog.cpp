@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -142,10 +143,11 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     column->addWidget(_problems);
 
     // Printed page numbers through the document's labels, else through an offset.
-    _labelsNote = new QLabel(tr("Printed page numbers are read through the document's page "
-                                "numbers (Files ▸ Page numbers…)."));
-    _labelsNote->setWordWrap(true);
-    column->addWidget(_labelsNote);
+    _useLabels = new QCheckBox(tr("Read printed page numbers through the document's page "
+                                  "numbers (Files ▸ Page numbers…)"));
+    _useLabels->setChecked(true);
+    column->addWidget(_useLabels);
+    connect(_useLabels, &QCheckBox::toggled, this, [this] { updatePreview(); });
     _offsetRow = new QWidget;
     auto* offset = new QHBoxLayout(_offsetRow);
     offset->setContentsMargins(0, 0, 0, 0);
@@ -298,7 +300,8 @@ QString ImportTextDialog::_pageText(int page) {
 void ImportTextDialog::updatePreview() {
     _typingPause->stop();
     const QString text = _text->toPlainText();
-    const bool labelled = !_request.labels.empty();
+    // A contents whose numbers the document does not print goes through an offset instead.
+    const bool labelled = !_request.labels.empty() && _useLabels->isChecked();
     ContentsParser::Options options;
     options.labels = labelled ? &_request.labels : nullptr;
     options.offset = offset();
@@ -317,7 +320,9 @@ void ImportTextDialog::updatePreview() {
             _read = ContentsImport::read(text, options);
         }
     }
-    _labelsNote->setVisible(printed && labelled);
+    _useLabels->setVisible(printed && !_request.labels.empty());
+    // Only a search of the document's text finds items on their pages.
+    _tree->setColumnHidden(foundColumn, !printed || labelled);
     _offsetRow->setVisible(printed && !labelled);
     _showTree();
     _markLines();

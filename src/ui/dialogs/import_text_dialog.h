@@ -12,6 +12,7 @@
 #include <optional>
 
 class QBuffer;
+class QCheckBox;
 class QLabel;
 class QPdfDocument;
 class QPlainTextEdit;
@@ -28,7 +29,8 @@ namespace quirewell {
 // taken from the document's contents pages) or an outline exported as text. Beside the text, the
 // tree it gives, each item with its page; the lines that gave no item, or gave one only in part,
 // are marked in the text. A printed page number goes through the document's labels when it has
-// them, else through an offset, which the dialog looks for in the document's text.
+// them (unless the user says otherwise), else through an offset, which the dialog looks for in
+// the document's text.
 class ImportTextDialog : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ public:
     QPlainTextEdit* textArea() const { return _text; }
     QTreeWidget* previewTree() const { return _tree; }
     QSpinBox* offsetBox() const { return _offsetBox; }
+    QCheckBox* useLabelsBox() const { return _useLabels; }
     QLabel* offsetStatus() const { return _offsetStatus; }
     QLabel* problemsLabel() const { return _problems; }
     QPushButton* openFileButton() const { return _openFile; }
@@ -102,7 +105,7 @@ private:
     QWidget* _offsetRow;
     QSpinBox* _offsetBox;
     QLabel* _offsetStatus;
-    QLabel* _labelsNote;
+    QCheckBox* _useLabels;
     QPushButton* _openFile;
     QPushButton* _contentsPages;
     QWidget* _contentsRow;
