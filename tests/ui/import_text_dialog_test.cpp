@@ -176,6 +176,17 @@ TEST(ImportTextDialog, TypingIsReadAfterAPause) {
     EXPECT_EQ(dialog.importButton()->text(), "Import 1 item");
     QTest::keyClick(dialog.textArea(), Qt::Key_Escape);
     EXPECT_FALSE(dialog.result().has_value());
+
+    // Return is a new line; Ctrl+Return imports what was typed, pause or not.
+    ImportTextDialog again(requestFor(testing::PdfBuilder().addPages(3).build(), 3));
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    QTest::keyClicks(again.textArea(), "One\t2");
+    QTest::keyClick(again.textArea(), Qt::Key_Return);
+    QTest::keyClicks(again.textArea(), "Two\t3");
+    QTest::keyClick(again.textArea(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(again.result().has_value());
+    EXPECT_EQ(printOutline(again.result()->items), canonicalOutline("One @2\nTwo @3"));
 }
 
 // Export, then import in place of the outline: the same outline, through the window's own

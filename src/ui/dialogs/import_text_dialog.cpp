@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStringDecoder>
@@ -194,6 +195,12 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     _import->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_import, &QPushButton::clicked, this, [this] { _importNow(); });
+    // Return belongs to the text; Ctrl+Return imports from anywhere in the dialog.
+    _import->setToolTip(tr("Ctrl+Return"));
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { _importNow(); });
+    }
     buttons->addWidget(cancel);
     buttons->addWidget(_import);
     column->addLayout(buttons);
