@@ -84,7 +84,8 @@ OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
         }
         levels.resize(std::size_t(depth) + 1);
         OutlineList& list = *levels.back();
-        list.push_back(OutlineItem::create(rest, page));
+        // One space is how an empty title is written.
+        list.push_back(OutlineItem::create(rest == QStringLiteral(" ") ? QString() : rest, page));
         levels.push_back(&list.back()->children);
     }
     return read;

@@ -15,7 +15,8 @@ namespace quirewell {
 class OutlineTextForm {
 public:
     // Tabs and line breaks inside a title are written as spaces, and an empty title as one
-    // space: the form has no other way to hold them.
+    // space (read back as empty): the form has no other way to hold them. An item with neither
+    // title nor page is a blank line, which reads as nothing.
     static QString write(const OutlineList& items, const PageLabels* labels = nullptr);
 
     struct Read {

@@ -17,6 +17,7 @@ TEST(OutlineTextForm, WrittenAndReadBackAsItWas) {
         "\"  Padded  \" @1\nWindows 10 setup @12\n  Chapter 3: 2.1 @13",
         "Café — ½ @2\n  日本語 @3\nNo page\n  Under no page @5",
         "Deep @1\n  Deeper @1\n    Deepest @1\nBack @2",
+        "\"\" @1\n  \"\" @1\n\"   \" @2",
     };
     for (const char* outline : outlines) {
         const OutlineList items = parseOutline(outline);

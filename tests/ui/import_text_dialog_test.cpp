@@ -190,7 +190,7 @@ TEST(ImportTextDialog, TypingIsReadAfterAPause) {
 }
 
 // Export, then import in place of the outline: the same outline, through the window's own
-// dialogs, with printed page numbers in the text.
+// dialogs, with printed page numbers in the text, and an item without a title.
 TEST(ImportTextDialog, AnExportedOutlineImportsAsItWas) {
     testing::TempHome home;
     QTemporaryDir dir;
@@ -200,7 +200,7 @@ TEST(ImportTextDialog, AnExportedOutlineImportsAsItWas) {
     testing::PdfBuilder pdf;
     pdf.addPages(12).setPageLabels("<< /Nums [0 << /S /r >> 2 << /S /D >>] >>");
     pdf.addOutline("Preface @2\nOne @3\n  One, first @4\n    Deep @5\n  Two; (second) @6\n"
-                   "Ünïcode — title @12\n");
+                   "\"\" @7\nÜnïcode — title @12\n");
     testing::runTask(
         editor.loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("book.pdf")));
     const std::string before = printOutline(editor.outline());

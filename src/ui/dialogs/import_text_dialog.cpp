@@ -464,7 +464,8 @@ void ImportTextDialog::_importNow() {
         return;
     }
     OutlineImport imported;
-    imported.items = OutlineItem::trimmedList(_read.items);
+    // As read: an item the save would not keep is said by the save, as for any other item.
+    imported.items = _read.items;
     imported.placement = _replace->isChecked() ? ImportPlacement::replace
                          : _under->isChecked() ? ImportPlacement::under
                                                : ImportPlacement::after;
