@@ -134,6 +134,7 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
                                    [](const auto& entry) { return isPart(entry.second.title); });
     const std::vector<int> widths(indents.begin(), indents.end());
     int previous = -1;
+    std::vector<std::size_t> tooDeep; // entries read at the deepest level
     for (const auto& [line, s] : split) {
         Entry entry;
         entry.line = line.number;
@@ -145,15 +146,28 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         } else {
             entry.level = numberingDepth(s.title, parts).value_or(0);
         }
-        // A level deeper than one under the entry before has nothing to hang from.
+        // A level deeper than one under the entry before has nothing to hang from, and no file
+        // gives an outline deeper than any walk over it can take.
         entry.level = std::min(entry.level, previous + 1);
+        if (entry.level >= kMaxOutlineDepth) {
+            entry.level = kMaxOutlineDepth - 1;
+            tooDeep.push_back(result.entries.size());
+        }
         previous = entry.level;
         result.entries.push_back(std::move(entry));
     }
 
     // Pages: printed ones through the labels, else the offset; an entry without one takes
-    // the next entry's. At most one problem an entry, said in the order of the lines.
+    // the next entry's. One line a problem, said in the order of the lines.
     std::vector<QString> problems(result.entries.size());
+    const auto say = [&](std::size_t i, const QString& problem) {
+        problems[i] =
+            problems[i].isEmpty() ? problem : problems[i] + QStringLiteral("; ") + problem;
+    };
+    for (const std::size_t i : tooDeep) {
+        say(i, QStringLiteral("nested deeper than %1 levels; read at the deepest")
+                   .arg(kMaxOutlineDepth));
+    }
     for (std::size_t i = 0; i < result.entries.size(); ++i) {
         Entry& entry = result.entries[i];
         if (entry.printed.isEmpty()) {
@@ -162,7 +176,7 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         if (options.labels != nullptr && !options.labels->empty()) {
             entry.page = options.labels->pageOf(entry.printed, std::max(1, options.pageCount));
             if (!entry.page) {
-                problems[i] = QStringLiteral("no page is printed %1").arg(entry.printed);
+                say(i, QStringLiteral("no page is printed %1").arg(entry.printed));
             }
             continue;
         }
@@ -172,7 +186,7 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
                             : PageLabels::numberOf(PageLabelRange::Style::lowerRoman, entry.printed)
                                   .value_or(0);
         if (options.pageCount > 0 && (*entry.page < 1 || *entry.page > options.pageCount)) {
-            problems[i] = QStringLiteral("page %1 is outside the document").arg(*entry.page);
+            say(i, QStringLiteral("page %1 is outside the document").arg(*entry.page));
         }
     }
     std::optional<int> next;
@@ -180,7 +194,7 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         Entry& entry = result.entries[i];
         if (!entry.page && entry.printed.isEmpty()) {
             entry.page = next;
-            problems[i] = QStringLiteral("no page; it takes the next entry's");
+            say(i, QStringLiteral("no page; it takes the next entry's"));
         }
         if (entry.page) {
             next = entry.page;

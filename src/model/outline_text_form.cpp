@@ -82,6 +82,13 @@ OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
                                                 "one level under it");
             depth = int(levels.size()) - 1;
         }
+        // Deeper outlines are not read from any file: every walk over them must stay safe.
+        if (depth >= kMaxOutlineDepth) {
+            read.problems << where + QStringLiteral("nested deeper than %1 levels; read at the "
+                                                    "deepest")
+                                         .arg(kMaxOutlineDepth);
+            depth = kMaxOutlineDepth - 1;
+        }
         levels.resize(std::size_t(depth) + 1);
         OutlineList& list = *levels.back();
         // One space is how an empty title is written.

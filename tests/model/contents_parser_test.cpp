@@ -60,3 +60,20 @@ TEST(ContentsParser, LinesAsTheyComeOffAContentsPage) {
         EXPECT_EQ(result.problems.join("\n").toStdString(), c.problems) << c.name;
     }
 }
+
+// Indented deeper than any outline read from a file, a contents goes no deeper, and says so.
+TEST(ContentsParser, NoDeeperThanAnyOutlineReadFromAFile) {
+    QString text;
+    for (int depth = 0; depth <= kMaxOutlineDepth; ++depth) {
+        text += QString(depth, u' ') + QStringLiteral("Level %1 .... 1\n").arg(depth);
+    }
+    ContentsParser::Options options;
+    options.pageCount = 1;
+    const ContentsParser::Result result = ContentsParser::parse(text, options);
+    ASSERT_EQ(result.entries.size(), std::size_t(kMaxOutlineDepth) + 1);
+    EXPECT_EQ(result.entries.back().level, kMaxOutlineDepth - 1);
+    EXPECT_EQ(result.problems, QStringList{QStringLiteral("Line %1: nested deeper than %2 levels; "
+                                                          "read at the deepest")
+                                               .arg(kMaxOutlineDepth + 1)
+                                               .arg(kMaxOutlineDepth)});
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 
 using namespace quirewell;
@@ -60,4 +62,27 @@ TEST(OutlineTextForm, LinesThatCannotBeReadAsTheyStandAreSaid) {
         EXPECT_EQ(printOutline(read.items), canonicalOutline(c.outline)) << c.text;
         EXPECT_EQ(read.problems.join("\n").toStdString(), c.problems) << c.text;
     }
+}
+
+// Text nested deeper than any outline read from a file goes no deeper: it would be deep enough
+// to overflow the stack of the walks over the tree. What was clamped is said.
+TEST(OutlineTextForm, NoDeeperThanAnyOutlineReadFromAFile) {
+    QString text;
+    for (int depth = 0; depth <= kMaxOutlineDepth; ++depth) {
+        text += QString(depth, u'\t') + QStringLiteral("Level %1\t1\n").arg(depth);
+    }
+    const OutlineTextForm::Read read = OutlineTextForm::read(text);
+    OutlineItemPtr parent;
+    OutlineItemPtr deepest = read.items.front();
+    int depth = 0;
+    while (!deepest->children.empty()) {
+        parent = std::exchange(deepest, deepest->children.front());
+        ++depth;
+    }
+    EXPECT_EQ(depth, kMaxOutlineDepth - 1);
+    ASSERT_EQ(parent->children.size(), 2U) << "the last line beside the one before";
+    EXPECT_EQ(read.problems, QStringList{QStringLiteral("Line %1: nested deeper than %2 levels; "
+                                                        "read at the deepest")
+                                             .arg(kMaxOutlineDepth + 1)
+                                             .arg(kMaxOutlineDepth)});
 }
