@@ -453,12 +453,9 @@ bool ObjectReader::_readWhole(Packed& packed) {
     if (!packed.whole) {
         const std::string_view data(reinterpret_cast<const char*>(packed.data->getBuffer()),
                                     packed.data->getSize());
-        if (!noLongNumbers(data.substr(packed.first))) {
-            return false;
-        }
-        packed.whole = true;
+        packed.whole = noLongNumbers(data.substr(packed.first));
     }
-    return true;
+    return *packed.whole;
 }
 
 QPDFObjectHandle ObjectReader::get(QPDFObjGen id) {

@@ -49,7 +49,7 @@ private:
         std::shared_ptr<InputSource> input;
         std::unordered_map<int, qpdf_offset_t> offsets; // object number -> where it starts
         std::size_t first = 0;                          // where the objects start
-        bool whole = false;                             // checked to be read by qpdf to its end
+        std::optional<bool> whole; // read by qpdf to its end; unset until checked
     };
 
     Packed& stream(int number);
