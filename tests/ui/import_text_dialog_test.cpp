@@ -138,6 +138,7 @@ TEST(ImportTextDialog, ALabelledDocumentCanBeReadThroughAnOffsetInstead) {
     EXPECT_TRUE(dialog.offsetBox()->isVisible());
     EXPECT_EQ(dialog.offsetBox()->value(), 5);
     EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(1), "5");
+    EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(2), "1") << "as the contents print it";
     EXPECT_TRUE(dialog.preview().problems.isEmpty());
 }
 

@@ -331,23 +331,9 @@ void ImportTextDialog::updatePreview() {
     // Only a search of the document's text finds items on their pages.
     _tree->setColumnHidden(foundColumn, !printed || labelled);
     _offsetRow->setVisible(printed && !labelled);
-    _showTree();
+    const int items = _showTree();
     _markLines();
     _showProblems();
-    const int count = int(_read.entries.empty() ? 0 : _read.entries.size());
-    int items = count;
-    if (_read.textForm) {
-        items = 0;
-        std::vector<const OutlineList*> lists{&_read.items};
-        while (!lists.empty()) {
-            const OutlineList* list = lists.back();
-            lists.pop_back();
-            items += int(list->size());
-            for (const OutlineItemPtr& item : *list) {
-                lists.push_back(&item->children);
-            }
-        }
-    }
     _import->setEnabled(items > 0);
     _import->setText(items == 0   ? tr("Import")
                      : items == 1 ? tr("Import 1 item")
@@ -372,7 +358,7 @@ void ImportTextDialog::_findOffset() {
     }
 }
 
-void ImportTextDialog::_showTree() {
+int ImportTextDialog::_showTree() {
     _tree->setUpdatesEnabled(false);
     _tree->clear();
     std::vector<QString> found(_read.entries.size());
@@ -382,7 +368,9 @@ void ImportTextDialog::_showTree() {
         }
     }
     std::size_t at = 0; // the entry of the next item, in the order of a walk down the tree
-    const bool labelled = !_request.labels.empty();
+    // The number the document prints on the page, where pages were read through it; else what
+    // the contents print.
+    const bool labelled = !_request.labels.empty() && (_read.textForm || _useLabels->isChecked());
     const std::function<void(const OutlineList&, QTreeWidgetItem*)> add =
         [&](const OutlineList& items, QTreeWidgetItem* parent) {
             for (const OutlineItemPtr& item : items) {
@@ -406,6 +394,7 @@ void ImportTextDialog::_showTree() {
     add(_read.items, nullptr);
     _tree->expandAll();
     _tree->setUpdatesEnabled(true);
+    return int(at);
 }
 
 void ImportTextDialog::_markLines() {

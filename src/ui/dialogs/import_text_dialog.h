@@ -78,7 +78,8 @@ private:
     QPdfDocument* _document();
     QString _pageText(int page);
     void _findOffset();
-    void _showTree();
+    // The items shown.
+    int _showTree();
     void _markLines();
     void _showProblems();
     void _chooseTextFile();
