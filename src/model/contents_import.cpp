@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 namespace quirewell {
@@ -58,12 +59,19 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
                                                   int pageCount,
                                                   const std::function<QString(int page)>& pageText,
                                                   int skippedFrom, int skippedTo) {
-    std::vector<std::size_t> candidates;
+    // The entries looked for: a printed number and a title long enough to tell something.
+    struct Candidate {
+        std::size_t entry;
+        int printed;
+        QString title; // as searched
+    };
+    std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         bool number = false;
-        entries[i].printed.toInt(&number);
-        if (number && searchable(entries[i].title).size() >= kShortestTitle) {
-            candidates.push_back(i);
+        const int printed = entries[i].printed.toInt(&number);
+        QString title = searchable(entries[i].title);
+        if (number && title.size() >= kShortestTitle) {
+            candidates.push_back({i, printed, std::move(title)});
         }
     }
     std::unordered_map<int, QString> texts;
@@ -79,19 +87,17 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
         return at->second;
     };
     const auto skipped = [&](int page) { return page >= skippedFrom && page <= skippedTo; };
-    // Each entry looked for on the pages near its printed number votes for the offset that puts
-    // it on the one page it is printed on; the offset with the most votes, two at least and
-    // more than any other, wins.
+    // Each candidate looked for on the pages near its printed number votes for the offset that
+    // puts it on the one page it is printed on; the offset with the most votes, two at least and
+    // more than any other, wins. `asked` holds places in `candidates`.
     const auto search = [&](const std::vector<std::size_t>& asked) {
         std::vector<std::vector<int>> printedOn(asked.size());
         std::unordered_map<int, int> titlesOnPage;
         for (std::size_t k = 0; k < asked.size(); ++k) {
-            const ContentsParser::Entry& entry = entries[asked[k]];
-            const int printed = entry.printed.toInt();
-            const QString title = searchable(entry.title);
-            for (int page = std::max(1, printed - kBefore);
-                 page <= std::min(pageCount, printed + kAfter); ++page) {
-                if (!skipped(page) && textOf(page).contains(title)) {
+            const Candidate& c = candidates[asked[k]];
+            for (int page = std::max(1, c.printed - kBefore);
+                 page <= std::min(pageCount, c.printed + kAfter); ++page) {
+                if (!skipped(page) && textOf(page).contains(c.title)) {
                     printedOn[k].push_back(page);
                     ++titlesOnPage[page];
                 }
@@ -104,8 +110,8 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
         for (std::size_t k = 0; k < asked.size(); ++k) {
             std::erase_if(printedOn[k], contentsPage);
             if (printedOn[k].size() == 1) {
-                const int page = printedOn[k].front();
-                votes[page - entries[asked[k]].printed.toInt()].emplace_back(asked[k], page);
+                const Candidate& c = candidates[asked[k]];
+                votes[printedOn[k].front() - c.printed].emplace_back(c.entry, printedOn[k].front());
             }
         }
         Offset found;
@@ -127,32 +133,30 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
         }
         return found;
     };
-    // Spread over the whole contents, so that one chapter's odd numbering does not decide.
-    std::vector<std::size_t> spread = candidates;
-    if (spread.size() > kEntriesAsked) {
-        spread.clear();
-        for (std::size_t k = 0; k < kEntriesAsked; ++k) {
-            spread.push_back(candidates[k * candidates.size() / kEntriesAsked]);
-        }
+    // The opening candidates first: their pages lie close together, so a few pages tell the
+    // offset, and the others are only looked for where it puts them. Those are spread over the
+    // whole contents, so that one chapter's odd numbering does not decide.
+    const std::size_t opening = std::min(kOpening, candidates.size());
+    std::vector<std::size_t> spread;
+    const std::size_t spreadCount = std::min(kEntriesAsked, candidates.size());
+    for (std::size_t k = 0; k < spreadCount; ++k) {
+        spread.push_back(k * candidates.size() / spreadCount);
     }
-    // The opening entries first: their pages lie close together, so a few pages tell the
-    // offset, and the others are only looked for where it puts them.
-    const std::vector<std::size_t> opening(
-        candidates.begin(),
-        candidates.begin() + std::ptrdiff_t(std::min(kOpening, candidates.size())));
-    Offset found = search(opening);
+    std::vector<std::size_t> first(opening);
+    std::iota(first.begin(), first.end(), std::size_t(0));
+    Offset found = search(first);
     if (!found.offset) {
         return search(spread);
     }
-    for (const std::size_t i : spread) {
-        if (std::find(opening.begin(), opening.end(), i) != opening.end()) {
+    for (const std::size_t k : spread) {
+        if (k < opening) {
             continue;
         }
         ++found.asked;
-        const int page = entries[i].printed.toInt() + *found.offset;
-        if (page >= 1 && page <= pageCount && !skipped(page) &&
-            textOf(page).contains(searchable(entries[i].title))) {
-            found.agreed.emplace_back(i, page);
+        const Candidate& c = candidates[k];
+        const int page = c.printed + *found.offset;
+        if (page >= 1 && page <= pageCount && !skipped(page) && textOf(page).contains(c.title)) {
+            found.agreed.emplace_back(c.entry, page);
         }
     }
     return found;
