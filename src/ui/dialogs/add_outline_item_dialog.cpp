@@ -1,6 +1,7 @@
 #include "ui/dialogs/add_outline_item_dialog.h"
 
 #include "ui/dialogs/ask_modally.h"
+#include "ui/dialogs/dialog_parts.h"
 
 #include "editor/outline_walk.h"
 #include "model/page_number.h"
@@ -185,9 +186,7 @@ AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCou
     column->setContentsMargins(24, 18, std::max(0, 24 - scrollBarWidth), 20);
     column->setSpacing(14);
 
-    auto* heading = new QLabel(tr("Add outline item"));
-    heading->setObjectName(QStringLiteral("cardTitle"));
-    heading->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    auto* heading = dialogTitle(tr("Add outline item"));
     column->addWidget(heading);
     column->addWidget(_makeScrollArea(_makeFields(), scrollBarWidth), 1);
     column->addLayout(_makeButtons(scrollBarWidth));
@@ -259,9 +258,7 @@ QLayout* AddOutlineItemDialog::_makeButtons(int scrollBarWidth) {
     buttons->setContentsMargins(0, 6, std::min(24, scrollBarWidth), 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    _cancelButton = new QPushButton(tr("Cancel"));
-    _cancelButton->setObjectName(QStringLiteral("textButton"));
-    _cancelButton->setAutoDefault(false);
+    _cancelButton = textButton(tr("Cancel"));
     _addButton = new QPushButton(tr("Add"));
     _addButton->setObjectName(QStringLiteral("filledButton"));
     _addButton->setDefault(true);

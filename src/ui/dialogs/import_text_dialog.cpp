@@ -1,7 +1,7 @@
 #include "ui/dialogs/import_text_dialog.h"
 
 #include "ui/dialogs/ask_modally.h"
-#include "ui/theme.h"
+#include "ui/dialogs/dialog_parts.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -39,13 +39,6 @@ constexpr qint64 kLargestTextFile = 16 * 1024 * 1024;
 // How many problems the dialog lists; the lines show the rest.
 constexpr int kProblemsListed = 4;
 
-QPushButton* textButton(const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(QStringLiteral("textButton"));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent)
@@ -58,9 +51,7 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     column->setContentsMargins(24, 18, 24, 20);
     column->setSpacing(10);
 
-    auto* title = new QLabel(tr("Import outline from text"));
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    auto* title = dialogTitle(tr("Import outline from text"));
     column->addWidget(title);
     auto* about = new QLabel(tr("Paste a table of contents as it is printed, or an outline "
                                 "exported as text: one item a line, its page at the end."));

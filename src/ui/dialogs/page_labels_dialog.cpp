@@ -1,6 +1,7 @@
 #include "ui/dialogs/page_labels_dialog.h"
 
 #include "ui/dialogs/ask_modally.h"
+#include "ui/dialogs/dialog_parts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,9 +66,7 @@ PageLabelsDialog::PageLabelsDialog(PageLabels current, int pageCount, QWidget* p
     column->setContentsMargins(24, 18, 24, 20);
     column->setSpacing(12);
 
-    auto* title = new QLabel(tr("Page numbers"));
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    auto* title = dialogTitle(tr("Page numbers"));
     column->addWidget(title);
     auto* about = new QLabel(tr("How the pages are numbered in print. Viewers show these numbers, "
                                 "and page fields accept them."));
@@ -79,9 +78,7 @@ PageLabelsDialog::PageLabelsDialog(PageLabels current, int pageCount, QWidget* p
     step->setSpacing(8);
     _bodyPage = numberBox(_pageCount, tr("PDF page"));
     _bodyNumber = numberBox(99999, tr("Printed page"));
-    _fill = new QPushButton(tr("Fill in"));
-    _fill->setObjectName(QStringLiteral("textButton"));
-    _fill->setAutoDefault(false);
+    _fill = textButton(tr("Fill in"));
     _fill->setToolTip(tr("Roman numerals before that page, numbers from it"));
     step->addWidget(new QLabel(tr("PDF page")));
     step->addWidget(_bodyPage);
@@ -104,13 +101,10 @@ PageLabelsDialog::PageLabelsDialog(PageLabels current, int pageCount, QWidget* p
     column->addWidget(_table, 1);
 
     auto* rangeButtons = new QHBoxLayout;
-    _add = new QPushButton(tr("Add range"));
-    _remove = new QPushButton(tr("Remove range"));
-    for (QPushButton* button : {_add, _remove}) {
-        button->setObjectName(QStringLiteral("textButton"));
-        button->setAutoDefault(false);
-        rangeButtons->addWidget(button);
-    }
+    _add = textButton(tr("Add range"));
+    _remove = textButton(tr("Remove range"));
+    rangeButtons->addWidget(_add);
+    rangeButtons->addWidget(_remove);
     rangeButtons->addStretch(1);
     column->addLayout(rangeButtons);
     connect(_add, &QPushButton::clicked, this, [this] {
@@ -134,9 +128,7 @@ PageLabelsDialog::PageLabelsDialog(PageLabels current, int pageCount, QWidget* p
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("textButton"));
-    cancel->setAutoDefault(false);
+    auto* cancel = textButton(tr("Cancel"));
     _set = new QPushButton(tr("Set"));
     _set->setObjectName(QStringLiteral("filledButton"));
     _set->setDefault(true);

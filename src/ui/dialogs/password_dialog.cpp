@@ -1,6 +1,7 @@
 #include "ui/dialogs/password_dialog.h"
 
 #include "ui/dialogs/ask_modally.h"
+#include "ui/dialogs/dialog_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +24,7 @@ PasswordDialog::PasswordDialog(const QString& documentName, bool wrongBefore, QW
     column->setContentsMargins(24, 18, 24, 20);
     column->setSpacing(12);
 
-    auto* title = new QLabel(tr("Password needed"));
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    auto* title = dialogTitle(tr("Password needed"));
     column->addWidget(title);
     auto* body = new QLabel(tr("%1 is protected by a password.").arg(documentName));
     body->setTextFormat(Qt::PlainText);
@@ -44,9 +43,7 @@ PasswordDialog::PasswordDialog(const QString& documentName, bool wrongBefore, QW
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("textButton"));
-    cancel->setAutoDefault(false);
+    auto* cancel = textButton(tr("Cancel"));
     _open = new QPushButton(tr("Open"));
     _open->setObjectName(QStringLiteral("filledButton"));
     _open->setDefault(true);

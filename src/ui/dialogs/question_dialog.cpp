@@ -1,6 +1,7 @@
 #include "ui/dialogs/question_dialog.h"
 
 #include "ui/dialogs/ask_modally.h"
+#include "ui/dialogs/dialog_parts.h"
 
 #include "ui/icons.h"
 #include "ui/theme.h"
@@ -24,9 +25,7 @@ QuestionDialog::QuestionDialog(const Question& question, QWidget* parent) : QDia
     column->setSpacing(14);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(question.title);
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    auto* title = dialogTitle(question.title);
     auto* cross = new QToolButton;
     cross->setObjectName(QStringLiteral("iconButton"));
     cross->setIcon(Icons::icon(Icons::Kind::close, Theme::scheme().secondary));

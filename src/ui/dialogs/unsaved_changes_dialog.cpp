@@ -1,6 +1,7 @@
 #include "ui/dialogs/unsaved_changes_dialog.h"
 
 #include "ui/dialogs/ask_modally.h"
+#include "ui/dialogs/dialog_parts.h"
 
 #include "ui/icons.h"
 #include "ui/theme.h"
@@ -26,9 +27,7 @@ UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent) : QDialog(parent) {
     column->setSpacing(14);
 
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(tr("Save changes?"));
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 19px;"));
+    auto* title = dialogTitle(tr("Save changes?"));
     auto* cross = new QToolButton;
     cross->setObjectName(QStringLiteral("iconButton"));
     cross->setIcon(Icons::icon(Icons::Kind::close, Theme::scheme().secondary));
@@ -46,9 +45,7 @@ UnsavedChangesDialog::UnsavedChangesDialog(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ignore = new QPushButton(tr("Ignore"));
-    ignore->setObjectName(QStringLiteral("textButton"));
-    ignore->setAutoDefault(false);
+    auto* ignore = textButton(tr("Ignore"));
     auto* save = new QPushButton(tr("Save"));
     save->setObjectName(QStringLiteral("filledButton"));
     save->setDefault(true);
