@@ -428,7 +428,9 @@ bool ObjectReader::_isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) con
                std::isdigit(static_cast<unsigned char>(_file[at]))) {
             value = value * 10 + (_file[at++] - '0');
         }
-        return at > start && value == expected;
+        // "0obj" is one word to qpdf, not a number and a keyword.
+        const bool ends = at == _file.size() || isSpace(_file[at]) || isDelimiter(_file[at]);
+        return at > start && ends && value == expected;
     };
     if (!number(id.getObj()) || !number(id.getGen())) {
         return false;

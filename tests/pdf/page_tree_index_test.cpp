@@ -343,14 +343,15 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
 // packed one.
 // A file with a classic cross-reference table: a catalog, a page tree of one kid and the kid,
 // object 3, written as given.
-std::string oneKidFile(const std::string& kid) {
+std::string oneKidFile(const std::string& kid, const std::string& kidHeader = "3 0 obj") {
     const std::vector<std::string> objects = {"<< /Pages 2 0 R /Type /Catalog >>",
                                               "<< /Count 1 /Kids [ 3 0 R ] /Type /Pages >>", kid};
     std::string file = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         offsets.push_back(file.size());
-        file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        file += (i == 2 ? kidHeader : std::to_string(i + 1) + " 0 obj") + "\n" + objects[i] +
+                "\nendobj\n";
     }
     const std::size_t xref = file.size();
     file += "xref\n0 4\n0000000000 65535 f \n";
@@ -370,6 +371,7 @@ TEST(ObjectReader, PlainPagesAreToldFromTheirBytes) {
     const struct {
         std::string kid;
         bool plain;
+        std::string header = "3 0 obj";
     } cases[] = {
         {"<< /Type /Page /MediaBox [ 0 0 612 792 ] >>", true},
         {"<</Type/Page/Parent 2 0 R/Resources<</Font<<>>>>>>", true},
@@ -387,14 +389,17 @@ TEST(ObjectReader, PlainPagesAreToldFromTheirBytes) {
         {"<< /A 99999999999999999999 /Type /Page >>", false},
         {"<< /Type /Page >>\nstream\nx\nendstream", false},
         {"<< /Type 4 0 R >>", false},
+        {"<< /Type /Page >>", true, "3 0 obj"},
+        {"<< /Type /Page >>", false, "3  0obj"},
+        {"<< /Type /Page >>", false, "3 1 obj"},
     };
     for (const auto& c : cases) {
-        const std::string file = oneKidFile(c.kid);
+        const std::string file = oneKidFile(c.kid, c.header);
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("file", file.data(), file.size());
         quirewell::ObjectReader reader(pdf, file);
-        EXPECT_EQ(reader.isPlainPage(QPDFObjGen(3, 0)), c.plain) << c.kid;
+        EXPECT_EQ(reader.isPlainPage(QPDFObjGen(3, 0)), c.plain) << c.header << " " << c.kid;
         if (c.plain) {
             QPDF referee;
             referee.setSuppressWarnings(true);
