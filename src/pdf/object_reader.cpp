@@ -251,6 +251,22 @@ bool noLongNumbers(std::string_view data) {
     return true;
 }
 
+// The unsigned integer at `at`, after white space, as qpdf's tokenizer reads it: digits up to
+// a space or a delimiter ("0obj" is one word to qpdf). `at` moves past it.
+std::optional<std::size_t> numberAt(std::string_view data, std::size_t& at) {
+    while (at < data.size() && isSpace(data[at])) {
+        ++at;
+    }
+    const std::size_t start = at;
+    std::size_t value = 0;
+    while (at < data.size() && at - start < 15 &&
+           std::isdigit(static_cast<unsigned char>(data[at]))) {
+        value = value * 10 + std::size_t(data[at++] - '0');
+    }
+    const bool ends = at == data.size() || isSpace(data[at]) || isDelimiter(data[at]);
+    return at > start && ends ? std::optional<std::size_t>(value) : std::nullopt;
+}
+
 // Where the dictionary that starts at `from` ends, if it is one qpdf takes for a page as it
 // stands: its own /Type is /Page and its bytes hold neither "Kids" nor a # escape that could
 // spell a key.
@@ -285,20 +301,8 @@ void ObjectReader::_findSectionObjects() {
     if (mark == std::string_view::npos || _file.size() - mark > 1054) {
         return;
     }
-    const auto digitsAt = [&](std::size_t& at) -> std::optional<std::size_t> {
-        while (at < _file.size() && isSpace(_file[at])) {
-            ++at;
-        }
-        const std::size_t start = at;
-        std::size_t value = 0;
-        while (at < _file.size() && at - start < 15 &&
-               std::isdigit(static_cast<unsigned char>(_file[at]))) {
-            value = value * 10 + std::size_t(_file[at++] - '0');
-        }
-        return at > start ? std::optional<std::size_t>(value) : std::nullopt;
-    };
     std::size_t at = mark + 9;
-    const std::optional<std::size_t> last = digitsAt(at);
+    const std::optional<std::size_t> last = numberAt(_file, at);
     if (!last) {
         return;
     }
@@ -322,8 +326,8 @@ void ObjectReader::_findSectionObjects() {
             dictionary = trailer + 7;
         } else {
             std::size_t place = section;
-            const std::optional<std::size_t> number = digitsAt(place);
-            if (!number || !digitsAt(place)) {
+            const std::optional<std::size_t> number = numberAt(_file, place);
+            if (!number || !numberAt(_file, place)) {
                 return;
             }
             while (place < _file.size() && isSpace(_file[place])) {
@@ -352,7 +356,7 @@ void ObjectReader::_findSectionObjects() {
                 if (value < _file.size() &&
                     (isSpace(_file[value]) || _file[value] == '+' ||
                      std::isdigit(static_cast<unsigned char>(_file[value])))) {
-                    if (const std::optional<std::size_t> offset = digitsAt(value)) {
+                    if (const std::optional<std::size_t> offset = numberAt(_file, value)) {
                         pending.push_back(*offset);
                     }
                 }
@@ -420,17 +424,9 @@ bool ObjectReader::_isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) con
             ++at;
         }
     };
-    const auto number = [&](long long expected) {
-        skipSpace();
-        const std::size_t start = at;
-        long long value = 0;
-        while (at < _file.size() && at - start < 10 &&
-               std::isdigit(static_cast<unsigned char>(_file[at]))) {
-            value = value * 10 + (_file[at++] - '0');
-        }
-        // "0obj" is one word to qpdf, not a number and a keyword.
-        const bool ends = at == _file.size() || isSpace(_file[at]) || isDelimiter(_file[at]);
-        return at > start && ends && value == expected;
+    const auto number = [&](int expected) {
+        const std::optional<std::size_t> value = numberAt(_file, at);
+        return value && *value == std::size_t(expected);
     };
     if (!number(id.getObj()) || !number(id.getGen())) {
         return false;
