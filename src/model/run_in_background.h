@@ -7,6 +7,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <exception>
 #include <type_traits>
 #include <variant>
@@ -18,6 +19,13 @@ namespace quirewell {
 inline QThreadPool& backgroundPool() {
     static QThreadPool pool;
     return pool;
+}
+
+// How many pieces of work were ever handed to the pool: whoever waits for the work to settle
+// can tell whether handling the ends of earlier work started more.
+inline std::atomic<quint64>& backgroundWorkStarted() {
+    static std::atomic<quint64> started{0};
+    return started;
 }
 
 namespace background {
@@ -47,6 +55,7 @@ inline QCoro::Task<> awaitDone(QFuture<std::exception_ptr> future) {
 template <typename F> auto runInBackground(F work) -> QCoro::Task<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
     using background::Outcome;
+    ++backgroundWorkStarted();
     // The future is made outside any coroutine: g++ 12 mishandles lambda captures moved
     // inside one. Call this from plain functions too, never with a capturing lambda made in a
     // coroutine.

@@ -50,12 +50,16 @@ template <typename T> T runTask(QCoro::Task<T> task) {
 // run and the events that resume what waited on it have been handled, over and over, for the
 // work those start in turn. For checking that something did not happen, in place of a sleep.
 inline void settleStartedWork() {
+    quint64 startedBefore = 0;
     do {
+        startedBefore = backgroundWorkStarted();
         // The pool's work needs nothing of this thread: waiting for it here cannot hang.
         backgroundPool().waitForDone();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } while (backgroundPool().activeThreadCount() != 0);
+        // Work started while those events were handled may already have ended, leaving the pool
+        // idle with its end not yet handled: another round handles it.
+    } while (backgroundWorkStarted() != startedBefore || backgroundPool().activeThreadCount() != 0);
 }
 
 } // namespace quirewell::testing
