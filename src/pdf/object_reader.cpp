@@ -29,6 +29,19 @@ bool isDelimiter(char c) {
            c == '}' || c == '/' || c == '%';
 }
 
+void skipSpace(std::string_view data, std::size_t& at) {
+    while (at < data.size() && isSpace(data[at])) {
+        ++at;
+    }
+}
+
+// Whether `word` stands at `at` as a word of its own to qpdf's tokenizer.
+bool keywordAt(std::string_view data, std::size_t at, std::string_view word) {
+    const std::size_t end = at + word.size();
+    return data.substr(at, word.size()) == word &&
+           (end >= data.size() || isSpace(data[end]) || isDelimiter(data[end]));
+}
+
 bool isNumber(std::string_view token) {
     return !token.empty() && token.size() <= 18 &&
            token.find_first_not_of("0123456789") == std::string_view::npos;
@@ -78,9 +91,7 @@ struct PlainDictionary {
 
 std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_t from) {
     std::size_t at = from;
-    while (at < data.size() && isSpace(data[at])) {
-        ++at;
-    }
+    skipSpace(data, at);
     if (data.substr(at, 2) != "<<") {
         return std::nullopt;
     }
@@ -254,9 +265,7 @@ bool noLongNumbers(std::string_view data) {
 // The unsigned integer at `at`, after white space, as qpdf's tokenizer reads it: digits up to
 // a space or a delimiter ("0obj" is one word to qpdf). `at` moves past it.
 std::optional<std::size_t> numberAt(std::string_view data, std::size_t& at) {
-    while (at < data.size() && isSpace(data[at])) {
-        ++at;
-    }
+    skipSpace(data, at);
     const std::size_t start = at;
     std::size_t value = 0;
     while (at < data.size() && at - start < 15 &&
@@ -265,6 +274,24 @@ std::optional<std::size_t> numberAt(std::string_view data, std::size_t& at) {
     }
     const bool ends = at == data.size() || isSpace(data[at]) || isDelimiter(data[at]);
     return at > start && ends ? std::optional<std::size_t>(value) : std::nullopt;
+}
+
+// The number and generation of "N G obj" at `at`, after white space, as qpdf expects to find
+// it where an object starts. `at` moves past it.
+std::optional<std::pair<std::size_t, std::size_t>> objectHeaderAt(std::string_view data,
+                                                                  std::size_t& at) {
+    const std::optional<std::size_t> number = numberAt(data, at);
+    const std::optional<std::size_t> generation =
+        number ? numberAt(data, at) : std::optional<std::size_t>();
+    if (!generation) {
+        return std::nullopt;
+    }
+    skipSpace(data, at);
+    if (!keywordAt(data, at, "obj")) {
+        return std::nullopt;
+    }
+    at += 3;
+    return std::make_pair(*number, *generation);
 }
 
 // Where the dictionary that starts at `from` ends, if it is one qpdf takes for a page as it
@@ -325,19 +352,12 @@ void ObjectReader::_findSectionObjects() {
             }
             dictionary = trailer + 7;
         } else {
-            std::size_t place = section;
-            const std::optional<std::size_t> number = numberAt(_file, place);
-            if (!number || !numberAt(_file, place)) {
+            dictionary = section;
+            const auto header = objectHeaderAt(_file, dictionary);
+            if (!header) {
                 return;
             }
-            while (place < _file.size() && isSpace(_file[place])) {
-                ++place;
-            }
-            if (_file.substr(place, 3) != "obj") {
-                return;
-            }
-            _sectionObjects.insert(int(*number));
-            dictionary = place + 3;
+            _sectionObjects.insert(int(header->first));
         }
         const std::optional<PlainDictionary> plain = plainDictionary(_file, dictionary);
         if (!plain) {
@@ -417,34 +437,22 @@ bool ObjectReader::_isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) con
     if (!_file.starts_with("%PDF-") || offset < 0 || std::size_t(offset) >= _file.size()) {
         return false;
     }
-    // "N G obj" as qpdf expects to find it there; anything else it repairs.
+    // "N G obj" with the object's own numbers is what qpdf expects there; anything else it
+    // repairs.
     std::size_t at = std::size_t(offset);
-    const auto skipSpace = [&] {
-        while (at < _file.size() && isSpace(_file[at])) {
-            ++at;
-        }
-    };
-    const auto number = [&](int expected) {
-        const std::optional<std::size_t> value = numberAt(_file, at);
-        return value && *value == std::size_t(expected);
-    };
-    if (!number(id.getObj()) || !number(id.getGen())) {
-        return false;
-    }
-    skipSpace();
-    if (_file.substr(at, 3) != "obj" || at + 3 >= _file.size() ||
-        (!isSpace(_file[at + 3]) && _file[at + 3] != '<')) {
+    const auto header = objectHeaderAt(_file, at);
+    if (!header || header->first != std::size_t(id.getObj()) ||
+        header->second != std::size_t(id.getGen())) {
         return false;
     }
     // qpdf warns when "endobj" does not follow, and reads a stream where "stream" does.
-    std::optional<std::size_t> end = plainPageEnd(_file, at + 3);
+    std::optional<std::size_t> end = plainPageEnd(_file, at);
     if (!end) {
         return false;
     }
     at = *end;
-    skipSpace();
-    return _file.substr(at, 6) == "endobj" &&
-           (at + 6 == _file.size() || isSpace(_file[at + 6]) || isDelimiter(_file[at + 6]));
+    skipSpace(_file, at);
+    return keywordAt(_file, at, "endobj");
 }
 
 bool ObjectReader::_readWhole(Packed& packed) {
@@ -523,20 +531,12 @@ ObjectReader::Packed& ObjectReader::stream(int number) {
     const auto header = std::size_t(first.getIntValue());
     packed.first = header;
     std::size_t at = 0;
-    const auto integer = [&]() -> long long {
-        while (at < header && isSpace(data[at])) {
-            ++at;
-        }
-        long long value = 0;
-        const std::size_t start = at;
-        while (at < header && std::isdigit(static_cast<unsigned char>(data[at])) &&
-               value < (1LL << 40)) {
-            value = value * 10 + (data[at++] - '0');
-        }
-        if (at == start || (at < data.size() && !isSpace(data[at]) && !isDelimiter(data[at]))) {
+    const auto integer = [&] {
+        const std::optional<std::size_t> value = numberAt(data, at);
+        if (!value || at > header) {
             throw std::runtime_error("bad object stream header");
         }
-        return value;
+        return static_cast<long long>(*value);
     };
     if (header > data.size()) {
         throw std::runtime_error("object stream shorter than its /First");
