@@ -2,8 +2,6 @@
 
 #include "model/outline_text_form.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -40,17 +38,14 @@ ContentsImport::Read ContentsImport::read(const QString& text,
         OutlineTextForm::Read form = OutlineTextForm::read(text);
         read.items = std::move(form.items);
         read.problems = std::move(form.problems);
+        read.problemLines = std::move(form.problemLines);
     } else {
         ContentsParser::Result result = ContentsParser::parse(text, options);
         read.items = result.items();
         read.entries = std::move(result.entries);
         read.problems = std::move(result.problems);
+        read.problemLines = std::move(result.problemLines);
         read.skipped = std::move(result.skipped);
-    }
-    static const QRegularExpression lineOf(QStringLiteral(R"(^Line ([0-9]+):)"));
-    for (const QString& problem : read.problems) {
-        const QRegularExpressionMatch match = lineOf.match(problem);
-        read.problemLines.push_back(match.hasMatch() ? match.captured(1).toInt() : 0);
     }
     return read;
 }

@@ -204,6 +204,7 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         if (!problems[i].isEmpty()) {
             result.problems << QStringLiteral("Line %1: ").arg(result.entries[i].line) +
                                    problems[i];
+            result.problemLines.push_back(result.entries[i].line);
         }
     }
     return result;

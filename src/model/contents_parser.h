@@ -34,8 +34,9 @@ public:
     };
     struct Result {
         std::vector<Entry> entries;
-        QStringList problems;     // "Line 7: ..." for what was not read as it stands
-        std::vector<int> skipped; // lines left out as page headers
+        QStringList problems;          // "Line 7: ..." for what was not read as it stands
+        std::vector<int> problemLines; // 1-based, one a problem
+        std::vector<int> skipped;      // lines left out as page headers
         OutlineList items() const;
     };
 

@@ -59,7 +59,10 @@ OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
         if (line.trimmed().isEmpty()) {
             continue;
         }
-        const QString where = QStringLiteral("Line %1: ").arg(n + 1);
+        const auto say = [&](const QString& problem) {
+            read.problems << QStringLiteral("Line %1: ").arg(n + 1) + problem;
+            read.problemLines.push_back(int(n) + 1);
+        };
         int depth = 0;
         while (depth < line.size() && line[depth] == u'\t') {
             ++depth;
@@ -71,22 +74,19 @@ OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
             if (match.hasMatch()) {
                 page = PageNumber::parse(match.captured(1));
             } else {
-                read.problems
-                    << where + QStringLiteral("\"%1\" is no page number").arg(rest.mid(tab + 1));
+                say(QStringLiteral("\"%1\" is no page number").arg(rest.mid(tab + 1)));
             }
             rest.truncate(tab);
         }
         if (depth >= int(levels.size())) {
-            read.problems << where +
-                                 QStringLiteral("nested deeper than the line before allows; read "
-                                                "one level under it");
+            say(QStringLiteral("nested deeper than the line before allows; read one level "
+                               "under it"));
             depth = int(levels.size()) - 1;
         }
         // Deeper outlines are not read from any file: every walk over them must stay safe.
         if (depth >= kMaxOutlineDepth) {
-            read.problems << where + QStringLiteral("nested deeper than %1 levels; read at the "
-                                                    "deepest")
-                                         .arg(kMaxOutlineDepth);
+            say(QStringLiteral("nested deeper than %1 levels; read at the deepest")
+                    .arg(kMaxOutlineDepth));
             depth = kMaxOutlineDepth - 1;
         }
         levels.resize(std::size_t(depth) + 1);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace quirewell {
 
 // An outline as plain text, to edit elsewhere and bring back: one item a line, a tab for each
@@ -24,6 +26,7 @@ public:
         // "Line 4: ..." for each line that could not be read as it stands; it is read as near
         // to it as can be, or left out when nothing of it is an item.
         QStringList problems;
+        std::vector<int> problemLines; // 1-based, one a problem
     };
     // Reads what write gives, exactly: titles, levels and PDF page numbers. The printed number
     // in brackets follows from the page and is not read.

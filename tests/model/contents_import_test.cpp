@@ -89,10 +89,12 @@ TEST(ContentsImport, TheOffsetIsWhatTitlesFoundOnTheirPagesAgreeOn) {
 // Exported text reads as PDF pages, whatever the offset; a printed contents through it. Lines
 // with problems are told by number, so that the window can mark them.
 TEST(ContentsImport, ReadsEitherFormAndTellsTheLinesWithProblems) {
-    const ContentsImport::Read form =
-        ContentsImport::read(QStringLiteral("One\t3\n\tTwo\t4 [iv]\n"), {nullptr, 10, 20});
+    const ContentsImport::Read form = ContentsImport::read(
+        QStringLiteral("One\t3\n\tTwo\t4 [iv]\n\t\t\tDeep\t5\n"), {nullptr, 10, 20});
     EXPECT_TRUE(form.textForm);
-    EXPECT_EQ(testing::printOutline(form.items), testing::canonicalOutline("One @3\n  Two @4"));
+    EXPECT_EQ(testing::printOutline(form.items),
+              testing::canonicalOutline("One @3\n  Two @4\n    Deep @5"));
+    EXPECT_EQ(form.problemLines, std::vector<int>{3});
 
     const ContentsImport::Read printed = ContentsImport::read(
         QStringLiteral("Contents\n1 One .... 3\n1.1 Two\n2 Three .... 99\n"), {nullptr, 10, 20});
