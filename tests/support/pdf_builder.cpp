@@ -7,6 +7,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -281,6 +282,50 @@ QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry) {
     }
     QByteArray out = pdf;
     out.insert(open + 2, " " + QByteArray(entry.data(), qsizetype(entry.size())) + " ");
+    return out;
+}
+
+QByteArray withUpdate(const QByteArray& pdf,
+                      const std::vector<std::pair<std::string, std::string>>& objects,
+                      const std::vector<int>& freed) {
+    QPDF read;
+    read.processMemoryFile("updated", pdf.constData(), std::size_t(pdf.size()));
+    const qsizetype mark = pdf.lastIndexOf("startxref");
+    if (mark < 0) {
+        throw std::invalid_argument("no startxref in the file");
+    }
+    QByteArray last = pdf.mid(mark + 9).trimmed();
+    last.truncate(last.indexOf('\n') < 0 ? last.size() : last.indexOf('\n'));
+    const long long previous = last.trimmed().toLongLong();
+    QPDFObjectHandle trailer = read.getTrailer().shallowCopy();
+    trailer.removeKey("/XRefStm");
+    trailer.replaceKey("/Prev", QPDFObjectHandle::newInteger(previous));
+    long long size = trailer.getKey("/Size").getIntValue();
+    QByteArray out = pdf;
+    if (!out.endsWith('\n')) {
+        out += '\n';
+    }
+    std::string table;
+    const auto line = [](long long offset, int generation, char kind) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%010lld %05d %c \n", offset, generation, kind);
+        return std::string(text);
+    };
+    for (const auto& [id, syntax] : objects) {
+        const std::size_t space = id.find(' ');
+        const long long number = std::stoll(id.substr(0, space));
+        const int generation = std::stoi(id.substr(space + 1));
+        table += std::to_string(number) + " 1\n" + line(out.size(), generation, 'n');
+        out += QByteArray::fromStdString(id + " obj\n" + syntax + "\nendobj\n");
+        size = std::max(size, number + 1);
+    }
+    for (const int number : freed) {
+        table += std::to_string(number) + " 1\n" + line(0, 1, 'f');
+    }
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+    const qsizetype xref = out.size();
+    out += QByteArray::fromStdString("xref\n" + table + "trailer\n" + trailer.unparse() +
+                                     "\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     return out;
 }
 

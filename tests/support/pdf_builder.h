@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quirewell::testing {
@@ -113,6 +114,12 @@ QByteArray writtenBytes(QPDFWriter& writer);
 
 // The file with an entry added to its last trailer dictionary, such as "/Info 99 0 R".
 QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry);
+
+// The file with an incremental update appended, as editors save changes: each object given
+// ("N G" and its PDF syntax) written anew, and each object number in `freed` marked free.
+QByteArray withUpdate(const QByteArray& pdf,
+                      const std::vector<std::pair<std::string, std::string>>& objects,
+                      const std::vector<int>& freed = {});
 
 // The file encrypted (AES-256) with the given password to open it; "" opens without asking.
 QByteArray encrypt(const QByteArray& pdf, const char* userPassword);

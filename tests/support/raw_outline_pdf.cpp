@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace quirewell::testing {
 
@@ -34,7 +35,8 @@ std::string shown(const std::string& bytes) {
 
 } // namespace
 
-QByteArray RawOutlinePdf::build(const std::vector<RawEntry>& entries) {
+QByteArray RawOutlinePdf::build(const std::vector<RawEntry>& entries,
+                                const std::vector<std::string>& objects) {
     PdfBuilder builder;
     builder.addPages(5);
     QPDF& pdf = builder.qpdf();
@@ -46,22 +48,46 @@ QByteArray RawOutlinePdf::build(const std::vector<RawEntry>& entries) {
     treeRoot.replaceKey("/K", structure);
     structure.replaceKey("/P", treeRoot);
     pdf.getRoot().replaceKey("/StructTreeRoot", treeRoot);
-    const auto parse = [&](std::string text) {
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const std::string mark = "{p" + std::to_string(i + 1) + "}";
-            for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
-                text.replace(at, mark.size(), pages[i].getObjGen().unparse(' ') + " R");
-            }
-        }
-        for (auto at = text.find("{se}"); at != std::string::npos; at = text.find("{se}")) {
-            text.replace(at, 4, structure.getObjGen().unparse(' ') + " R");
-        }
-        const std::string tree = pdf.getRoot().getKey("/Pages").getObjGen().unparse(' ') + " R";
-        for (auto at = text.find("{pages}"); at != std::string::npos; at = text.find("{pages}")) {
-            text.replace(at, 7, tree);
-        }
-        return QPDFObjectHandle::parse(&pdf, text);
+    // The objects exist before any of them is parsed, so that they can refer to each other.
+    std::vector<QPDFObjectHandle> made;
+    made.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        made.push_back(pdf.makeIndirectObject(QPDFObjectHandle::newNull()));
+    }
+    const std::string tree = pdf.getRoot().getKey("/Pages").getObjGen().unparse(' ') + " R";
+    const auto reference = [](QPDFObjectHandle object) {
+        return object.getObjGen().unparse(' ') + " R";
     };
+    // One pass over the text: a file may give tens of thousands of marks.
+    const auto parse = [&](const std::string& text) {
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t open = text.find('{', at);
+            const std::size_t close = text.find('}', open);
+            if (open == std::string::npos || close == std::string::npos) {
+                out.append(text, at, std::string::npos);
+                break;
+            }
+            out.append(text, at, open - at);
+            const std::string mark = text.substr(open + 1, close - open - 1);
+            if (mark == "se") {
+                out += reference(structure);
+            } else if (mark == "pages") {
+                out += tree;
+            } else if (mark.size() > 1 && (mark[0] == 'p' || mark[0] == 'o')) {
+                const std::size_t n = std::stoul(mark.substr(1));
+                out += reference(mark[0] == 'p' ? pages.at(n - 1) : made.at(n - 1));
+            } else {
+                throw std::invalid_argument("unknown mark {" + mark + "}");
+            }
+            at = close + 1;
+        }
+        return QPDFObjectHandle::parse(&pdf, out);
+    };
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        pdf.replaceObject(made[i].getObjGen(), parse(objects[i]));
+    }
     pdf.getRoot().replaceKey(
         "/Dests", parse("<< /chap1 [{p3} /XYZ 10 20 null] /script << /D [{p1} /Fit] >> >>"));
     pdf.getRoot().replaceKey("/Names",

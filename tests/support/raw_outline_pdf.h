@@ -8,8 +8,8 @@
 namespace quirewell::testing {
 
 // One outline entry as a file wrote it: every key but the links, in PDF syntax, where {pN}
-// stands for a reference to page N, {pages} for the page tree and {se} for the document's
-// structure element.
+// stands for a reference to page N, {pages} for the page tree, {se} for the document's
+// structure element and {oN} for the Nth of the objects given beside the entries.
 struct RawEntry {
     std::string keys; // "/Title (A) /Dest [{p1} /Fit] /C [1 0 0]"
     std::vector<RawEntry> children;
@@ -24,7 +24,9 @@ public:
     // {se} titled "Heading", and an outline of the entries, each linked with /Parent, /Prev,
     // /Next, /First, /Last and a /Count its keys do not give. A /JS whose value is "stream"
     // is a stream holding the script "app.alert('long script');".
-    static QByteArray build(const std::vector<RawEntry>& entries);
+    // Each of `objects` is an indirect object of the file, in the same syntax: "[{o2} /Fit]".
+    static QByteArray build(const std::vector<RawEntry>& entries,
+                            const std::vector<std::string>& objects = {});
 
     // Every entry of the file's outline, one line each, two spaces a level: its keys but the
     // links, sorted, each value resolved: pages as pN, the structure element as se (and a copy
