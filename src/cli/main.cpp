@@ -54,9 +54,12 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        said on standard error.
        The outline replaces the existing one, or follows it with --append. "pageLabels", when
        the file gives them, replace the PDF's printed page numbers ([] removes them); else
-       the PDF keeps its own. "pageLabel" is ignored: it follows from the page. An empty outline
-       with replace removes every bookmark. A PDF protected by a password is written
-       encrypted as it was.
+       the PDF keeps its own. Each range starts on a page of its own and gives its "style";
+       ranges out of order are written in page order, ranges after the last page are left
+       out, and pages before the first range are numbered 1, 2, ...: each said on standard
+       error. "pageLabel" is ignored: it follows from the page. An empty outline with
+       replace removes every bookmark. A PDF protected by a password is written encrypted
+       as it was.
 
 import-text  writes OUT.pdf whose outline comes from CONTENTS.txt (UTF-8): an outline as
        show --text prints it, or a table of contents as printed ("2.3 Installing ..... 23"):
@@ -198,6 +201,7 @@ int show(std::vector<std::string> args) {
 struct OutlineFile {
     OutlineList outline;
     std::optional<PageLabels> pageLabels; // when the file gives them
+    std::vector<std::string> said;        // what is written otherwise than the file gives it
 };
 
 // Strict, unlike the reading of the editor's own messages: a person wrote this file, and an
@@ -218,7 +222,7 @@ OutlineFile readOutline(const std::string& path) {
     try {
         read.outline = OutlineItem::listFromJsonStrict(*outline, root);
         if (json.is_object() && json.contains("pageLabels")) {
-            read.pageLabels = PageLabels::fromJson(json["pageLabels"]);
+            read.pageLabels = PageLabels::fromJsonStrict(json["pageLabels"], read.said);
         }
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
@@ -265,6 +269,9 @@ int apply(std::vector<std::string> args) {
     // writer, which knows the page count.
     for (const QString& said : SavedValues::of(given, 0).sentences(true)) {
         warn(files[1] + ": " + said.toStdString());
+    }
+    for (const std::string& said : file.said) {
+        warn(files[1] + ": " + said);
     }
     warnAbout(files[0], warnings);
     return 0;

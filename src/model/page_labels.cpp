@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 namespace quirewell {
@@ -228,10 +229,22 @@ Json PageLabels::toJson() const {
 }
 
 PageLabels PageLabels::fromJson(const Json& array) {
+    return _fromJson(array, nullptr);
+}
+
+PageLabels PageLabels::fromJsonStrict(const Json& array, std::vector<std::string>& said) {
+    return _fromJson(array, &said);
+}
+
+PageLabels PageLabels::_fromJson(const Json& array, std::vector<std::string>* said) {
     if (!array.is_array()) {
         throw TypeError("\"pageLabels\" must be an array, not " + JsonFields::typeName(array));
     }
+    const std::string styles = "none, decimal, upperRoman, lowerRoman, upperLetters, "
+                               "lowerLetters";
     std::vector<PageLabelRange> ranges;
+    std::set<int> firstPages;
+    bool inOrder = true;
     for (const Json& item : array) {
         if (!item.is_object()) {
             throw TypeError("a page label range must be an object, not " +
@@ -243,15 +256,19 @@ PageLabels PageLabels::fromJson(const Json& array) {
         if (range.firstPage < 1) {
             throw std::invalid_argument("a page label range's \"firstPage\" must be 1 or more");
         }
-        const QString style = fields.string("style").value_or(QStringLiteral("decimal"));
+        const std::optional<QString> givenStyle = fields.string("style");
+        // A PDF's range without a style has no number, and a person may mean either.
+        if (said != nullptr && !givenStyle) {
+            throw std::invalid_argument("a page label range's \"style\" must be given: one of " +
+                                        styles);
+        }
+        const QString style = givenStyle.value_or(QStringLiteral("decimal"));
         const auto known = std::find_if(kStyleNames.begin(), kStyleNames.end(), [&](const auto& s) {
             return style == QLatin1String(s.second);
         });
         if (known == kStyleNames.end()) {
-            throw std::invalid_argument("a page label range's \"style\" must be one of none, "
-                                        "decimal, upperRoman, lowerRoman, upperLetters, "
-                                        "lowerLetters, not \"" +
-                                        style.toStdString() + "\"");
+            throw std::invalid_argument("a page label range's \"style\" must be one of " + styles +
+                                        ", not \"" + style.toStdString() + "\"");
         }
         range.style = known->first;
         range.prefix = fields.string("prefix").value_or(QString());
@@ -259,7 +276,18 @@ PageLabels PageLabels::fromJson(const Json& array) {
         if (range.firstNumber < 1) {
             throw std::invalid_argument("a page label range's \"firstNumber\" must be 1 or more");
         }
+        if (said != nullptr) {
+            if (!firstPages.insert(range.firstPage).second) {
+                throw std::invalid_argument("two page label ranges start on page " +
+                                            std::to_string(range.firstPage));
+            }
+            inOrder = inOrder && (ranges.empty() || ranges.back().firstPage < range.firstPage);
+        }
         ranges.push_back(std::move(range));
+    }
+    if (said != nullptr && !inOrder) {
+        said->emplace_back("The ranges of printed page numbers were not in page order and are "
+                           "written in page order");
     }
     return PageLabels(std::move(ranges));
 }

@@ -64,12 +64,17 @@ public:
     // Strict: throws TypeError for a value of the wrong type and std::invalid_argument for a
     // style it does not know or a first page or number below 1.
     static PageLabels fromJson(const Json& array);
+    // For ranges a person wrote: also refuses a range without a style and two ranges on one
+    // page, and says in `said` what is written otherwise than given (ranges out of order).
+    static PageLabels fromJsonStrict(const Json& array, std::vector<std::string>& said);
 
     static const char* styleName(PageLabelRange::Style style);
 
     bool operator==(const PageLabels&) const = default;
 
 private:
+    static PageLabels _fromJson(const Json& array, std::vector<std::string>* said);
+
     std::vector<PageLabelRange> _ranges;
 };
 

@@ -111,4 +111,15 @@ std::string ReadableText::message(std::string_view libraryMessage) {
     return out;
 }
 
+std::string ReadableText::counted(long long count, std::string_view one, std::string_view many) {
+    if (count == 1) {
+        return std::string(one);
+    }
+    std::string sentence(many);
+    if (const std::size_t at = sentence.find("%1"); at != std::string::npos) {
+        sentence.replace(at, 2, std::to_string(count));
+    }
+    return sentence;
+}
+
 } // namespace quirewell

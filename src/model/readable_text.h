@@ -20,6 +20,11 @@ public:
     // The number of UTF-8 bytes before the first one that does not belong to a well-formed
     // sequence; the whole size when every byte does.
     static std::size_t validUtf8Prefix(std::string_view text);
+
+    // The sentence that agrees with the count, whole: `one` as it stands for 1, else `many`
+    // with the count in place of "%1". counted(2, "1 bookmark leads ...", "%1 bookmarks
+    // lead ...") is "2 bookmarks lead ...".
+    static std::string counted(long long count, std::string_view one, std::string_view many);
 };
 
 } // namespace quirewell

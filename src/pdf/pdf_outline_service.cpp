@@ -1,5 +1,6 @@
 #include "pdf/pdf_outline_service.h"
 
+#include "model/readable_text.h"
 #include "model/run_in_background.h"
 #include "model/saved_values.h"
 #include "model/type_error.h"
@@ -133,8 +134,9 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
         root.removeKey("/Count");
     }
 
+    std::vector<std::string> labelsSaid;
     if (pageLabels) {
-        PdfPageLabels::write(pdf, *pageLabels);
+        labelsSaid = PdfPageLabels::write(pdf, *pageLabels, document.pageCount());
     }
     _removeInvalidTrailerReferences(pdf);
 

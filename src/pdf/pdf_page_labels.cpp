@@ -1,5 +1,6 @@
 #include "pdf/pdf_page_labels.h"
 
+#include "model/readable_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_text_string.h"
 
@@ -91,26 +92,54 @@ PdfPageLabels::Result PdfPageLabels::read(PdfDocument& document) {
         result.warning = "The printed page numbers of this PDF are damaged and were read only in "
                          "part";
     } else if (unread > 0) {
-        result.warning =
-            "The printed page numbers of this PDF are damaged: " + std::to_string(unread) +
-            (unread == 1 ? " value" : " values") + " could not be read";
+        result.warning = ReadableText::counted(
+            unread, "The printed page numbers of this PDF are damaged: 1 value could not be read",
+            "The printed page numbers of this PDF are damaged: %1 values could not be read");
     }
     return result;
 }
 
-void PdfPageLabels::write(QPDF& pdf, const PageLabels& labels) {
+std::vector<std::string> PdfPageLabels::write(QPDF& pdf, const PageLabels& labels, int pageCount) {
+    std::vector<std::string> said;
     QPDFObjectHandle catalog = pdf.getRoot();
-    if (labels.empty()) {
+    std::vector<PageLabelRange> ranges;
+    int pastTheEnd = 0;
+    for (const PageLabelRange& range : labels.ranges()) {
+        if (range.firstPage <= pageCount) {
+            ranges.push_back(range);
+        } else {
+            ++pastTheEnd; // no page would be numbered by it
+        }
+    }
+    if (pastTheEnd > 0) {
+        const std::string last = std::to_string(pageCount);
+        said.push_back(
+            ReadableText::counted(pastTheEnd,
+                                  "1 range of printed page numbers starts after the last page (" +
+                                      last + ") and was left out",
+                                  "%1 ranges of printed page numbers start after the last page (" +
+                                      last + ") and were left out"));
+    }
+    if (ranges.empty()) {
         catalog.removeKey("/PageLabels");
-        return;
+        return said;
     }
     QPDFObjectHandle nums = QPDFObjectHandle::newArray();
-    // The tree must have the first page; pages before the first range read as their numbers.
-    if (labels.ranges().front().firstPage > 1) {
+    // The tree must have the first page. Pages before the first range are numbered as viewers
+    // show pages without printed numbers: by their place.
+    if (const int before = ranges.front().firstPage - 1; before > 0) {
         nums.appendItem(QPDFObjectHandle::newInteger(0));
         nums.appendItem(QPDFObjectHandle::parse("<< /S /D >>"));
+        const std::string pages = std::to_string(before);
+        said.push_back(before == 1
+                           ? std::string("Page 1 had no printed page number and is "
+                                         "numbered 1: a PDF's printed numbers start on "
+                                         "its first page")
+                           : "Pages 1 to " + pages +
+                                 " had no printed page numbers and are numbered 1 to " + pages +
+                                 ": a PDF's printed numbers start on its first page");
     }
-    for (const PageLabelRange& range : labels.ranges()) {
+    for (const PageLabelRange& range : ranges) {
         QPDFObjectHandle label = QPDFObjectHandle::newDictionary();
         for (const auto& [style, pdfName] : kStyleNames) {
             if (style == range.style) {
@@ -130,6 +159,7 @@ void PdfPageLabels::write(QPDF& pdf, const PageLabels& labels) {
     QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
     tree.replaceKey("/Nums", nums);
     catalog.replaceKey("/PageLabels", pdf.makeIndirectObject(tree));
+    return said;
 }
 
 } // namespace quirewell

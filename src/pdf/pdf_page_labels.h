@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPDF;
 
@@ -23,7 +24,10 @@ public:
     // Reads without repairing anything, so that a document written back keeps its tree as it is.
     static Result read(PdfDocument& document);
     // Replaces the catalog's /PageLabels with a number tree of the ranges; none removes it.
-    static void write(QPDF& pdf, const PageLabels& labels);
+    // Ranges that start after the last page are left out, and pages before the first range
+    // numbered by their place, as the tree must start on the first page; what is written so
+    // is said, a sentence each.
+    static std::vector<std::string> write(QPDF& pdf, const PageLabels& labels, int pageCount);
 };
 
 } // namespace quirewell

@@ -190,6 +190,65 @@ TEST_F(OutlineCommand, ShowPrintsPageLabelsWhereTheFileHasThem) {
                        "1 or more\n");
 }
 
+// Ranges that cannot be written as given are refused where the person must choose, and
+// written otherwise with a word on standard error where the meaning is plain.
+TEST_F(OutlineCommand, ApplySaysWhatItMakesOfPageLabelRanges) {
+    file("four.pdf", PdfBuilder().addPages(4).addOutline("A @1").build());
+    const struct {
+        const char* name;
+        const char* ranges;
+        int exitCode;
+        std::string err;
+        const char* written; // the ranges show gives afterwards
+    } cases[] = {
+        {"two on one page",
+         R"([{"firstPage": 1, "style": "decimal"}, {"firstPage": 1, "style": "lowerRoman"}])", 1,
+         "quirewell-outline: labels.json: two page label ranges start on page 1\n", nullptr},
+        {"no style", R"([{"firstPage": 1}])", 1,
+         "quirewell-outline: labels.json: a page label range's \"style\" must be given: one of "
+         "none, decimal, upperRoman, lowerRoman, upperLetters, lowerLetters\n",
+         nullptr},
+        {"out of order",
+         R"([{"firstPage": 3, "style": "decimal"}, {"firstPage": 1, "style": "lowerRoman"}])", 0,
+         "quirewell-outline: labels.json: The ranges of printed page numbers were not in page "
+         "order and are written in page order\n",
+         R"([{"firstPage":1,"style":"lowerRoman","prefix":"","firstNumber":1},)"
+         R"({"firstPage":3,"style":"decimal","prefix":"","firstNumber":1}])"},
+        {"past the last page",
+         R"([{"firstPage": 1, "style": "decimal"}, {"firstPage": 5, "style": "upperRoman"},)"
+         R"( {"firstPage": 9, "style": "upperRoman"}])",
+         0,
+         "quirewell-outline: four.pdf: 2 ranges of printed page numbers start after the last "
+         "page (4) and were left out\n",
+         R"([{"firstPage":1,"style":"decimal","prefix":"","firstNumber":1}])"},
+        {"not from the first page", R"([{"firstPage": 3, "style": "lowerRoman"}])", 0,
+         "quirewell-outline: four.pdf: Pages 1 to 2 had no printed page numbers and are "
+         "numbered 1 to 2: a PDF's printed numbers start on its first page\n",
+         R"([{"firstPage":1,"style":"decimal","prefix":"","firstNumber":1},)"
+         R"({"firstPage":3,"style":"lowerRoman","prefix":"","firstNumber":1}])"},
+        {"from page 2", R"([{"firstPage": 2, "style": "decimal", "firstNumber": 5}])", 0,
+         "quirewell-outline: four.pdf: Page 1 had no printed page number and is numbered 1: a "
+         "PDF's printed numbers start on its first page\n",
+         R"([{"firstPage":1,"style":"decimal","prefix":"","firstNumber":1},)"
+         R"({"firstPage":2,"style":"decimal","prefix":"","firstNumber":5}])"},
+    };
+    for (const auto& c : cases) {
+        file("labels.json",
+             QByteArray(R"({"outline": [{"title": "A", "page": 1}], "pageLabels": )") + c.ranges +
+                 "}");
+        QFile::remove(_dir.filePath("out.pdf"));
+        const Result applied = run({"apply", "four.pdf", "labels.json", "-o", "out.pdf"});
+        EXPECT_EQ(applied.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(applied.err, c.err) << c.name;
+        if (c.written != nullptr) {
+            EXPECT_EQ(Json::parse(run({"show", "out.pdf"}).out)["pageLabels"].dump(), c.written)
+                << c.name;
+        } else {
+            EXPECT_FALSE(QFile::exists(_dir.filePath("out.pdf"))) << c.name;
+        }
+    }
+}
+
 // The outline as plain text: a tab a level, the title, a tab and the page, the printed page in
 // brackets where the file prints another; read back, it is the same tree.
 TEST_F(OutlineCommand, ShowAsText) {
