@@ -1,5 +1,6 @@
 #include "pdf/outline_reader.h"
 
+#include "model/readable_text.h"
 #include "pdf/outline_writer.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_syntax.h"
@@ -34,16 +35,12 @@ bool isPlainTitle(QPDFObjectHandle title, const QString& shown) {
            PdfTextString::encode(shown) == bytes;
 }
 
-// "a bookmark leads" or "3 bookmarks lead": what follows the count agrees with it.
-std::string counted(int count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The part of an explicit destination after its page, written out element by element: the
 // view is nearly always direct numbers and names, and this runs for every bookmark of a
 // document while it opens. Without spaces inside the brackets, the usual view fits in a string
-// that needs no memory of its own. None when an element cannot be made direct.
-std::optional<std::string> viewOf(QPDFObjectHandle array) {
+// that needs no memory of its own. None when an element that is a reference cannot be resolved;
+// `copied` is set when one was.
+std::optional<std::string> viewOf(QPDFObjectHandle array, bool& copied) {
     std::string view = "[";
     const int size = array.getArrayNItems();
     for (int i = 1; i < size; ++i) {
@@ -208,32 +205,42 @@ std::vector<std::string> OutlineReader::warnings() const {
                            std::to_string(kMaxOutlineDepth) + " levels and could not be read");
     }
     if (const int cut = _document.chainsCut(); cut > 0) {
-        warnings.push_back(counted(cut, "list of bookmarks links back to a bookmark",
-                                   "lists of bookmarks link back to bookmarks") +
-                           " already read, and ends there");
+        warnings.push_back(ReadableText::counted(
+            cut, "1 list of bookmarks links back to a bookmark already read, and ends there",
+            "%1 lists of bookmarks link back to bookmarks already read, and end there"));
     }
     if (_leadingNowhere > 0) {
-        warnings.push_back(counted(_leadingNowhere, "bookmark leads", "bookmarks lead") +
-                           " to no page and shows page 1; saved, it stays as it was until "
-                           "given a page");
+        warnings.push_back(ReadableText::counted(
+            _leadingNowhere,
+            "1 bookmark leads to no page and shows page 1; saved, it stays as it was until "
+            "given a page",
+            "%1 bookmarks lead to no page and show page 1; saved, they stay as they were until "
+            "given a page"));
     }
     if (_damagedActions > 0) {
-        warnings.push_back(counted(_damagedActions, "bookmark has", "bookmarks have") +
-                           " a damaged action and shows page 1; saved, it stays as it was "
-                           "until given a page");
+        warnings.push_back(ReadableText::counted(
+            _damagedActions,
+            "1 bookmark has a damaged action and shows page 1; saved, it stays as it was until "
+            "given a page",
+            "%1 bookmarks have a damaged action and show page 1; saved, they stay as they were "
+            "until given a page"));
     }
     if (const int names = _document.unsearchedNames(); names > 0) {
-        warnings.push_back("The named destinations of this PDF are damaged: " +
-                           counted(names, "bookmark", "bookmarks") +
-                           " could not be looked up and show page 1");
+        warnings.push_back(ReadableText::counted(
+            names,
+            "The named destinations of this PDF are damaged: 1 bookmark could not be looked up "
+            "and shows page 1",
+            "The named destinations of this PDF are damaged: %1 bookmarks could not be looked "
+            "up and show page 1"));
     }
     if (_document.unreadablePages() > 0) {
         warnings.emplace_back("Some pages of this PDF are damaged and could not be read, so it "
                               "cannot be saved");
     }
     if (const int problems = _document.repairedProblems(); problems > 0) {
-        warnings.push_back("The PDF was damaged and has been repaired (" +
-                           std::to_string(problems) + (problems == 1 ? " problem)" : " problems)"));
+        warnings.push_back(
+            ReadableText::counted(problems, "The PDF was damaged and has been repaired (1 problem)",
+                                  "The PDF was damaged and has been repaired (%1 problems)"));
     }
     return warnings;
 }

@@ -153,13 +153,16 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
     if (warnings != nullptr) {
         *warnings = oldOutline.warnings();
         if (const int foreign = writer.foreignItems(); foreign > 0) {
-            warnings->push_back(std::to_string(foreign) +
-                                (foreign == 1 ? " bookmark was" : " bookmarks were") +
-                                " read from another PDF: what it named in that file was left out");
+            warnings->push_back(ReadableText::counted(
+                foreign,
+                "1 bookmark was read from another PDF: what it named in that file was left out",
+                "%1 bookmarks were read from another PDF: what they named in that file was left "
+                "out"));
         }
         for (const QString& said : SavedValues::of(items, document.pageCount()).sentences(true)) {
             warnings->push_back(said.toStdString());
         }
+        warnings->insert(warnings->end(), labelsSaid.begin(), labelsSaid.end());
     }
     return out;
 }

@@ -350,8 +350,10 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
 std::optional<QString>
 OutlineDraft::differenceFrom(int filePageCount, const std::optional<DraftSourceFile>& now) const {
     if (pageCount > 0 && filePageCount != pageCount) {
-        return QStringLiteral("it was made for a PDF of %1 pages, and the file has %2")
-            .arg(pageCount)
+        return (pageCount == 1
+                    ? QStringLiteral("it was made for a PDF of 1 page, and the file has %1")
+                    : QStringLiteral("it was made for a PDF of %1 pages, and the file has %2")
+                          .arg(pageCount))
             .arg(filePageCount);
     }
     if (file && now && file->size != now->size) {

@@ -190,6 +190,10 @@ TEST(OutlineDraft, TellsTheFileItWasMadeForFromAnother) {
         EXPECT_EQ(difference ? difference->toStdString() : "(none)",
                   c.difference ? c.difference : "(none)");
     }
+    OutlineDraft onePage = draft;
+    onePage.pageCount = 1;
+    EXPECT_EQ(onePage.differenceFrom(2, std::nullopt).value_or(QString()).toStdString(),
+              "it was made for a PDF of 1 page, and the file has 2");
     // Drafts written before the file was recorded, or without a page count, are taken as they
     // are, as long as the page count, when there is one, agrees.
     OutlineDraft older = draft;
