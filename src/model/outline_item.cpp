@@ -192,6 +192,8 @@ Json KeptEntry::toJson() const {
     }
     put("keys", keys);
     put("document", document);
+    put("object", object);
+    put("asRead", asRead);
     return map;
 }
 
@@ -220,6 +222,8 @@ KeptEntry KeptEntry::fromJson(const Json& map) {
     }
     kept.keys = text("keys");
     kept.document = text("document");
+    kept.object = text("object");
+    kept.asRead = text("asRead");
     return kept;
 }
 

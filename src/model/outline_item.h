@@ -55,6 +55,14 @@ struct KeptEntry {
     // The document that values naming its objects belong to (PdfDocument::fingerprint); those
     // values are written only into that document.
     std::optional<std::string> document;
+    // The entry's own object ("12 0 R"): a save into the document it came from writes the item
+    // into that object again, so that whatever refers to it still does.
+    std::optional<std::string> object;
+    // Set where the fields above resolve a reference the entry held (an indirect /A, /Title or
+    // /C, a destination to an object that is no page): every key of the entry but the links,
+    // as read, references and all. A save into the same document writes these instead of the
+    // fields, the title and the target while the item keeps them.
+    std::optional<std::string> asRead;
 
     bool operator==(const KeptEntry&) const = default;
     Json toJson() const;
@@ -113,8 +121,8 @@ public:
     static bool jsonHasOrigins(const Json& array);
 
     Json toJson(OriginKeys origins = OriginKeys::known) const;
-    // Throws TypeError for a "title", "page" or "origin" of the wrong type, and std::invalid_argument
-    // for a tree nested deeper than kMaxOutlineDepth.
+    // Throws TypeError for a "title", "page" or "origin" of the wrong type, and
+    // std::invalid_argument for a tree nested deeper than kMaxOutlineDepth.
     static OutlineItemPtr fromJson(const Json& map);
 
     // An outline as a JSON array of item maps; elements that are not objects are skipped.

@@ -48,7 +48,10 @@ std::optional<std::string> viewOf(QPDFObjectHandle array, bool& copied) {
         if (item.isIndirect() || item.isArray() || item.isDictionary()) {
             std::vector<QPDFObjectHandle> rest = array.getArrayAsVector();
             rest.erase(rest.begin());
-            return PdfSyntax::direct(QPDFObjectHandle::newArray(rest));
+            bool references = false;
+            std::string syntax =
+                PdfSyntax::of(QPDFObjectHandle::newArray(rest), references, copied);
+            return references ? std::nullopt : std::optional<std::string>(std::move(syntax));
         }
         if (i > 1) {
             view += ' ';
@@ -126,10 +129,20 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
                                std::optional<int> page, bool hasChildren) {
     KeptEntry kept;
     kept.page = page.value_or(1);
+    if (entry.isIndirect()) {
+        kept.object = entry.getObjGen().unparse(' ') + " R";
+    }
+    // The fields hold values that another document can take: references are resolved where
+    // they can be. Where one was, the entry is also kept as it was read, for the document it
+    // came from, where its references still lead to the same objects.
     bool references = false;
-    const auto syntax = [&](QPDFObjectHandle value) { return PdfSyntax::of(value, references); };
-    if (!isPlainTitle(title, shown)) {
-        kept.title = title.isNull() ? std::string("null") : syntax(title);
+    bool copied = false;
+    const auto syntax = [&](QPDFObjectHandle value) {
+        return PdfSyntax::of(value, references, copied);
+    };
+    // An indirect title is a reference: kept, so that it can be written back as one.
+    if (title.isIndirect() || !isPlainTitle(title, shown)) {
+        kept.title = title.isNull() && !title.isIndirect() ? std::string("null") : syntax(title);
         kept.titleAsRead = shown;
     }
     // A destination array is kept as its view when its page is a page of the document, put
@@ -141,7 +154,8 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
         }
         if (destination.isArray() && page && destination.getArrayNItems() > 0 &&
             destination.getArrayItem(0).isIndirect()) {
-            kept.view = viewOf(destination);
+            kept.view = viewOf(destination, copied);
+            copied = copied || (kept.view && destination.isIndirect());
         }
         if (!kept.view) {
             kept.destination = syntax(destination);
@@ -163,6 +177,7 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
         } else if (key == "/A" && !hasDest && value.isDictionary()) {
             // A GoTo's /D is held as a destination, so a changed page can replace it.
             QPDFObjectHandle action = value.shallowCopy();
+            copied = copied || value.isIndirect();
             if (action.getKey("/S").isNameAndEquals("/GoTo") && action.hasKey("/D")) {
                 target(action.getKey("/D"));
                 action.removeKey("/D");
@@ -174,6 +189,7 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
                    value.getIntValue() >= std::numeric_limits<int>::min() &&
                    value.getIntValue() <= std::numeric_limits<int>::max()) {
             kept.flags = int(value.getIntValue());
+            copied = copied || value.isIndirect();
         } else if (key == "/SE" && value.isIndirect()) {
             // A structure element is an object of the document; a copy would be no element.
             references = true;
@@ -189,7 +205,16 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
         }
         kept.keys = keys + " >>";
     }
-    if (references) {
+    if (copied) {
+        QPDFObjectHandle asRead = entry.shallowCopy();
+        for (const std::string& key : asRead.getKeys()) {
+            if (OutlineWriter::isLink(key)) {
+                asRead.removeKey(key);
+            }
+        }
+        kept.asRead = PdfSyntax::withReferences(asRead);
+    }
+    if (references || copied) {
         kept.document = _document.fingerprint();
     }
     return kept;

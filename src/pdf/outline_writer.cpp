@@ -1,6 +1,7 @@
 #include "pdf/outline_writer.h"
 
 #include "model/page_number.h"
+#include "pdf/page_tree_index.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_syntax.h"
 #include "pdf/pdf_text_string.h"
@@ -8,8 +9,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <map>
+#include <optional>
+#include <string_view>
 
 namespace quirewell {
 
@@ -30,6 +34,24 @@ QPDFObjectHandle upperY(QPDFObjectHandle box) {
     // Keep the number as the file writes it.
     return upper.isInteger() ? QPDFObjectHandle::newInteger(upper.getIntValue())
                              : QPDFObjectHandle::newReal(upper.getRealValue());
+}
+
+// The object of "12 0 R"; none for anything else.
+std::optional<QPDFObjGen> objectOf(const std::string& reference) {
+    int number = 0;
+    int generation = 0;
+    const char* at = reference.data();
+    const char* end = at + reference.size();
+    auto [afterNumber, numberError] = std::from_chars(at, end, number);
+    if (numberError != std::errc() || afterNumber == end || *afterNumber != ' ') {
+        return std::nullopt;
+    }
+    auto [afterGeneration, generationError] = std::from_chars(afterNumber + 1, end, generation);
+    if (generationError != std::errc() || std::string_view(afterGeneration, end) != " R" ||
+        number < 1 || generation < 0) {
+        return std::nullopt;
+    }
+    return QPDFObjGen(number, generation);
 }
 
 } // namespace
@@ -74,16 +96,93 @@ OutlineWriter::Written OutlineWriter::writeEntries(QPDFObjectHandle parent,
     return written;
 }
 
+void OutlineWriter::reuseEntriesOf(QPDFObjectHandle root) {
+    // Only an entry whose /Parent is the node it was found under is taken for one: an object
+    // that also serves as something else (a page linked in by a damaged /Next) keeps what it is.
+    _document.restartOutlineWalk();
+    std::vector<std::pair<QPDFObjectHandle, int>> nodes{{root, 1}};
+    while (!nodes.empty()) {
+        auto [node, depth] = nodes.back();
+        nodes.pop_back();
+        if (depth > kMaxOutlineDepth || !node.isIndirect()) {
+            continue;
+        }
+        for (QPDFObjectHandle& entry : _document.childEntries(node)) {
+            QPDFObjectHandle parent = entry.getKey("/Parent");
+            if (entry.isIndirect() && parent.isIndirect() &&
+                parent.getObjGen() == node.getObjGen() && !_document.isPage(entry)) {
+                _reusable.insert(objectKey(entry.getObjGen()));
+            }
+            nodes.emplace_back(entry, depth + 1);
+        }
+    }
+    _document.restartOutlineWalk();
+}
+
+QPDFObjectHandle OutlineWriter::_newEntry(const KeptEntry* kept, bool sameDocument) {
+    QPDF& pdf = _document.qpdf();
+    if (kept != nullptr && kept->object && sameDocument && !_reusable.empty()) {
+        if (const std::optional<QPDFObjGen> id = objectOf(*kept->object);
+            id && _reusable.erase(objectKey(*id)) > 0) {
+            pdf.replaceObject(*id, QPDFObjectHandle::newDictionary());
+            return pdf.getObject(*id);
+        }
+    }
+    return pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+}
+
 QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineItem& item,
                                        bool& closed) {
-    QPDFObjectHandle entry = _document.qpdf().makeIndirectObject(QPDFObjectHandle::newDictionary());
     const KeptEntry* kept = item.kept ? &*item.kept : nullptr;
-    // The destination and the closed state hold while the item keeps the page it was read with.
+    // The destination holds while the item keeps the page it was read with.
     const bool samePage = kept != nullptr && item.page == kept->page && kept->page >= 1 &&
                           kept->page <= _document.pageCount();
     const bool sameDocument =
         kept == nullptr || !kept->document || *kept->document == _document.fingerprint();
+    QPDFObjectHandle entry = _newEntry(kept, sameDocument);
     bool foreign = false;
+    if (kept == nullptr || !kept->asRead || !sameDocument ||
+        !_writeAsRead(entry, item, *kept, samePage)) {
+        _writeKept(entry, item, kept, samePage, sameDocument, foreign);
+    }
+    entry.replaceKey("/Parent", parent);
+    // Whether the children show is the entry's own, whatever else the user changed.
+    closed = kept != nullptr && kept->closed;
+    _foreignItems += foreign ? 1 : 0;
+    return entry;
+}
+
+bool OutlineWriter::_writeAsRead(QPDFObjectHandle entry, const OutlineItem& item,
+                                 const KeptEntry& kept, bool samePage) {
+    QPDFObjectHandle keys;
+    try {
+        keys = QPDFObjectHandle::parse(&_document.qpdf(), *kept.asRead, "kept outline entry");
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!keys.isDictionary()) {
+        return false;
+    }
+    const bool sameTitle = item.hasTitleAsRead();
+    for (const auto& [key, value] : keys.getDictAsMap()) {
+        if (isLink(key) || (key == "/Title" && !sameTitle) ||
+            (!samePage && (key == "/Dest" || key == "/A"))) {
+            continue;
+        }
+        entry.replaceKey(key, value);
+    }
+    if (!sameTitle) {
+        entry.replaceKey("/Title", QPDFObjectHandle::newString(PdfTextString::encode(item.title)));
+    }
+    if (!samePage) {
+        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1)));
+    }
+    return true;
+}
+
+void OutlineWriter::_writeKept(QPDFObjectHandle entry, const OutlineItem& item,
+                               const KeptEntry* kept, bool samePage, bool sameDocument,
+                               bool& foreign) {
     if (kept != nullptr && kept->keys) {
         QPDFObjectHandle keys = _value(*kept->keys, sameDocument, foreign);
         // Every value as parsed: a reference into another file may lead to nothing here, which
@@ -112,7 +211,6 @@ QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineIte
     if (!title.isNull()) { // a title kept as absent stays absent
         entry.replaceKey("/Title", title);
     }
-    entry.replaceKey("/Parent", parent);
     if (!samePage || !_writeTarget(entry, *kept, sameDocument, foreign)) {
         entry.removeKey("/A");
         entry.replaceKey("/Dest", _newDestination(item.page.value_or(1)));
@@ -128,9 +226,6 @@ QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineIte
             entry.replaceKey("/F", QPDFObjectHandle::newInteger(*kept->flags));
         }
     }
-    closed = samePage && kept->closed;
-    _foreignItems += foreign ? 1 : 0;
-    return entry;
 }
 
 QPDFObjectHandle OutlineWriter::_value(const std::string& syntax, bool sameDocument,

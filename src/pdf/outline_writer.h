@@ -4,8 +4,10 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quirewell {
@@ -30,6 +32,10 @@ public:
     Written writeEntries(QPDFObjectHandle parent, const OutlineList& items,
                          QPDFObjectHandle previous);
 
+    // Lets items read from the outline under root be written into their own objects again.
+    // For an outline being replaced: the entries that are not written again are left behind.
+    void reuseEntriesOf(QPDFObjectHandle root);
+
     // Visible entries of an existing outline: an entry with a positive /Count is open.
     int countVisible(std::vector<QPDFObjectHandle> entries, int depth);
 
@@ -42,6 +48,15 @@ public:
 
 private:
     QPDFObjectHandle _entry(QPDFObjectHandle parent, const OutlineItem& item, bool& closed);
+    // The entry's own object when it may be written again, else a new one.
+    QPDFObjectHandle _newEntry(const KeptEntry* kept, bool sameDocument);
+    // The entry as it was read, into the document it was read from; false when the kept text
+    // does not parse, and nothing is written then.
+    bool _writeAsRead(QPDFObjectHandle entry, const OutlineItem& item, const KeptEntry& kept,
+                      bool samePage);
+    // The entry from the kept fields, which any document can take.
+    void _writeKept(QPDFObjectHandle entry, const OutlineItem& item, const KeptEntry* kept,
+                    bool samePage, bool sameDocument, bool& foreign);
     // Parses a kept value; null when it does not parse, or names objects of another document.
     QPDFObjectHandle _value(const std::string& syntax, bool sameDocument, bool& foreign);
     // The kept destination or action; false when there is none that can be written.
@@ -54,6 +69,7 @@ private:
     PdfDocument& _document;
     std::vector<QPDFObjectHandle> _tops;
     std::unordered_map<std::string, QPDFObjectHandle> _views;
+    std::unordered_set<std::uint64_t> _reusable; // entries of the outline being replaced
     int _foreignItems = 0;
 };
 

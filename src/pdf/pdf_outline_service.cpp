@@ -98,6 +98,9 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
         document.restartOutlineWalk();
     }
     const OutlineList& toWrite = appended.empty() ? items : appended;
+    if (replaceExisting && root.isDictionary()) {
+        writer.reuseEntriesOf(root);
+    }
     if (!root.isDictionary()) {
         root = QPDFObjectHandle::newDictionary();
         root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));

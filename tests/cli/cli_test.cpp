@@ -92,7 +92,8 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
       "page": 1,
       "pdfEntry": {
         "page": 1,
-        "view": "[/XYZ 0 700 0]"
+        "view": "[/XYZ 0 700 0]",
+        "object": "4 0 R"
       },
       "children": []
     },
@@ -102,7 +103,8 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
       "pdfEntry": {
         "page": 2,
         "view": "[/XYZ 0 700 0]",
-        "action": "<< /S /GoTo >>"
+        "action": "<< /S /GoTo >>",
+        "object": "12 0 R"
       },
       "children": [
         {
@@ -110,7 +112,8 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
           "page": 3,
           "pdfEntry": {
             "page": 3,
-            "view": "[/XYZ 0 700 0]"
+            "view": "[/XYZ 0 700 0]",
+            "object": "13 0 R"
           },
           "children": []
         }
@@ -121,7 +124,8 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
       "page": 6,
       "pdfEntry": {
         "page": 6,
-        "view": "[/XYZ 0 700 0]"
+        "view": "[/XYZ 0 700 0]",
+        "object": "5 0 R"
       },
       "children": []
     }

@@ -4,26 +4,34 @@
 #include "pdf/pdf_outline_service.h"
 
 #include "support/damaged_pdf.h"
+#include "support/outline_referee.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/raw_outline_pdf.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace quirewell {
 namespace {
 
+using testing::OutlineReferee;
 using testing::RawEntry;
 using testing::RawOutlinePdf;
+
+constexpr const char* kLeadsNowhere = "1 bookmark leads to no page and shows page 1; saved, it "
+                                      "stays as it was until given a page";
 
 // `quirewell-outline show` then `apply` without edits: the outline as JSON text and back, the
 // save's trimming, and a write into the same file.
@@ -196,12 +204,12 @@ TEST(KeptEntries, AnEditReplacesWhatItChangedAndNothingElse) {
     EXPECT_EQ(RawOutlinePdf::describe(PdfOutlineService::writeOutlinesSync(
                   original, OutlineItem::trimmedList(loaded.outline), true)),
               "- /C [1 0 0] /Dest [p2 /Fit] /F 2 /Foo 1 /SE se /Title (Hello)\n"
-              "- /C [0 1 0] /Dest [p5 /XYZ 0 792 0] /SE se /Title (Moved)\n"
+              "- /C [0 1 0] /Dest [p5 /XYZ 0 792 0] /SE se /Title (Moved) closed\n"
               "  - /Dest [p3 /Fit] /Title (Child)\n"
               "- /Dest [p4 /Fit] /Title (Spaced, and typed)\n");
 }
 
-TEST(KeptEntries, AClosedItemStaysClosedWithANewChildAndTheCountsFollow) {
+TEST(KeptEntries, AClosedItemStaysClosedWithANewChildOrPageAndTheCountsFollow) {
     const QByteArray original = RawOutlinePdf::build({
         {"/Title (Open) /Dest [{p1} /Fit]", {{"/Title (Child) /Dest [{p2} /Fit]", {}}}},
         {"/Title (Closed) /Dest [{p3} /Fit] /Count -2",
@@ -225,6 +233,17 @@ TEST(KeptEntries, AClosedItemStaysClosedWithANewChildAndTheCountsFollow) {
               "    Inner -> p4 [/Fit] /Count 1\n"
               "      Deep -> p4 [/Fit]\n"
               "    New -> p5 [/XYZ 0 792 0]\n");
+    // A new page for it is no reason to open it: whether its children show is its own.
+    closed->page = 2;
+    EXPECT_EQ(testing::describeOutline(
+                  PdfOutlineService::writeOutlinesSync(original, loaded.outline, true)),
+              "root /Count 3\n"
+              "  Open -> p1 [/Fit] /Count 1\n"
+              "    Child -> p2 [/Fit]\n"
+              "  Closed -> p2 [/XYZ 0 792 0] /Count -3\n"
+              "    Inner -> p4 [/Fit] /Count 1\n"
+              "      Deep -> p4 [/Fit]\n"
+              "    New -> p5 [/XYZ 0 792 0]\n");
 }
 
 // What names an object of the file (the structure element, a stream) means nothing in another
@@ -243,8 +262,329 @@ TEST(KeptEntries, ValuesNamingObjectsOfTheFileAreNotWrittenIntoAnother) {
               "- /C [1 0 0] /Dest [p2 /Fit] /Title (Tagged)\n"
               "- /Dest [p1 /XYZ 0 792 0] /Title (Long script)\n");
     EXPECT_EQ(warnings, std::vector<std::string>{"2 bookmarks were read from another PDF: what "
-                                                 "it named in that file was left out"});
+                                                 "they named in that file was left out"});
 }
+
+// The page qpdf's own outline helper finds for the first entry; 1 when it finds none.
+int qpdfPage(const QByteArray& pdf) {
+    QPDF qpdf;
+    qpdf.setSuppressWarnings(true);
+    qpdf.processMemoryFile("referee", pdf.constData(), std::size_t(pdf.size()));
+    QPDFOutlineDocumentHelper outlines(qpdf);
+    QPDFObjectHandle page = outlines.getTopLevelOutlines().at(0).getDestPage();
+    const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (page.isIndirect() && pages[i].getObjGen() == page.getObjGen()) {
+            return int(i) + 1;
+        }
+    }
+    return 1;
+}
+
+// What an unedited save in the same file must keep: every entry as it was, compared through
+// qpdf alone, replaced and appended (the old entries stay, the ones read follow them).
+void expectKeptAsRead(const QByteArray& original, const std::string& name) {
+    const std::size_t top = PdfOutlineService::load(original).outline.size();
+    for (const bool replace : {true, false}) {
+        const QByteArray saved = unedited(original, replace);
+        for (const std::size_t from :
+             replace ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, top}) {
+            const OutlineReferee::Verdict verdict = OutlineReferee::compare(
+                original, saved, from,
+                from == 0 ? OutlineReferee::Entries::same : OutlineReferee::Entries::copies);
+            EXPECT_TRUE(verdict.trusted) << name;
+            EXPECT_EQ(verdict.difference, "") << name << (replace ? "" : ", appended");
+        }
+    }
+}
+
+// Objects that are one-element arrays, each holding the next, the last a number.
+std::vector<std::string> chainOf(int length) {
+    std::vector<std::string> chain;
+    chain.reserve(std::size_t(length));
+    for (int i = 1; i < length; ++i) {
+        chain.push_back("[{o" + std::to_string(i + 1) + "}]");
+    }
+    chain.emplace_back("[1]");
+    return chain;
+}
+
+// Values that refer to other objects of the file: read as qpdf reads them, written back into
+// the same file as references to the same objects, and into another file resolved, or left
+// out and said where they mean something only in their own file.
+struct ReferenceCase {
+    const char* name;
+    std::string keys;
+    std::vector<std::string> objects;
+    int page;
+    bool leadsNowhere;
+    std::string inAnotherFile; // the entry as written there, as RawOutlinePdf describes it
+    bool leftOutThere = false;
+};
+
+const ReferenceCase kReferenceCases[] = {
+    {"IndirectDestination",
+     "/Title (T) /Dest {o1}",
+     {"[{p2} /FitH 100]"},
+     2,
+     false,
+     "- /Dest [p2 /FitH 100] /Title (T)\n"},
+    {"IndirectActionAndItsNext",
+     "/Title (T) /A {o1}",
+     {"<< /S /GoTo /D [{p3} /Fit] /Next {o2} >>", "<< /S /URI /URI (x) >>"},
+     3,
+     false,
+     "- /A << /D [p3 /Fit] /Next << /S /URI /URI (x) >> /S /GoTo >> /Title (T)\n"},
+    {"IndirectTitleColourAndFlags",
+     "/Title {o1} /Dest [{p1} /Fit] /C {o2} /F {o3}",
+     {"(Indirect)", "[1 0 0]", "2"},
+     1,
+     false,
+     "- /C [1 0 0] /Dest [p1 /Fit] /F 2 /Title (Indirect)\n"},
+    {"IndirectElementsOfAView",
+     "/Title (T) /Dest [{p4} /XYZ 0 {o1} {o2}]",
+     {"100", "0.5"},
+     4,
+     false,
+     "- /Dest [p4 /XYZ 0 100 0.5] /Title (T)\n"},
+    {"IndirectNamedDestination",
+     "/Title (T) /Dest {o1}",
+     {"(sec.2)"},
+     5,
+     false,
+     "- /Dest (sec.2) /Title (T)\n"},
+    {"APageOutsideThePageTree",
+     "/Title (T) /Dest [{o1} /Fit]",
+     {"<< /Type /Page /MediaBox [0 0 1 1] >>"},
+     1,
+     true,
+     "- /Dest [p1 /XYZ 0 792 0] /Title (T)\n",
+     true},
+    {"AMissingObject",
+     "/Title (T) /Dest [999 0 R /Fit]",
+     {},
+     1,
+     true,
+     "- /Dest [null /Fit] /Title (T)\n"},
+    // As long a chain as qpdf itself rewrites: no walk over it may recurse without a bound.
+    {"AChainOfFiftyThousandReferences", "/Title (T) /Dest [{p2} /Fit] /Foo {o1}", chainOf(50'000),
+     2, false, "- /Dest [p2 /Fit] /Title (T)\n", true},
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeptReferences : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(KeptReferences, ReadAsQpdfReadsThemAndSavedAsTheyWere) {
+    const ReferenceCase& c = GetParam();
+    const QByteArray original = RawOutlinePdf::build({{c.keys, {}}}, c.objects);
+    const LoadedPdf loaded = PdfOutlineService::load(original);
+    ASSERT_EQ(loaded.outline.size(), 1U);
+    EXPECT_EQ(loaded.outline[0]->page, c.page);
+    EXPECT_EQ(qpdfPage(original), c.page);
+    EXPECT_EQ(loaded.warnings, c.leadsNowhere ? std::vector<std::string>{kLeadsNowhere}
+                                              : std::vector<std::string>{});
+    expectKeptAsRead(original, c.name);
+
+    // A draft applied to another file: only what can be resolved is written there.
+    const OutlineList items =
+        OutlineItem::listFromJson(OutlineItem::listToJson(loaded.outline, OriginKeys::none));
+    std::vector<std::string> warnings;
+    const QByteArray other =
+        PdfOutlineService::writeOutlinesSync(RawOutlinePdf::build({}), items, true, {}, &warnings);
+    EXPECT_EQ(RawOutlinePdf::describe(other), c.inAnotherFile);
+    EXPECT_EQ(warnings, c.leftOutThere
+                            ? std::vector<std::string>{"1 bookmark was read from another PDF: "
+                                                       "what it named in that file was left out"}
+                            : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptReferences, ::testing::ValuesIn(kReferenceCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A page that an incremental update took out of the tree and freed: the destination leads to
+// no page, as for qpdf, and is written back leading where it led.
+TEST(KeptEntries, ADestinationToAPageALaterUpdateFreedIsSavedAsItWas) {
+    QByteArray original = RawOutlinePdf::build(
+        {{"/Title (Gone) /Dest [{p3} /Fit]", {}}, {"/Title (Kept) /Dest [{p4} /Fit]", {}}});
+    {
+        QPDF qpdf;
+        qpdf.processMemoryFile("before", original.constData(), std::size_t(original.size()));
+        std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+        const auto ref = [&](int i) {
+            return pages[std::size_t(i)].getObjGen().unparse(' ') + " R";
+        };
+        original = testing::withUpdate(original,
+                                       {{qpdf.getRoot().getKey("/Pages").getObjGen().unparse(' '),
+                                         "<< /Type /Pages /Kids [" + ref(0) + " " + ref(1) + " " +
+                                             ref(3) + " " + ref(4) + "] /Count 4 >>"}},
+                                       {pages[2].getObjGen().getObj()});
+    }
+    const LoadedPdf loaded = PdfOutlineService::load(original);
+    EXPECT_EQ(testing::printOutline(loaded.outline), "Gone @1\nKept @3\n");
+    EXPECT_EQ(qpdfPage(original), 1);
+    EXPECT_EQ(loaded.warnings, std::vector<std::string>{kLeadsNowhere});
+    expectKeptAsRead(original, "freed page");
+}
+
+// An entry that another one names stays the entry it names: the save writes every entry read
+// into its own object again.
+TEST(KeptEntries, AnEntryNamedByAnotherIsStillTheOneItNames) {
+    const QByteArray original =
+        changed(RawOutlinePdf::build(
+                    {{"/Title (A) /Dest [{p1} /Fit]", {}},
+                     {"/Title (B) /Dest [{p2} /Fit]", {{"/Title (C) /Dest [{p3} /Fit]", {}}}}}),
+                [](QPDF& pdf) {
+                    QPDFObjectHandle a = pdf.getRoot().getKey("/Outlines").getKey("/First");
+                    a.replaceKey("/See", a.getKey("/Next").getKey("/First"));
+                });
+    expectKeptAsRead(original, "an entry named by another");
+    // What no entry of the outline is, such as a page linked in where an entry belongs, is
+    // never written over.
+    const QByteArray pageInTheChain = changed(original, [](QPDF& pdf) {
+        pdf.getRoot()
+            .getKey("/Outlines")
+            .getKey("/Last")
+            .replaceKey("/Next", pdf.getAllPages().at(4));
+    });
+    const QByteArray saved = unedited(pageInTheChain, true);
+    QPDF written;
+    written.processMemoryFile("saved", saved.constData(), std::size_t(saved.size()));
+    std::vector<QPDFObjectHandle> pages = written.getAllPages();
+    ASSERT_EQ(pages.size(), 5U);
+    EXPECT_TRUE(pages[4].hasKey("/MediaBox"));
+    EXPECT_EQ(pages[4].getKey("/Parent").getObjGen(),
+              written.getRoot().getKey("/Pages").getObjGen());
+}
+
+// Every sentence that counts something agrees with its count, for one and for many.
+struct CountedCase {
+    const char* name;
+    std::function<std::vector<std::string>(int)> warnings; // what is said when met n times
+    const char* one;
+    const char* two;
+};
+
+std::vector<RawEntry> entries(int count, const std::string& keys) {
+    return std::vector<RawEntry>(std::size_t(count), RawEntry{keys, {}});
+}
+
+std::vector<std::string> loadWarnings(const QByteArray& pdf) {
+    return PdfOutlineService::load(pdf).warnings;
+}
+
+const CountedCase kCountedCases[] = {
+    {"LeadsNowhere",
+     [](int n) {
+         return loadWarnings(RawOutlinePdf::build(entries(n, "/Title (T) /Dest [99 /Fit]")));
+     },
+     kLeadsNowhere,
+     "2 bookmarks lead to no page and show page 1; saved, they stay as they were until given a "
+     "page"},
+    {"DamagedAction",
+     [](int n) { return loadWarnings(RawOutlinePdf::build(entries(n, "/Title (T) /A 5"))); },
+     "1 bookmark has a damaged action and shows page 1; saved, it stays as it was until given a "
+     "page",
+     "2 bookmarks have a damaged action and show page 1; saved, they stay as they were until "
+     "given a page"},
+    {"ListsLinkingBack",
+     [](int n) {
+         std::vector<RawEntry> top(
+             std::size_t(n),
+             RawEntry{"/Title (T) /Dest [{p1} /Fit]", {{"/Title (C) /Dest [{p2} /Fit]", {}}}});
+         return loadWarnings(changed(RawOutlinePdf::build(top), [](QPDF& pdf) {
+             for (QPDFObjectHandle e = pdf.getRoot().getKey("/Outlines").getKey("/First");
+                  e.isDictionary(); e = e.getKey("/Next")) {
+                 e.getKey("/First").replaceKey("/Next", e.getKey("/First"));
+             }
+         }));
+     },
+     "1 list of bookmarks links back to a bookmark already read, and ends there",
+     "2 lists of bookmarks link back to bookmarks already read, and end there"},
+    {"NamesNotLookedUp",
+     [](int n) {
+         return loadWarnings(
+             changed(RawOutlinePdf::build(entries(n, "/Title (T) /Dest (x)")), [](QPDF& pdf) {
+                 pdf.getRoot().getKey("/Names").replaceKey(
+                     "/Dests", QPDFObjectHandle::parse("<< /Names [1 2] >>"));
+             }));
+     },
+     "The named destinations of this PDF are damaged: 1 bookmark could not be looked up and "
+     "shows page 1",
+     "The named destinations of this PDF are damaged: 2 bookmarks could not be looked up and "
+     "show page 1"},
+    {"RepairedProblems",
+     [](int n) {
+         QByteArray pdf =
+             RawOutlinePdf::build(entries(n, "/Title (T) /Dest [{p1} /Fit] /Foo (ppppppppppppp)"));
+         for (int i = 0; i < n; ++i) {
+             pdf = testing::DamagedPdf::patched(pdf, "(ppppppppppppp)", "1 99999999999 R");
+         }
+         return loadWarnings(pdf);
+     },
+     "The PDF was damaged and has been repaired (1 problem)",
+     "The PDF was damaged and has been repaired (2 problems)"},
+    {"ItemsFromAnotherFile",
+     [](int n) {
+         const OutlineList items = OutlineItem::listFromJson(OutlineItem::listToJson(
+             PdfOutlineService::load(
+                 RawOutlinePdf::build(entries(n, "/Title (T) /Dest [{p1} /Fit] /SE {se}")))
+                 .outline));
+         std::vector<std::string> warnings;
+         PdfOutlineService::writeOutlinesSync(RawOutlinePdf::build({}), items, true, {}, &warnings);
+         return warnings;
+     },
+     "1 bookmark was read from another PDF: what it named in that file was left out",
+     "2 bookmarks were read from another PDF: what they named in that file was left out"},
+    {"UnreadPageLabelValues",
+     [](int n) {
+         return loadWarnings(testing::PdfBuilder()
+                                 .addPages(3)
+                                 .setPageLabels(n == 1 ? "<< /Nums [0 << /St 0 >>] >>"
+                                                       : "<< /Nums [0 << /St 0 /P 5 >>] >>")
+                                 .build());
+     },
+     "The printed page numbers of this PDF are damaged: 1 value could not be read",
+     "The printed page numbers of this PDF are damaged: 2 values could not be read"},
+    {"PageLabelRangesPastTheEnd",
+     [](int n) {
+         std::vector<PageLabelRange> ranges(std::size_t(n) + 1);
+         for (int i = 0; i < n; ++i) {
+             ranges[std::size_t(i) + 1].firstPage = 7 + i;
+         }
+         std::vector<std::string> warnings;
+         PdfOutlineService::writeOutlinesSync(RawOutlinePdf::build({}), {}, true, {}, &warnings,
+                                              PageLabels(ranges));
+         return warnings;
+     },
+     "1 range of printed page numbers starts after the last page (5) and was left out",
+     "2 ranges of printed page numbers start after the last page (5) and were left out"},
+};
+
+void PrintTo(const CountedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CountedWarnings : public ::testing::TestWithParam<CountedCase> {};
+
+TEST_P(CountedWarnings, AgreeWithTheirCount) {
+    const CountedCase& c = GetParam();
+    for (const auto& [count, sentence] : {std::pair{1, c.one}, std::pair{2, c.two}}) {
+        const std::vector<std::string> said = c.warnings(count);
+        std::string all;
+        for (const std::string& line : said) {
+            all += line + "\n";
+        }
+        EXPECT_NE(std::find(said.begin(), said.end(), sentence), said.end())
+            << "met " << count << " times, said:\n"
+            << all;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountedWarnings, ::testing::ValuesIn(kCountedCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace quirewell
