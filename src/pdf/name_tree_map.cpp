@@ -12,16 +12,20 @@ namespace {
 // Deeper than any real tree: with a hundred names a node, four levels hold a hundred million.
 constexpr int maxDepth = 32;
 
+bool isPrintableAscii(const std::string& bytes) {
+    for (const char c : bytes) {
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A name's text as qpdf compares names: UTF-8. Printable ASCII, which nearly every name is,
 // reads as itself.
 std::string textOf(QPDFObjectHandle name) {
     std::string bytes = name.getStringValue();
-    for (const char c : bytes) {
-        if (c < 0x20 || c > 0x7E) {
-            return name.getUTF8Value();
-        }
-    }
-    return bytes;
+    return isPrintableAscii(bytes) ? bytes : name.getUTF8Value();
 }
 
 class NameTreeWalk {
@@ -123,6 +127,10 @@ private:
 };
 
 } // namespace
+
+std::string NameTreeMap::searchKey(const std::string& text) {
+    return isPrintableAscii(text) ? text : QPDFObjectHandle::newUnicodeString(text).getUTF8Value();
+}
 
 std::optional<NameTreeMap::Map> NameTreeMap::read(QPDFObjectHandle root, const Reader& readAlone) {
     NameTreeWalk walk(readAlone);

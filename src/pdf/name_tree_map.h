@@ -22,6 +22,10 @@ public:
     // whose /Limits hold its names, the kids' ranges and all names are in strictly increasing
     // order, no node is met twice. Anything else is left to qpdf.
     static std::optional<Map> read(QPDFObjectHandle root, const Reader& readAlone);
+    // The key that qpdf's search (QPDFNameTreeObjectHelper::findObject) looks up a name given
+    // as text by: text that is not UTF-8, such as the bytes of a name, is first made a PDF
+    // string as qpdf makes it, with U+FFFD for what does not decode.
+    static std::string searchKey(const std::string& text);
 };
 
 } // namespace quirewell

@@ -279,7 +279,7 @@ QPDFObjectHandle PdfDocument::namedDestination(QPDFObjectHandle name) {
     }
     const std::string text = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
     if (_destsByName) {
-        const auto found = _destsByName->find(text);
+        const auto found = _destsByName->find(NameTreeMap::searchKey(text));
         return found == _destsByName->end() ? QPDFObjectHandle::newNull() : found->second;
     }
     QPDFObjectHandle found;

@@ -7,8 +7,10 @@
 #include "support/outline_text.h"
 #include "support/page_tree_pdf.h"
 #include "support/pdf_builder.h"
+#include "support/raw_outline_pdf.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
@@ -331,6 +333,55 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
             ASSERT_TRUE(indexed.pages().empty()) << c.name << " " << packed;
             EXPECT_EQ(entryPages(indexed), entryPages(listed)) << c.name << " " << packed;
             EXPECT_EQ(PdfOutlineService::load(pdf).outline.size(), 3U) << c.name << " " << packed;
+        }
+    }
+}
+
+// A name that is not UTF-8 is looked up as qpdf's search looks it up: made a PDF string the
+// way qpdf makes one of UTF-8 text, with U+FFFD for a byte that does not decode.
+TEST(PageTreeIndex, NamesThatAreNotUtf8AreLookedUpAsQpdfLooksThemUp) {
+    const struct {
+        const char* name;
+        const char* destination; // as the entry writes it
+        const char* key;         // as the name tree writes it
+        int page;
+    } cases[] = {
+        {"a Latin-1 byte, a key with U+FFFD", "/caffe#E9", "<FEFF00630061006600660065FFFD>", 2},
+        {"a lone continuation byte", "/x#80y", "<FEFF0078FFFD0079>", 2},
+        {"UTF-8 in a name, the key in PDFDocEncoding", "/caf#C3#A9", "(caf\\351)", 2},
+        {"a string in PDFDocEncoding", "(caffe\\351)", "(caffe\\351)", 2},
+        {"a Latin-1 byte, the key in PDFDocEncoding", "/caffe#E9", "(caffe\\351)", 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool packed : {false, true}) {
+            const QByteArray pdf = rewritten(
+                testing::RawOutlinePdf::build(
+                    {{std::string("/Title (T) /Dest ") + c.destination, {}}}),
+                [&](QPDF& qpdf) {
+                    const std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+                    qpdf.getRoot().getKey("/Names").replaceKey(
+                        "/Dests",
+                        QPDFObjectHandle::parse(&qpdf, std::string("<< /Names [") + c.key + " [" +
+                                                           pages[1].getObjGen().unparse(' ') +
+                                                           " R /Fit]] >>"));
+                },
+                packed);
+            const std::string where = std::string(c.name) + (packed ? ", packed" : "");
+            // qpdf's own search, given the name's text.
+            QPDF referee;
+            referee.processMemoryFile("referee", pdf.constData(), std::size_t(pdf.size()));
+            QPDFObjectHandle name =
+                referee.getRoot().getKey("/Outlines").getKey("/First").getKey("/Dest");
+            QPDFNameTreeObjectHelper tree(referee.getRoot().getKey("/Names").getKey("/Dests"),
+                                          referee);
+            QPDFObjectHandle found;
+            const bool qpdfFinds = tree.findObject(
+                name.isName() ? name.getName().substr(1) : name.getUTF8Value(), found);
+            EXPECT_EQ(qpdfFinds, c.page == 2) << where;
+            const LoadedPdf loaded = PdfOutlineService::load(pdf);
+            ASSERT_EQ(loaded.outline.size(), 1U) << where;
+            EXPECT_EQ(loaded.outline[0]->page, c.page) << where;
+            EXPECT_EQ(loaded.warnings.size(), c.page == 2 ? 0U : 1U) << where;
         }
     }
 }
