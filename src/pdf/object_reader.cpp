@@ -4,8 +4,10 @@
 #include <qpdf/QPDFTokenizer.hh>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,14 +49,27 @@ bool isNumber(std::string_view token) {
            token.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// Whether an unsigned integer fits the int that qpdf reads an object's number and generation
+// into: a larger one it reads as INT_MAX, with a warning.
+bool fitsInt(std::string_view digits) {
+    std::size_t value = 0;
+    for (const char c : digits) {
+        value = value * 10 + std::size_t(c - '0');
+        if (value > std::size_t(std::numeric_limits<int>::max())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether qpdf reads the token without a warning: a name, a number within 64 bits, a keyword
-// it knows, R after two numbers.
-bool knownToken(std::string_view token, int numbersBefore) {
+// it knows, R after two numbers that fit an int.
+bool knownToken(std::string_view token, const std::array<std::string_view, 2>& numbersBefore) {
     if (token.starts_with('/')) {
         return true;
     }
     if (token == "R") {
-        return numbersBefore == 2;
+        return !numbersBefore[0].empty() && fitsInt(numbersBefore[0]) && fitsInt(numbersBefore[1]);
     }
     if (token == "true" || token == "false" || token == "null") {
         return true;
@@ -130,8 +145,9 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
         expect = Expect::value;
         return true;
     };
-    // Unsigned integers just before, which an R makes a reference.
-    int numbers = 0;
+    // The unsigned integers just before, which an R makes a reference; empty where there are
+    // fewer than two.
+    std::array<std::string_view, 2> numbers;
     // A value that spans nested brackets counts as one item when they close.
     const auto item = [&](std::size_t begin, std::size_t end) {
         return opened.size() != 1 || entryItem(data.substr(begin, end - begin));
@@ -223,11 +239,17 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
             if (!knownToken(token, numbers) || !item(begin, at)) {
                 return std::nullopt;
             }
-            numbers = isNumber(token) ? std::min(numbers + 1, 2) : 0;
+            if (isNumber(token) && !numbers[1].empty()) {
+                numbers = {numbers[1], token};
+            } else if (isNumber(token)) {
+                numbers[1] = token;
+            } else {
+                numbers = {};
+            }
             continue;
         }
         if (!isSpace(c) && c != '%') {
-            numbers = 0;
+            numbers = {};
         }
     }
     return std::nullopt;

@@ -438,6 +438,11 @@ TEST(ObjectReader, PlainPagesAreToldFromTheirBytes) {
         {"<< /A 1 2 /Type /Page >>", false},
         {"<< /A ox /Type /Page >>", false},
         {"<< /A 99999999999999999999 /Type /Page >>", false},
+        // qpdf reads an object's number and generation as an int, and warns beyond it.
+        {"<< /Type /Page /Foo 1 99999999999 R >>", false},
+        {"<< /Type /Page /Foo 2147483648 0 R >>", false},
+        {"<< /Type /Page /Foo [ 7 1 2147483648 R ] >>", false},
+        {"<< /Type /Page /Foo 2147483647 2147483647 R /Bar 99999999999 >>", true},
         {"<< /Type /Page >>\nstream\nx\nendstream", false},
         {"<< /Type 4 0 R >>", false},
         {"<< /Type /Page >>", true, "3 0 obj"},
@@ -500,4 +505,24 @@ TEST(ObjectReader, AnObjectQpdfReadAsACrossReferenceStreamIsQpdfs) {
     // The objects packed beside it are still read alone.
     EXPECT_EQ(reader.get(QPDFObjGen(5, 0)).unparse(),
               "<< /Count 0 /Kids [ ] /Parent 3 0 R /Type /Pages >>");
+}
+
+// What qpdf repairs when it reads a page is said when the document opens, not first when it is
+// saved.
+TEST(ObjectReader, NumbersQpdfWarnsAboutAreSaidAtLoad) {
+    for (const char* kid :
+         {"<< /Type /Page /Foo 1 99999999999 R >>", "<< /Type /Page /Foo 2147483648 0 R >>"}) {
+        const std::string file = oneKidFile(kid);
+        const QByteArray bytes(file.data(), qsizetype(file.size()));
+        const std::vector<std::string> repaired = {
+            "The PDF was damaged and has been repaired (1 problem)"};
+        EXPECT_EQ(quirewell::PdfOutlineService::load(bytes).warnings, repaired) << kid;
+    }
+    // The same as a save says it.
+    const std::string file = oneKidFile("<< /Type /Page /Foo 1 99999999999 R >>");
+    std::vector<std::string> saved;
+    quirewell::PdfOutlineService::writeOutlinesSync(QByteArray(file.data(), qsizetype(file.size())),
+                                                    {}, true, {}, &saved);
+    EXPECT_EQ(saved,
+              std::vector<std::string>{"The PDF was damaged and has been repaired (1 problem)"});
 }
