@@ -69,7 +69,9 @@ OutlineReader::OutlineReader(PdfDocument& document, bool lookUpNames)
 }
 
 OutlineList OutlineReader::read() {
+    const int cutBefore = _document.chainsCut();
     OutlineList items = _entries(_document.outlineRoot(), 1);
+    _chainsCut = _document.chainsCut() - cutBefore;
     OutlineItem::numberOrigins(items);
     return items;
 }
@@ -229,7 +231,7 @@ std::vector<std::string> OutlineReader::warnings() const {
         warnings.push_back("Some bookmarks of this PDF are nested deeper than " +
                            std::to_string(kMaxOutlineDepth) + " levels and could not be read");
     }
-    if (const int cut = _document.chainsCut(); cut > 0) {
+    if (const int cut = _chainsCut; cut > 0) {
         warnings.push_back(ReadableText::counted(
             cut, "1 list of bookmarks links back to a bookmark already read, and ends there",
             "%1 lists of bookmarks link back to bookmarks already read, and end there"));

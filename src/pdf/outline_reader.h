@@ -39,6 +39,7 @@ private:
     PdfDocument& _document;
     bool _lookUpNames;
     bool _tooDeep = false;
+    int _chainsCut = 0;      // lists that link back, met by read(), not by later walks
     int _leadingNowhere = 0; // destinations that resolve to no page
     int _damagedActions = 0; // an /A that is no action
 };

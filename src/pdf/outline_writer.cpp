@@ -99,7 +99,8 @@ OutlineWriter::Written OutlineWriter::writeEntries(QPDFObjectHandle parent,
 void OutlineWriter::reuseEntriesOf(QPDFObjectHandle root) {
     // Only an entry whose /Parent is the node it was found under is taken for one: an object
     // that also serves as something else (a page linked in by a damaged /Next) keeps what it is.
-    _document.restartOutlineWalk();
+    // A walk of its own, which counts nothing: the reader has said what the outline holds.
+    std::unordered_set<std::uint64_t> seen;
     std::vector<std::pair<QPDFObjectHandle, int>> nodes{{root, 1}};
     while (!nodes.empty()) {
         auto [node, depth] = nodes.back();
@@ -107,16 +108,18 @@ void OutlineWriter::reuseEntriesOf(QPDFObjectHandle root) {
         if (depth > kMaxOutlineDepth || !node.isIndirect()) {
             continue;
         }
-        for (QPDFObjectHandle& entry : _document.childEntries(node)) {
+        for (QPDFObjectHandle entry = node.getKey("/First");
+             entry.isDictionary() && entry.isIndirect() &&
+             seen.insert(objectKey(entry.getObjGen())).second;
+             entry = entry.getKey("/Next")) {
             QPDFObjectHandle parent = entry.getKey("/Parent");
-            if (entry.isIndirect() && parent.isIndirect() &&
-                parent.getObjGen() == node.getObjGen() && !_document.isPage(entry)) {
+            if (parent.isIndirect() && parent.getObjGen() == node.getObjGen() &&
+                !_document.isPage(entry)) {
                 _reusable.insert(objectKey(entry.getObjGen()));
             }
             nodes.emplace_back(entry, depth + 1);
         }
     }
-    _document.restartOutlineWalk();
 }
 
 QPDFObjectHandle OutlineWriter::_newEntry(const KeptEntry* kept, bool sameDocument) {
@@ -144,6 +147,7 @@ QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineIte
     if (kept == nullptr || !kept->asRead || !sameDocument ||
         !_writeAsRead(entry, item, *kept, samePage)) {
         _writeKept(entry, item, kept, samePage, sameDocument, foreign);
+        _copiedItems += kept != nullptr && kept->asRead && !sameDocument ? 1 : 0;
     }
     entry.replaceKey("/Parent", parent);
     // Whether the children show is the entry's own, whatever else the user changed.

@@ -41,6 +41,9 @@ public:
 
     // Items whose kept values name objects of another document: those values were left out.
     int foreignItems() const { return _foreignItems; }
+    // Items read from another document whose values referred to objects of that document:
+    // copies of those objects were written.
+    int copiedItems() const { return _copiedItems; }
 
     // The keys the writer makes for every entry it writes, which no kept value gives:
     // /Parent, /Prev, /Next, /First, /Last, /Count.
@@ -71,6 +74,7 @@ private:
     std::unordered_map<std::string, QPDFObjectHandle> _views;
     std::unordered_set<std::uint64_t> _reusable; // entries of the outline being replaced
     int _foreignItems = 0;
+    int _copiedItems = 0;
 };
 
 } // namespace quirewell

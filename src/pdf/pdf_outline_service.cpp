@@ -162,6 +162,14 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
                 "%1 bookmarks were read from another PDF: what they named in that file was left "
                 "out"));
         }
+        if (const int copied = writer.copiedItems(); copied > 0) {
+            warnings->push_back(ReadableText::counted(
+                copied,
+                "1 bookmark was read from another PDF: what it referred to in that file was "
+                "written as a copy",
+                "%1 bookmarks were read from another PDF: what they referred to in that file was "
+                "written as copies"));
+        }
         for (const QString& said : SavedValues::of(items, document.pageCount()).sentences(true)) {
             warnings->push_back(said.toStdString());
         }

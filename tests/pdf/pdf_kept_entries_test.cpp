@@ -172,6 +172,11 @@ TEST(KeptEntries, RepairsOfTheListsAndTheNamesAreSaid) {
     EXPECT_EQ(loaded.warnings,
               std::vector<std::string>{"1 list of bookmarks links back to a bookmark already read, "
                                        "and ends there"});
+    // Appending reads the old outline once more, and says it once.
+    std::vector<std::string> appended;
+    PdfOutlineService::writeOutlinesSync(loop, testing::parseOutline("New @1"), false, {},
+                                         &appended);
+    EXPECT_EQ(appended, loaded.warnings);
 
     const QByteArray names = changed(
         RawOutlinePdf::build({{"/Title (A) /Dest (sec.2)", {}}, {"/Title (B) /Dest (x)", {}}}),
@@ -319,8 +324,12 @@ struct ReferenceCase {
     int page;
     bool leadsNowhere;
     std::string inAnotherFile; // the entry as written there, as RawOutlinePdf describes it
-    bool leftOutThere = false;
+    // What writing it there says: a value it referred to was written as a copy, or left out.
+    enum class There { copied, leftOut } there;
 };
+
+constexpr auto kCopied = ReferenceCase::There::copied;
+constexpr auto kLeftOut = ReferenceCase::There::leftOut;
 
 const ReferenceCase kReferenceCases[] = {
     {"IndirectDestination",
@@ -328,47 +337,53 @@ const ReferenceCase kReferenceCases[] = {
      {"[{p2} /FitH 100]"},
      2,
      false,
-     "- /Dest [p2 /FitH 100] /Title (T)\n"},
+     "- /Dest [p2 /FitH 100] /Title (T)\n",
+     kCopied},
     {"IndirectActionAndItsNext",
      "/Title (T) /A {o1}",
      {"<< /S /GoTo /D [{p3} /Fit] /Next {o2} >>", "<< /S /URI /URI (x) >>"},
      3,
      false,
-     "- /A << /D [p3 /Fit] /Next << /S /URI /URI (x) >> /S /GoTo >> /Title (T)\n"},
+     "- /A << /D [p3 /Fit] /Next << /S /URI /URI (x) >> /S /GoTo >> /Title (T)\n",
+     kCopied},
     {"IndirectTitleColourAndFlags",
      "/Title {o1} /Dest [{p1} /Fit] /C {o2} /F {o3}",
      {"(Indirect)", "[1 0 0]", "2"},
      1,
      false,
-     "- /C [1 0 0] /Dest [p1 /Fit] /F 2 /Title (Indirect)\n"},
+     "- /C [1 0 0] /Dest [p1 /Fit] /F 2 /Title (Indirect)\n",
+     kCopied},
     {"IndirectElementsOfAView",
      "/Title (T) /Dest [{p4} /XYZ 0 {o1} {o2}]",
      {"100", "0.5"},
      4,
      false,
-     "- /Dest [p4 /XYZ 0 100 0.5] /Title (T)\n"},
+     "- /Dest [p4 /XYZ 0 100 0.5] /Title (T)\n",
+     kCopied},
     {"IndirectNamedDestination",
      "/Title (T) /Dest {o1}",
      {"(sec.2)"},
      5,
      false,
-     "- /Dest (sec.2) /Title (T)\n"},
+     "- /Dest (sec.2) /Title (T)\n",
+     kCopied},
     {"APageOutsideThePageTree",
      "/Title (T) /Dest [{o1} /Fit]",
      {"<< /Type /Page /MediaBox [0 0 1 1] >>"},
      1,
      true,
      "- /Dest [p1 /XYZ 0 792 0] /Title (T)\n",
-     true},
+     kLeftOut},
     {"AMissingObject",
      "/Title (T) /Dest [999 0 R /Fit]",
      {},
      1,
      true,
-     "- /Dest [null /Fit] /Title (T)\n"},
+     "- /Dest [null /Fit] /Title (T)\n",
+     kCopied},
     // As long a chain as qpdf itself rewrites: no walk over it may recurse without a bound.
     {"AChainOfFiftyThousandReferences", "/Title (T) /Dest [{p2} /Fit] /Foo {o1}", chainOf(50'000),
-     2, false, "- /Dest [p2 /Fit] /Title (T)\n", true},
+     2, false, "- /Dest [p2 /Fit] /Title (T)\n", kLeftOut},
 };
 
 void PrintTo(const ReferenceCase& c, std::ostream* out) {
@@ -395,10 +410,12 @@ TEST_P(KeptReferences, ReadAsQpdfReadsThemAndSavedAsTheyWere) {
     const QByteArray other =
         PdfOutlineService::writeOutlinesSync(RawOutlinePdf::build({}), items, true, {}, &warnings);
     EXPECT_EQ(RawOutlinePdf::describe(other), c.inAnotherFile);
-    EXPECT_EQ(warnings, c.leftOutThere
-                            ? std::vector<std::string>{"1 bookmark was read from another PDF: "
-                                                       "what it named in that file was left out"}
-                            : std::vector<std::string>{});
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            c.there == kLeftOut
+                                ? "1 bookmark was read from another PDF: what it named in that "
+                                  "file was left out"
+                                : "1 bookmark was read from another PDF: what it referred to in "
+                                  "that file was written as a copy"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptReferences, ::testing::ValuesIn(kReferenceCases),
@@ -538,6 +555,20 @@ const CountedCase kCountedCases[] = {
      },
      "1 bookmark was read from another PDF: what it named in that file was left out",
      "2 bookmarks were read from another PDF: what they named in that file was left out"},
+    {"ItemsCopiedFromAnotherFile",
+     [](int n) {
+         const OutlineList items = OutlineItem::listFromJson(OutlineItem::listToJson(
+             PdfOutlineService::load(
+                 RawOutlinePdf::build(entries(n, "/Title (T) /Dest {o1}"), {"[{p2} /Fit]"}))
+                 .outline));
+         std::vector<std::string> warnings;
+         PdfOutlineService::writeOutlinesSync(RawOutlinePdf::build({}), items, true, {}, &warnings);
+         return warnings;
+     },
+     "1 bookmark was read from another PDF: what it referred to in that file was written as a "
+     "copy",
+     "2 bookmarks were read from another PDF: what they referred to in that file was written as "
+     "copies"},
     {"UnreadPageLabelValues",
      [](int n) {
          return loadWarnings(testing::PdfBuilder()
