@@ -225,6 +225,39 @@ void compareNames(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, st
         broken("the map holds " + std::to_string(map->size()) + " names, qpdf " +
                std::to_string(theirCount));
     }
+    // The names the outline looks up, whatever their bytes, are found as qpdf finds them.
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> entries{referee->getRoot().getKey("/Outlines")};
+    for (std::size_t looked = 0; !entries.empty() && looked < kObjectsCompared; ++looked) {
+        QPDFObjectHandle entry = entries.back();
+        entries.pop_back();
+        if (!entry.isDictionary() ||
+            (entry.isIndirect() && !seen.insert(entry.getObjGen()).second)) {
+            continue;
+        }
+        entries.push_back(entry.getKey("/First"));
+        entries.push_back(entry.getKey("/Next"));
+        QPDFObjectHandle name = PdfDocument::destinationOfEntry(entry);
+        if (referee->numWarnings() != 0) {
+            return; // repaired on the way: what qpdf reads now depends on the order of reading
+        }
+        if (!name.isName() && !name.isString()) {
+            continue;
+        }
+        const std::string text = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
+        QPDFObjectHandle found;
+        bool theirs = false;
+        try {
+            theirs = tree.findObject(text, found);
+        } catch (const std::exception& e) {
+            broken(std::string("qpdf fails on a name tree the map read: ") + e.what());
+        }
+        if (theirs != map->contains(NameTreeMap::searchKey(text))) {
+            broken("the name " + text +
+                   (theirs ? " is found by qpdf, not in the map"
+                           : " is found in the map, not by qpdf"));
+        }
+    }
 }
 
 // The outline as read, or the error that stopped the reading; none when qpdf repaired

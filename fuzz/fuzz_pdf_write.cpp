@@ -1,9 +1,13 @@
 // Writing an outline into any PDF that reads: the result must read again, with every page, and
 // with the outline written: every item read from the file comes back as it was read (title,
-// page and everything its entry said), the new ones with their titles and pages. From a file
-// qpdf had to repair, what the rewrite repaired may read otherwise: only the counts are checked.
+// page and everything its entry said), the new ones with their titles and pages. Read through
+// qpdf alone, every entry written back keeps its keys as they were: an indirect value stays
+// indirect and points at the same object. From a file qpdf had to repair, what the rewrite
+// repaired may read otherwise: only the counts are checked.
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_outline_service.h"
+
+#include "support/outline_referee.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +54,26 @@ Json firstItems(const OutlineList& items, std::size_t count) {
         OutlineList(items.begin(), items.begin() + std::ptrdiff_t(count)), OriginKeys::none));
 }
 
+// The outline reaches the depth past which nothing is read: qpdf alone reads on.
+bool reachesTheLimit(const OutlineList& items, int depth = 1) {
+    for (const auto& item : items) {
+        if (depth >= kMaxOutlineDepth || reachesTheLimit(item->children, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The entries read, compared through qpdf with those written from `from` on.
+void referee(const QByteArray& original, const QByteArray& written, std::size_t from,
+             testing::OutlineReferee::Entries entries, const char* what) {
+    const testing::OutlineReferee::Verdict verdict =
+        testing::OutlineReferee::compare(original, written, from, entries);
+    if (verdict.trusted && !verdict.difference.empty()) {
+        broken(std::string(what) + ", read through qpdf: " + verdict.difference);
+    }
+}
+
 void compare(const Json& written, const Json& read, const char* what) {
     if (written != read) {
         broken(std::string(what) + " comes back as\n" + read.dump() + "\ninstead of\n" +
@@ -68,10 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     LoadedPdf loaded;
     bool repaired = false;
+    bool outlineWhole = false;
     try {
         PdfDocument document(bytes, {}, PdfDocument::Pages::indexed);
         loaded = PdfOutlineService::read(document);
         repaired = document.qpdf().numWarnings() != 0;
+        // A damaged outline is written anew from what could be read, which is more than a
+        // plain walk of the file finds; an /Outlines that is no outline root is not read.
+        outlineWhole = !document.outlineDamaged() && !reachesTheLimit(loaded.outline) &&
+                       document.outlineRoot().isDictionary() ==
+                           document.qpdf().getRoot().getKey("/Outlines").isDictionary();
     } catch (const std::exception&) {
         return 0;
     }
@@ -115,6 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reread.outline.erase(reread.outline.begin(), reread.outline.begin() + std::ptrdiff_t(read));
     }
     compare(expected, firstItems(reread.outline, read), "the outline written");
+    if (outlineWhole) {
+        using Entries = testing::OutlineReferee::Entries;
+        referee(bytes, written, 0, Entries::same,
+                replace ? "the outline written" : "the outline appended to");
+        if (!replace) {
+            referee(bytes, written, read, Entries::copies, "the outline written after the old one");
+        }
+    }
     const OutlineItemPtr added = reread.outline.back();
     if (added->title != QStringLiteral("Added") || added->page != loaded.pageCount ||
         added->children.size() != 1 || added->children[0]->title != QStringLiteral("Child") ||

@@ -212,7 +212,7 @@ private:
             return {};
         }
         if (p.original.isDictionary()) {
-            // An entry met as a value: its links are the writer's.
+            // An entry or the root met as a value: its links are the writer's.
             const bool entry =
                 p.original.isIndirect() && _originalEntries.count(p.original.getObjGen()) > 0;
             return keys(p.original, p.written, p.step, !entry);
@@ -271,7 +271,11 @@ OutlineReferee::Verdict OutlineReferee::compare(const QByteArray& originalBytes,
             break;
         }
     }
+    // The outline's own objects, whose links are the writer's: the entries and the root.
     std::set<QPDFObjGen> originalEntries;
+    if (QPDFObjectHandle root = original->getRoot().getKey("/Outlines"); root.isIndirect()) {
+        originalEntries.insert(root.getObjGen());
+    }
     for (const Entry& entry : was) {
         if (entry.object.isIndirect()) {
             originalEntries.insert(entry.object.getObjGen());
