@@ -11,7 +11,6 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
@@ -21,16 +20,6 @@
 
 namespace quirewell {
 namespace {
-
-QByteArray rewritten(const QByteArray& pdf, const std::function<void(QPDF&)>& change,
-                     bool objectStreams) {
-    QPDF qpdf;
-    qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
-    change(qpdf);
-    QPDFWriter writer(qpdf);
-    writer.setObjectStreamMode(objectStreams ? qpdf_o_generate : qpdf_o_disable);
-    return testing::writtenBytes(writer);
-}
 
 QPDFObjectHandle firstLeafParent(QPDF& pdf) {
     QPDFObjectHandle node = pdf.getRoot().getKey("/Pages");
@@ -118,7 +107,7 @@ TEST(PageTreeIndex, AnyInconsistencyLeavesThePagesToQpdf) {
     const QByteArray intact = testing::manualPdf(testing::smallManual(true));
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
-            const QByteArray pdf = rewritten(intact, c.change, packed);
+            const QByteArray pdf = testing::rewritten(intact, c.change, packed);
             QPDF qpdf;
             qpdf.setSuppressWarnings(true);
             qpdf.processMemoryFile("manual", pdf.constData(), std::size_t(pdf.size()));
@@ -257,7 +246,7 @@ TEST(PageTreeIndex, NamedDestinationsLeadToTheSamePagesInEveryForm) {
     const QByteArray intact = testing::manualPdf(testing::smallManual(true));
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
-            const QByteArray pdf = rewritten(
+            const QByteArray pdf = testing::rewritten(
                 intact, [&](QPDF& qpdf) { forEachNamedValue(qpdf, c.change); }, packed);
             PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
             PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
@@ -327,7 +316,7 @@ TEST(PageTreeIndex, UnsoundNameTreesAreSearchedAsQpdfSearchesThem) {
     const QByteArray intact = testing::manualPdf(testing::smallManual(true));
     for (const auto& c : cases) {
         for (const bool packed : {true, false}) {
-            const QByteArray pdf = rewritten(intact, c.change, packed);
+            const QByteArray pdf = testing::rewritten(intact, c.change, packed);
             PdfDocument listed(pdf, {}, PdfDocument::Pages::listed);
             PdfDocument indexed(pdf, {}, PdfDocument::Pages::indexed);
             ASSERT_TRUE(indexed.pages().empty()) << c.name << " " << packed;
@@ -354,7 +343,7 @@ TEST(PageTreeIndex, NamesThatAreNotUtf8AreLookedUpAsQpdfLooksThemUp) {
     };
     for (const auto& c : cases) {
         for (const bool packed : {false, true}) {
-            const QByteArray pdf = rewritten(
+            const QByteArray pdf = testing::rewritten(
                 testing::RawOutlinePdf::build(
                     {{std::string("/Title (T) /Dest ") + c.destination, {}}}),
                 [&](QPDF& qpdf) {

@@ -285,6 +285,16 @@ QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry) {
     return out;
 }
 
+QByteArray rewritten(const QByteArray& pdf, const std::function<void(QPDF&)>& change,
+                     bool objectStreams) {
+    QPDF qpdf;
+    qpdf.processMemoryFile("changed", pdf.constData(), std::size_t(pdf.size()));
+    change(qpdf);
+    QPDFWriter writer(qpdf);
+    writer.setObjectStreamMode(objectStreams ? qpdf_o_generate : qpdf_o_disable);
+    return writtenBytes(writer);
+}
+
 QByteArray withUpdate(const QByteArray& pdf,
                       const std::vector<std::pair<std::string, std::string>>& objects,
                       const std::vector<int>& freed) {

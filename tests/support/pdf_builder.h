@@ -6,6 +6,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,11 @@ QByteArray writtenBytes(QPDFWriter& writer);
 
 // The file with an entry added to its last trailer dictionary, such as "/Info 99 0 R".
 QByteArray withTrailerEntry(const QByteArray& pdf, std::string_view entry);
+
+// The file changed by `change` and written anew by qpdf, its objects packed in object streams
+// or not.
+QByteArray rewritten(const QByteArray& pdf, const std::function<void(QPDF&)>& change,
+                     bool objectStreams = false);
 
 // The file with an incremental update appended, as editors save changes: each object given
 // ("N G" and its PDF syntax) written anew, and each object number in `freed` marked free.
