@@ -87,11 +87,16 @@ QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
         }
         draft.outline = _outline;
         try {
-            co_await OutlineDraftStore::save(draft);
+            const std::optional<DraftProblem> setAside = co_await OutlineDraftStore::save(draft);
             if (!self) {
                 co_return false;
             }
             _draftsWritten = asked;
+            // A file of another version or one this version cannot read was where the draft
+            // goes: it was set aside, not written over.
+            if (setAside) {
+                _host.showMessage(setAside->message());
+            }
         } catch (const std::exception& e) {
             if (!self) {
                 co_return false;
@@ -153,15 +158,15 @@ void OutlineEditorPage::_reportDraftProblems(const std::vector<DraftProblem>& pr
     }
 }
 
-QCoro::Task<std::optional<OutlineDraft>>
+QCoro::Task<OutlineEditorPage::FittingDraft>
 OutlineEditorPage::_draftIfItFits(std::optional<OutlineDraft> draft, QString path, int pageCount) {
     if (!draft) {
-        co_return std::nullopt;
+        co_return FittingDraft{};
     }
     const std::optional<QString> difference =
         draft->differenceFrom(pageCount, DraftSourceFile::of(path));
     if (!difference) {
-        co_return draft;
+        co_return FittingDraft{.cancelled = false, .draft = std::move(draft)};
     }
     QPointer<OutlineEditorPage> self(this);
     const QString name = PathRules::baseName(path);
@@ -173,17 +178,17 @@ OutlineEditorPage::_draftIfItFits(std::optional<OutlineDraft> draft, QString pat
                         .arg(name, *difference);
     question.answers << tr("Open the file as it is") << tr("Apply the draft");
     const std::optional<int> answer = co_await _host.ask(std::move(question));
-    if (!self) {
-        co_return std::nullopt;
+    if (!self || !answer) {
+        co_return FittingDraft{.cancelled = true, .draft = std::nullopt};
     }
-    if (answer == 1) {
-        co_return draft;
+    if (*answer == 1) {
+        co_return FittingDraft{.cancelled = false, .draft = std::move(draft)};
     }
     const std::optional<QString> kept = co_await OutlineDraftStore::setAside(path);
     if (self && kept) {
         _host.showMessage(tr("The recovery draft of %1 is kept as %2").arg(name, *kept));
     }
-    co_return std::nullopt;
+    co_return FittingDraft{};
 }
 
 QCoro::Task<> OutlineEditorPage::_restoreDraft() {
@@ -215,11 +220,12 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
             co_return;
         }
         DocumentReader::Document& read = opened->document;
-        const std::optional<OutlineDraft> draft =
-            co_await _draftIfItFits(newest, path, read.pageCount);
-        if (!self || _loadsBegun != loadsBefore) {
+        FittingDraft fitting = co_await _draftIfItFits(newest, path, read.pageCount);
+        // Not answered: nothing is opened, and the next start asks again.
+        if (!self || _loadsBegun != loadsBefore || fitting.cancelled) {
             co_return;
         }
+        const std::optional<OutlineDraft> draft = std::move(fitting.draft);
         const int pageCount = read.pageCount;
         const QStringList warnings = read.warnings;
         Opening opening = _opening(std::move(read.bytes), path, pageCount, read.pageLabels,

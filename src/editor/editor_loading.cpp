@@ -145,10 +145,18 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
                 co_return;
             }
             _reportDraftProblems(stored.problems, path);
-            draft = co_await _draftIfItFits(stored.forPath(*path), *path, read.pageCount);
+            FittingDraft fitting =
+                co_await _draftIfItFits(stored.forPath(*path), *path, read.pageCount);
             if (!self) {
                 co_return;
             }
+            // Not answered: the document is not opened, and opening it again asks again.
+            if (fitting.cancelled) {
+                _isLoading = false;
+                repaint();
+                co_return;
+            }
+            draft = std::move(fitting.draft);
         }
         const QString name = path ? *path : displayName.value_or(QString());
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,

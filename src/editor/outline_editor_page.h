@@ -292,9 +292,15 @@ private:
     void _reportDraftProblems(const std::vector<DraftProblem>& problems,
                               const std::optional<QString>& path);
     // The draft, when it was made for the file just read, or when the user chooses it though it
-    // may not have been; else none, and the draft is set aside.
-    QCoro::Task<std::optional<OutlineDraft>> _draftIfItFits(std::optional<OutlineDraft> draft,
-                                                            QString path, int pageCount);
+    // may not have been; else none, and the draft is set aside. Cancelled when the user gave no
+    // answer (Escape, the window's close button): the document is not to be opened, and the
+    // draft stays where it is.
+    struct FittingDraft {
+        bool cancelled = false;
+        std::optional<OutlineDraft> draft;
+    };
+    QCoro::Task<FittingDraft> _draftIfItFits(std::optional<OutlineDraft> draft, QString path,
+                                             int pageCount);
     // Refuses, with a message, when a load or a save runs.
     bool _refuseWhileBusy();
     // Reads a PDF, with the password given first and then asking for one for as long as it

@@ -96,14 +96,20 @@ StoredFiles readStoredFiles(const Paths& paths) {
     return files;
 }
 
-// Renames each file with ".unreadable" added (and a number, when that is taken), so that it
-// is no longer read; gives the new places, in order.
-QStringList setAsideFiles(const QStringList& files) {
+// Why a file of ours is set aside, in the name it is set aside as: the user chose to keep a
+// draft aside, or this version cannot read the file, or another version wrote it.
+const char* const kSetAside = ".set-aside";
+const char* const kUnreadable = ".unreadable";
+const char* const kOtherVersion = ".other-version";
+
+// Renames each file with `why` added (and a number, when that is taken), so that it is no
+// longer read and never written over; gives the new places, in order.
+QStringList setAsideFiles(const QStringList& files, const QString& why) {
     QStringList places;
     for (const QString& file : files) {
-        QString place = file + QStringLiteral(".unreadable");
+        QString place = file + why;
         for (int n = 2; QFile::exists(place); ++n) {
-            place = file + QStringLiteral(".unreadable-%1").arg(n);
+            place = file + why + QStringLiteral("-%1").arg(n);
         }
         if (!QFile::rename(file, place)) {
             throw std::runtime_error("cannot rename " + file.toStdString() + " to " +
@@ -215,8 +221,9 @@ QCoro::Task<StoredFiles> readStoredFilesInBackground() {
     return runInBackground([paths = currentPaths()] { return readStoredFiles(paths); });
 }
 
-QCoro::Task<QStringList> setAsideInBackground(QStringList files) {
-    return runInBackground([files = std::move(files)] { return setAsideFiles(files); });
+QCoro::Task<QStringList> setAsideInBackground(QStringList files, QString why) {
+    return runInBackground(
+        [files = std::move(files), why = std::move(why)] { return setAsideFiles(files, why); });
 }
 
 QCoro::Task<> writeFiles(std::vector<std::pair<QString, std::string>> files,
@@ -264,7 +271,8 @@ QCoro::Task<StoredDrafts> readDrafts() {
         }
     }
     if (!damaged.isEmpty()) {
-        const QStringList places = co_await setAsideInBackground(damaged);
+        const QStringList places =
+            co_await setAsideInBackground(damaged, QString::fromLatin1(kUnreadable));
         int next = 0;
         for (DraftProblem& problem : read.problems) {
             if (problem.damaged) {
@@ -374,13 +382,18 @@ QString DraftProblem::message() const {
         documentName.isEmpty()
             ? QStringLiteral("The recovery drafts in ") + QFileInfo(readFrom).fileName()
             : QStringLiteral("The recovery draft of ") + documentName;
-    if (!damaged) {
+    if (!damaged && file == readFrom) {
         return which +
                (documentName.isEmpty()
                     ? QStringLiteral(" were written by another version of Quirewell, and "
                                      "are left as they are: ")
                     : QStringLiteral(" was written by another version of Quirewell, and "
                                      "is left as it is: ")) +
+               file;
+    }
+    if (!damaged) {
+        return which +
+               QStringLiteral(" was written by another version of Quirewell. It is kept as ") +
                file;
     }
     return which + QStringLiteral(" could not be read (") + error +
@@ -430,11 +443,56 @@ QCoro::Task<std::optional<OutlineDraft>> OutlineDraftStore::loadForPath(QString 
     co_return (co_await loadAll()).forPath(path);
 }
 
-QCoro::Task<> OutlineDraftStore::save(const OutlineDraft& draft) {
-    if (!draft.path) {
-        return []() -> QCoro::Task<> { co_return; }();
+namespace {
+
+// Whether the file starts as this version writes its drafts; reads only that start, as this
+// runs before every draft write.
+bool startsAsOurDraft(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
     }
-    return writeFiles({{fileForPath(*draft.path), JsonFile::pretty(draft.toJson())}});
+    static const QByteArray ours =
+        QByteArray("{\n  \"schema\": \"") + kDraftSchema + "\",\n  \"schemaVersion\": 1,\n";
+    return file.read(ours.size()) == ours;
+}
+
+// Writes the draft into the document's file. A file there that does not start as this
+// version's drafts do is read whole first: one this version cannot read, or that another
+// version wrote, is set aside by why before anything is written, and given back.
+std::optional<DraftProblem> writeDraft(const QString& path, const std::string& text) {
+    std::optional<DraftProblem> setAside;
+    if (QFile::exists(path) && !startsAsOurDraft(path)) {
+        std::optional<StoredFile> stored = readOptional(path);
+        if (stored && stored->json && !hasSchema(*stored->json, kDraftSchema)) {
+            stored->json.reset(); // a file of another kind where a draft belongs: no draft
+            stored->error = QStringLiteral("it is not a recovery draft");
+        }
+        if (stored) {
+            FileDrafts found = draftsOf(*stored, false);
+            if (found.problem) {
+                setAside = std::move(found.problem);
+                setAside->file =
+                    setAsideFiles({path}, QString::fromLatin1(setAside->damaged ? kUnreadable
+                                                                                : kOtherVersion))
+                        .front();
+            }
+        }
+    }
+    JsonFile::write(path, text);
+    return setAside;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<DraftProblem>> OutlineDraftStore::save(const OutlineDraft& draft) {
+    if (!draft.path) {
+        return []() -> QCoro::Task<std::optional<DraftProblem>> { co_return std::nullopt; }();
+    }
+    return runInBackground(
+        [file = fileForPath(*draft.path), text = JsonFile::pretty(draft.toJson())] {
+            return writeDraft(file, text);
+        });
 }
 
 QCoro::Task<std::vector<DraftProblem>> OutlineDraftStore::remove(QString path) {
@@ -468,7 +526,8 @@ QCoro::Task<std::optional<QString>> OutlineDraftStore::setAside(QString path) {
     }
     QStringList files;
     files << file;
-    const QStringList places = co_await setAsideInBackground(std::move(files));
+    const QStringList places =
+        co_await setAsideInBackground(std::move(files), QString::fromLatin1(kSetAside));
     co_return places.front();
 }
 

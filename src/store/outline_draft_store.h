@@ -87,18 +87,21 @@ public:
     // One draft a document, per-document files first, then the collection, then the legacy
     // file. A file that cannot be read is said in the problems: a damaged one is set aside
     // first (renamed with ".unreadable" added), one written by another version is left as it
-    // is and its drafts are not used.
+    // is, until a draft of its document is written, and its drafts are not used.
     static QCoro::Task<StoredDrafts> loadAll();
     // The newest draft of all.
     static QCoro::Task<std::optional<OutlineDraft>> load();
     static QCoro::Task<std::optional<OutlineDraft>> loadForPath(QString path);
     // Encodes the draft before it returns to the event loop: the outline may change after.
-    static QCoro::Task<> save(const OutlineDraft& draft);
+    // A file at the draft's place that this version cannot read, or that another version
+    // wrote, is never written over: it is set aside first (".unreadable", ".other-version"
+    // added), and said in the problem given back.
+    static QCoro::Task<std::optional<DraftProblem>> save(const OutlineDraft& draft);
     // Deletes the document's draft and moves every other draft into its own file. Gives the
     // problems met on the way, as loadAll does.
     static QCoro::Task<std::vector<DraftProblem>> remove(QString path);
-    // Renames the document's draft file so that it is no longer read, and gives its new place;
-    // none when it has no file of its own.
+    // Renames the document's draft file with ".set-aside" added, so that it is no longer read,
+    // and gives its new place; none when it has no file of its own.
     static QCoro::Task<std::optional<QString>> setAside(QString path);
 
     // The user's documents folder, or a fallback from APPDATA, LOCALAPPDATA, USERPROFILE or a

@@ -217,9 +217,67 @@ TEST_F(EditorDrafts, ADamagedDraftIsSaidAndKeptAside) {
     EXPECT_FALSE(started.documentPath().has_value());
 }
 
+// A file where a document's draft is written that this version did not write as a draft (one of
+// another version, one cut short, something else) is never written over nor deleted: the first
+// draft write sets it aside, byte for byte, and says where.
+TEST_F(EditorDrafts, AFileOfAnotherVersionOrKindIsSetAsideBeforeTheDraftIsWritten) {
+    const QString path = book("Report.pdf");
+    const QString file = OutlineDraftStore::fileForPath(path);
+    const QByteArray newer = R"({"schema": "quirewell.outlineDraft", "schemaVersion": 2, )"
+                             R"("sourcePdf": {"path": ")" +
+                             path.toUtf8() + R"("}, "outline": [{"title": "Theirs"}]})";
+    const QByteArray cutShort =
+        QByteArray::fromStdString(JsonFile::pretty(draft(path, "A @1").toJson())).left(60);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool beforeOpening; // else it appears while the document is open
+        const char* suffix;
+        const char* said;
+    } cases[] = {
+        {"another version", newer, true, ".other-version",
+         "The recovery draft of Report.pdf was written by another version of Quirewell. It is "
+         "kept as "},
+        {"not a draft", "[1, 2, 3]", true, ".unreadable",
+         "The recovery draft of Report.pdf could not be read (it is not a recovery draft). It is "
+         "kept as "},
+        {"cut short", cutShort, false, ".unreadable",
+         "The recovery draft of Report.pdf could not be read ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(OutlineDraftStore::draftsDirectory()).removeRecursively();
+        host.messages.clear();
+        if (c.beforeOpening) {
+            testing::writeText(file, c.bytes);
+        }
+        open(path);
+        if (!c.beforeOpening) {
+            testing::writeText(file, c.bytes);
+        }
+        editor.updateTitle(editor.outline()[0], QStringLiteral("Mine"));
+        open(book("other.pdf")); // writes the draft first
+        EXPECT_EQ(testing::readText(file + c.suffix), c.bytes) << "byte for byte";
+        const QString said = QString::fromUtf8(c.said);
+        EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+                                [&](const QString& m) {
+                                    return m.startsWith(said) && m.endsWith(file + c.suffix);
+                                }),
+                  1)
+            << ::testing::PrintToString(host.messages);
+        // The draft written is this version's, and a save removes it alone.
+        open(path);
+        EXPECT_EQ(tree_(), canonicalOutline("Mine @1\nTwo @2"));
+        host.saveAnswers.push_back(dir.filePath("saved.pdf"));
+        ASSERT_TRUE(runTask(editor.savePdf()));
+        EXPECT_FALSE(draftOf(path).has_value());
+        EXPECT_EQ(testing::readText(file + c.suffix), c.bytes) << "still there after the save";
+    }
+}
+
 // A draft made for another file at the same path (another page count, size or time) is
 // applied only when the user chooses it; else the file opens as it is and the draft is kept
-// aside. The start-up restore asks the same.
+// aside, or, without an answer, nothing is opened. The start-up restore asks the same.
 TEST_F(EditorDrafts, ADraftForAnotherFileIsAppliedOnlyWhenChosen) {
     const QString path = book("Report.pdf");
     const QString file = OutlineDraftStore::fileForPath(path);
@@ -229,12 +287,13 @@ TEST_F(EditorDrafts, ADraftForAnotherFileIsAppliedOnlyWhenChosen) {
                                  "there now: it was made for a PDF of 99 pages, and the file has "
                                  "3. Open the file as it is and keep the draft aside, or apply "
                                  "the draft anyway?";
+    // No answer (Escape, the window's close button) opens nothing and leaves the draft.
     const struct {
         std::optional<QString> answer;
-        const char* outline;
+        const char* outline; // none: nothing opened
     } cases[] = {
         {QStringLiteral("Open the file as it is"), "One @1\nTwo @2"},
-        {std::nullopt, "One @1\nTwo @2"},
+        {std::nullopt, nullptr},
         {QStringLiteral("Apply the draft"), "Drafted @50"},
     };
     for (const auto& c : cases) {
@@ -252,16 +311,28 @@ TEST_F(EditorDrafts, ADraftForAnotherFileIsAppliedOnlyWhenChosen) {
             }
             ASSERT_EQ(asked.questions.size(), 1U) << atStart;
             EXPECT_EQ(asked.questions[0].text.toStdString(), question);
+            if (c.outline == nullptr) {
+                EXPECT_FALSE(opening.documentPath().has_value()) << atStart;
+                EXPECT_FALSE(opening.isLoading());
+                EXPECT_TRUE(QFile::exists(file)) << "the draft stays where it was";
+                // Asked again the next time.
+                asked.questionAnswers.push_back(QStringLiteral("Apply the draft"));
+                runTask(opening.loadPdfFromPathOrBytes(path));
+                EXPECT_EQ(asked.questions.size(), 2U);
+                EXPECT_EQ(testing::printOutline(opening.outline()),
+                          canonicalOutline("Drafted @50"));
+                continue;
+            }
             EXPECT_EQ(opening.documentPath(), path);
             EXPECT_EQ(testing::printOutline(opening.outline()), canonicalOutline(c.outline));
             const bool applied = c.answer == QStringLiteral("Apply the draft");
             EXPECT_EQ(QFile::exists(file), applied) << "kept aside unless applied";
-            EXPECT_EQ(QFile::exists(file + ".unreadable"), !applied);
+            EXPECT_EQ(QFile::exists(file + ".set-aside"), !applied);
             if (!applied) {
-                EXPECT_NE(std::find(asked.messages.begin(), asked.messages.end(),
-                                    "The recovery draft of Report.pdf is kept as " + file +
-                                        ".unreadable"),
-                          asked.messages.end());
+                EXPECT_NE(
+                    std::find(asked.messages.begin(), asked.messages.end(),
+                              "The recovery draft of Report.pdf is kept as " + file + ".set-aside"),
+                    asked.messages.end());
             }
         }
     }

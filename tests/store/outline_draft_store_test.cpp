@@ -261,9 +261,9 @@ TEST_F(DraftStore, ADraftCanBeSetAside) {
         OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "a"))));
     const QString file = OutlineDraftStore::fileForPath("/docs/a.pdf");
     const QByteArray written = readText(file);
-    writeText(file + ".unreadable", "an earlier one");
-    EXPECT_EQ(runTask(OutlineDraftStore::setAside("/docs/a.pdf")), file + ".unreadable-2");
-    EXPECT_EQ(readText(file + ".unreadable-2"), written);
+    writeText(file + ".set-aside", "an earlier one");
+    EXPECT_EQ(runTask(OutlineDraftStore::setAside("/docs/a.pdf")), file + ".set-aside-2");
+    EXPECT_EQ(readText(file + ".set-aside-2"), written);
     EXPECT_FALSE(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf")).has_value());
     EXPECT_FALSE(runTask(OutlineDraftStore::setAside("/docs/none.pdf")).has_value());
 }

@@ -126,7 +126,7 @@ TEST(Session, StartsWithWhateverItsHomeHoldsAndSaysWhatItFound) {
         {draftFile("Newer.pdf"), {newer, draftFile("Newer.pdf")}},
         // The newest draft, for the file at its path, which has 3 pages, not 99.
         {OutlineDraftStore::fileForPath(report),
-         {draftText(report, 99), OutlineDraftStore::fileForPath(report) + ".unreadable"}},
+         {draftText(report, 99), OutlineDraftStore::fileForPath(report) + ".set-aside"}},
         {OutlineDraftStore::collectionFile(),
          {R"({"schema": "quirewell.outlineDrafts", "schemaVersion": 7, "drafts": []})",
           OutlineDraftStore::collectionFile()}},
