@@ -24,6 +24,9 @@ struct Question {
     QString title;
     QString text;
     QStringList answers;
+    // The answer that takes the focus, and Return, where the others would lose work; none: the
+    // first.
+    std::optional<int> safeAnswer;
 };
 
 // One entry of a pop-up menu the editor shows.

@@ -22,6 +22,7 @@ QCoro::Task<> OutlineEditorPage::discardDraft() {
                        "lost. The file opens as it is saved.")
                         .arg(name);
     question.answers << tr("Discard draft") << tr("Cancel");
+    question.safeAnswer = 1; // Return keeps the edits
     const std::optional<int> answer = co_await _host.ask(std::move(question));
     if (!self || answer != 0) {
         co_return;
@@ -43,6 +44,7 @@ QCoro::Task<> OutlineEditorPage::revertToSaved() {
                            "draft. The file opens as it is saved.")
                             .arg(name);
         question.answers << tr("Revert") << tr("Cancel");
+        question.safeAnswer = 1; // Return keeps the edits
         const std::optional<int> answer = co_await _host.ask(std::move(question));
         if (!self || answer != 0) {
             co_return;

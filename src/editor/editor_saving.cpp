@@ -147,7 +147,8 @@ QCoro::Task<bool> OutlineEditorPage::_confirmValuesNotSavedAsShown() {
     const SavedValues::Report report = SavedValues::of(_outline, _pageCount);
     Question question{QStringLiteral("Some items will not be saved as shown"),
                       report.sentences().join(QStringLiteral(".\n")) + QStringLiteral("."),
-                      {QStringLiteral("Go back"), QStringLiteral("Save anyway")}};
+                      {QStringLiteral("Go back"), QStringLiteral("Save anyway")},
+                      std::nullopt};
     const std::optional<int> answer = co_await _host.ask(std::move(question));
     if (!self) {
         co_return false;

@@ -513,6 +513,7 @@ TEST_F(EditorDrafts, DiscardingTheDraftOrRevertingGoesBackToTheFile) {
         ASSERT_EQ(asked.questions.size(), 1U);
         EXPECT_EQ(asked.questions[0].answers,
                   (QStringList{c.discard ? "Discard draft" : "Revert", "Cancel"}));
+        EXPECT_EQ(asked.questions[0].safeAnswer, 1) << "Return keeps the edits";
         EXPECT_TRUE(asked.questions[0].text.contains("a.pdf"));
         const bool back = c.message != nullptr;
         EXPECT_EQ(

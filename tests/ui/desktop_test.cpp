@@ -494,7 +494,8 @@ TEST_F(Desktop, EveryButtonOfTheDialogsShowsAFocusRing) {
     AddOutlineItemDialog add(items, 2, nullptr);
     QuestionDialog question({QStringLiteral("Revert to saved?"),
                              QStringLiteral("Changes go."),
-                             {QStringLiteral("Revert"), QStringLiteral("Cancel")}});
+                             {QStringLiteral("Revert"), QStringLiteral("Cancel")},
+                             1});
     AboutDialog about;
     std::set<QString> styles;
     for (QDialog* dialog : std::initializer_list<QDialog*>{&add, &question, &about}) {

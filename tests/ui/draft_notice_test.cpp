@@ -121,8 +121,8 @@ TEST_F(DraftNotice, FollowsEditsUntilDismissed) {
     EXPECT_TRUE(editor().hasUnsavedChanges());
 }
 
-// "Discard draft", beside the cross, asks first with its own answer in focus: Escape keeps
-// everything, Return opens the file as it is and removes the draft.
+// "Discard draft", beside the cross, asks first with "Cancel" in focus: Escape and Return keep
+// everything, the question's "Discard draft" opens the file as it is and removes the draft.
 TEST_F(DraftNotice, DiscardDraftAsksThenOpensTheFileAsItIs) {
     openWithDraft("A @1\nBee @2\nC @3\nD @4", true);
     const QString draftFile = OutlineDraftStore::fileForPath(*editor().documentPath());
@@ -135,7 +135,8 @@ TEST_F(DraftNotice, DiscardDraftAsksThenOpensTheFileAsItIs) {
     EXPECT_LE(std::abs(discard->geometry().center().y() - dismiss->geometry().center().y()), 1);
     QSignalSpy messages(window.messageBar(), &MessageBar::enqueued);
 
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    // Tab then Space is the keyboard's way to "Discard draft".
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab}) {
         QTest::mouseClick(discard, Qt::LeftButton);
         QPointer<QuestionDialog> question;
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -145,12 +146,18 @@ TEST_F(DraftNotice, DiscardDraftAsksThenOpensTheFileAsItIs) {
         EXPECT_EQ(question->windowTitle(), "Discard the recovered draft?");
         auto* answer = qobject_cast<QPushButton*>(QApplication::focusWidget());
         ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->text(), "Discard draft");
+        EXPECT_EQ(answer->text(), "Cancel");
         QTest::keyClick(answer, key);
+        if (key == Qt::Key_Tab) {
+            answer = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            ASSERT_NE(answer, nullptr);
+            ASSERT_EQ(answer->text(), "Discard draft");
+            QTest::keyClick(answer, Qt::Key_Space);
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().isLoading(); }));
         testing::settleStartedWork();
-        const bool discarded = key == Qt::Key_Return;
+        const bool discarded = key == Qt::Key_Tab;
         EXPECT_EQ(notice()->isVisible(), !discarded);
         EXPECT_EQ(testing::printOutline(editor().outline()),
                   testing::canonicalOutline(discarded ? documentTree : "A @1\nBee @2\nC @3\nD @4"));

@@ -28,9 +28,9 @@ namespace {
 using testing::canonicalOutline;
 using testing::printOutline;
 
-// The edits reach the draft on disk; choosing the entry asks, with "Revert" in focus: Escape
-// keeps them, Return reads the file again and removes the draft. Without changes it reverts at
-// once.
+// The edits reach the draft on disk; choosing the entry asks, with "Cancel" in focus: Escape and
+// Return keep them, "Revert" reads the file again and removes the draft. Without changes it
+// reverts at once.
 TEST(Revert, FromTheFilesMenuAsksWhileThereAreChanges) {
     testing::TempHome home;
     QTemporaryDir dir;
@@ -64,7 +64,8 @@ TEST(Revert, FromTheFilesMenuAsksWhileThereAreChanges) {
         ASSERT_EQ(menu->activeAction()->text(), "Revert to saved");
         QTest::keyClick(menu, Qt::Key_Return);
     };
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    // Tab then Space is the keyboard's way to "Revert".
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab}) {
         chooseRevert();
         QPointer<QuestionDialog> question;
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -74,12 +75,18 @@ TEST(Revert, FromTheFilesMenuAsksWhileThereAreChanges) {
         EXPECT_EQ(question->windowTitle(), "Revert to the saved file?");
         auto* answer = qobject_cast<QPushButton*>(QApplication::focusWidget());
         ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->text(), "Revert");
+        EXPECT_EQ(answer->text(), "Cancel");
         QTest::keyClick(answer, key);
+        if (key == Qt::Key_Tab) {
+            answer = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            ASSERT_NE(answer, nullptr);
+            ASSERT_EQ(answer->text(), "Revert");
+            QTest::keyClick(answer, Qt::Key_Space);
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isLoading(); }));
         testing::settleStartedWork();
-        const bool reverted = key == Qt::Key_Return;
+        const bool reverted = key == Qt::Key_Tab;
         EXPECT_EQ(printOutline(editor.outline()),
                   canonicalOutline(reverted ? "A @1\nB @2" : "Edited @1\nB @2"));
         EXPECT_EQ(window.isWindowModified(), !reverted);

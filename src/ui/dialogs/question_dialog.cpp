@@ -44,7 +44,8 @@ QuestionDialog::QuestionDialog(const Question& question, QWidget* parent) : QDia
     // The first answer is the filled one, at the right end; the others come before it.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* first = nullptr;
+    QPushButton* focused = nullptr;
+    const int safe = question.safeAnswer.value_or(0);
     for (int i = int(question.answers.size()) - 1; i >= 0; --i) {
         auto* button = new QPushButton(question.answers[i]);
         button->setObjectName(i == 0 ? QStringLiteral("filledButton")
@@ -55,14 +56,14 @@ QuestionDialog::QuestionDialog(const Question& question, QWidget* parent) : QDia
             accept();
         });
         buttons->addWidget(button);
-        if (i == 0) {
-            first = button;
+        if (i == safe) {
+            focused = button;
         }
     }
     column->addLayout(buttons);
-    if (first != nullptr) {
-        first->setDefault(true);
-        first->setFocus();
+    if (focused != nullptr) {
+        focused->setDefault(true);
+        focused->setFocus();
     }
 }
 
