@@ -174,6 +174,12 @@ void OutlineEditorPage::_afterStep() {
         _bringIntoView(shown);
     }
     markDirty();
+    // Undone back to what the file holds, the document is unchanged again.
+    if (_draftChanges.total() < 1 && !pageLabelsChanged() && _replaceExistingOutlines &&
+        !_typePrintedPageNumbers) {
+        _hasUnsavedChanges = false;
+        repaint();
+    }
 }
 
 void OutlineEditorPage::finishTyping() {

@@ -121,11 +121,12 @@ TEST_F(EditorHistory, EachEditUndoesAndRedoesExactly) {
         EXPECT_EQ(editor.redoText(), c.step);
         EXPECT_FALSE(editor.canUndo());
         EXPECT_EQ(editor.selectedItem(), selected);
-        EXPECT_TRUE(editor.hasUnsavedChanges()) << "an undo is an edit too";
         EXPECT_EQ(editor.draftChanges().total(), 0) << "back to what the file holds";
+        EXPECT_FALSE(editor.hasUnsavedChanges()) << "and so unchanged";
 
         editor.redo();
         EXPECT_EQ(tree_(), after);
+        EXPECT_TRUE(editor.hasUnsavedChanges());
         EXPECT_GE(editor.draftChanges().total(), 1);
         // An expansion the edit made comes back with it, and goes with its undo.
         for (const QString& title : expandedAfter) {

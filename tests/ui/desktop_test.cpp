@@ -187,7 +187,7 @@ TEST_F(Desktop, TheTitleNamesTheDocumentAndShowsItsUnsavedMark) {
          QStringLiteral("draft[*].pdf — Quirewell"), QStringLiteral("draft[*].pdf* — Quirewell")},
     };
     for (const auto& c : cases) {
-        MainWindow window;
+        testing::SettlingWindow window; // an undo brings its row into view
         window.show();
         EXPECT_EQ(window.windowHandle()->title(), "Quirewell");
         const QString path = book(c.name);
@@ -198,6 +198,11 @@ TEST_F(Desktop, TheTitleNamesTheDocumentAndShowsItsUnsavedMark) {
         EXPECT_EQ(window.windowHandle()->title(), c.shown);
         window.editor().updateTitle(window.editor().outline()[0], QStringLiteral("Renamed"));
         EXPECT_TRUE(window.isWindowModified());
+        EXPECT_EQ(window.windowHandle()->title(), c.shownUnsaved);
+        // Undone back to the file, and done again.
+        window.editor().undo();
+        EXPECT_EQ(window.windowHandle()->title(), c.shown);
+        window.editor().redo();
         EXPECT_EQ(window.windowHandle()->title(), c.shownUnsaved);
         // Another document, unchanged, takes the mark away.
         runTask(window.editor().loadPdfFromPathOrBytes(book(QStringLiteral("other.pdf"))));
