@@ -11,16 +11,23 @@ QCoro::Task<> OutlineEditorPage::_loadRecentDocuments() {
     QPointer<OutlineEditorPage> self(this);
     std::optional<QString> failure;
     try {
-        std::vector<RecentDocument> documents = co_await RecentDocumentsStore::load();
+        RecentList list = co_await RecentDocumentsStore::load();
         if (self) {
-            _recentDocuments = std::move(documents);
+            _recentDocuments = std::move(list.documents);
             repaint();
+            _saySetAside(list.setAside);
         }
     } catch (const std::exception& e) {
         failure = _recentListFailure(e);
     }
     if (self && failure) {
         showError(QStringLiteral("Could not load recent documents: ") + *failure);
+    }
+}
+
+void OutlineEditorPage::_saySetAside(const std::optional<QString>& setAside) {
+    if (setAside) {
+        _host.showMessage(*setAside);
     }
 }
 
@@ -42,11 +49,11 @@ QCoro::Task<std::optional<QString>> OutlineEditorPage::_recordRecentDocument(QSt
     QPointer<OutlineEditorPage> self(this);
     std::optional<QString> failure;
     try {
-        std::vector<RecentDocument> documents =
-            co_await RecentDocumentsStore::record(std::move(path), pageCount);
+        RecentList list = co_await RecentDocumentsStore::record(std::move(path), pageCount);
         if (self) {
-            _recentDocuments = std::move(documents);
+            _recentDocuments = std::move(list.documents);
             repaint();
+            _saySetAside(list.setAside);
         }
     } catch (const std::exception& e) {
         failure = self ? _recentListFailure(e) : std::nullopt;
@@ -77,7 +84,11 @@ QCoro::Task<> OutlineEditorPage::_openRecentDocument(RecentDocument document) {
     QPointer<OutlineEditorPage> self(this);
     std::optional<QString> failure;
     try {
-        co_await RecentDocumentsStore::remove(document.path);
+        const std::optional<QString> setAside =
+            co_await RecentDocumentsStore::remove(document.path);
+        if (self) {
+            _saySetAside(setAside);
+        }
     } catch (const std::exception& e) {
         failure = self ? _recentListFailure(e) : std::nullopt;
     }

@@ -322,6 +322,8 @@ private:
     // caller to show after its own confirmation, which would otherwise wipe it at once.
     QCoro::Task<> _loadRecentDocuments();
     QCoro::Task<std::optional<QString>> _recordRecentDocument(QString path, int pageCount);
+    // Says that a damaged list of recent documents was set aside, and where.
+    void _saySetAside(const std::optional<QString>& setAside);
     // The failure of a change to the recent list, for the caller to show; none for a list of
     // another version, which is said once and left as it is.
     std::optional<QString> _recentListFailure(const std::exception& e);

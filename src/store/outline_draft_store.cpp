@@ -6,6 +6,7 @@
 #include "store/iso_time.h"
 #include "store/json_file.h"
 #include "store/path_rules.h"
+#include "store/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,15 @@ std::optional<StoredFile> readOptional(const QString& path) {
     return file;
 }
 
+const QRegularExpression& draftName() {
+    static const QRegularExpression name(QStringLiteral("^draft-[0-9a-f]{8}-(.+)\\.json$"));
+    return name;
+}
+
+bool namedLikeADraft(const QString& fileName) {
+    return draftName().match(fileName).hasMatch();
+}
+
 StoredFiles readStoredFiles(const Paths& paths) {
     StoredFiles files;
     const QDir folder(paths.drafts);
@@ -85,8 +95,10 @@ StoredFiles readStoredFiles(const Paths& paths) {
                 continue;
             }
             std::optional<StoredFile> file = readOptional(entry.filePath());
-            // A well-formed file of another kind is none of ours.
-            if (file && (!file->json || hasSchema(*file->json, kDraftSchema))) {
+            // A well-formed file of another kind is none of ours, unless it is named as a
+            // draft is: then it is where a draft belongs, and said.
+            if (file && (!file->json || hasSchema(*file->json, kDraftSchema) ||
+                         namedLikeADraft(entry.fileName()))) {
                 files.draftFiles.push_back(std::move(*file));
             }
         }
@@ -102,20 +114,11 @@ const char* const kSetAside = ".set-aside";
 const char* const kUnreadable = ".unreadable";
 const char* const kOtherVersion = ".other-version";
 
-// Renames each file with `why` added (and a number, when that is taken), so that it is no
-// longer read and never written over; gives the new places, in order.
+// Sets each file aside with `why` added; gives the new places, in order.
 QStringList setAsideFiles(const QStringList& files, const QString& why) {
     QStringList places;
     for (const QString& file : files) {
-        QString place = file + why;
-        for (int n = 2; QFile::exists(place); ++n) {
-            place = file + why + QStringLiteral("-%1").arg(n);
-        }
-        if (!QFile::rename(file, place)) {
-            throw std::runtime_error("cannot rename " + file.toStdString() + " to " +
-                                     place.toStdString());
-        }
-        places << place;
+        places << WholeFile::setAside(file, why);
     }
     return places;
 }
@@ -162,9 +165,7 @@ void nameTheDocument(DraftProblem& problem, const StoredFile& file) {
             return;
         }
     }
-    const QString name = QFileInfo(file.path).fileName();
-    static const QRegularExpression drafted(QStringLiteral("^draft-[0-9a-f]{8}-(.+)\\.json$"));
-    const QRegularExpressionMatch match = drafted.match(name);
+    const QRegularExpressionMatch match = draftName().match(QFileInfo(file.path).fileName());
     if (match.hasMatch()) {
         problem.documentName = match.captured(1);
     }
@@ -189,6 +190,15 @@ FileDrafts draftsOf(const StoredFile& file, bool isCollection) {
     };
     const bool isDraft = hasSchema(json, kDraftSchema);
     const bool isCollectionOfDrafts = isCollection && hasSchema(json, kCollectionSchema);
+    // A file of ours has a schema of ours, whatever its version; anything else where a draft
+    // belongs is none.
+    const Json* schema = json.is_object() ? valueAt(json, "schema") : nullptr;
+    if (!isCollection && (schema == nullptr || !schema->is_string() ||
+                          !schema->get_ref<const std::string&>().starts_with("quirewell."))) {
+        problem.error = QStringLiteral("it is not a recovery draft");
+        result.problem = std::move(problem);
+        return result;
+    }
     if ((!isDraft && !isCollectionOfDrafts) || !versionKnown() ||
         (isCollectionOfDrafts &&
          (valueAt(json, "drafts") == nullptr || !valueAt(json, "drafts")->is_array()))) {
@@ -463,11 +473,7 @@ bool startsAsOurDraft(const QString& path) {
 std::optional<DraftProblem> writeDraft(const QString& path, const std::string& text) {
     std::optional<DraftProblem> setAside;
     if (QFile::exists(path) && !startsAsOurDraft(path)) {
-        std::optional<StoredFile> stored = readOptional(path);
-        if (stored && stored->json && !hasSchema(*stored->json, kDraftSchema)) {
-            stored->json.reset(); // a file of another kind where a draft belongs: no draft
-            stored->error = QStringLiteral("it is not a recovery draft");
-        }
+        const std::optional<StoredFile> stored = readOptional(path);
         if (stored) {
             FileDrafts found = draftsOf(*stored, false);
             if (found.problem) {

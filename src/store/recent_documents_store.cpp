@@ -2,10 +2,12 @@
 
 #include "model/json_fields.h"
 #include "model/run_in_background.h"
+#include "model/type_error.h"
 #include "store/iso_time.h"
 #include "store/json_file.h"
 #include "store/outline_draft_store.h"
 #include "store/path_rules.h"
+#include "store/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +23,32 @@ namespace {
 
 const char* const kSchema = "quirewell.recentDocuments";
 
-QCoro::Task<std::optional<Json>> readFile(QString file) {
-    return runInBackground([file = std::move(file)]() -> std::optional<Json> {
+// The list file as the worker found it: its JSON, or why it is not JSON.
+struct ListFile {
+    std::optional<Json> json;
+    std::optional<QString> damage;
+};
+
+QCoro::Task<ListFile> readFile(QString file) {
+    return runInBackground([file = std::move(file)] {
+        ListFile read;
         if (!QFile::exists(file)) {
-            return std::nullopt;
+            return read;
         }
-        return JsonFile::read(file);
+        // A file that cannot be opened throws; one that opens but is no JSON is damaged.
+        const QByteArray bytes = WholeFile::read(file);
+        try {
+            read.json = JsonFile::parse(bytes, file);
+        } catch (const std::runtime_error& e) {
+            read.damage = QString::fromUtf8(e.what());
+        }
+        return read;
+    });
+}
+
+QCoro::Task<QString> setAsideFile(QString file) {
+    return runInBackground([file = std::move(file)] {
+        return WholeFile::setAside(file, QStringLiteral(".unreadable"));
     });
 }
 
@@ -69,54 +91,68 @@ UnknownListError::UnknownListError(const QString& file)
                          "recent documents; it is left as it is") {
 }
 
-QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::load() {
+QCoro::Task<RecentList> RecentDocumentsStore::load() {
     const QString path = file();
-    const std::optional<Json> json = co_await readFile(path);
-    std::vector<RecentDocument> documents;
-    if (!json) {
-        co_return documents;
-    }
-    // Only the one version this program writes is read, and so written over.
-    const Json* schema = json->is_object() ? JsonFields(*json, {}).value("schema") : nullptr;
-    const Json* version =
-        json->is_object() ? JsonFields(*json, {}).value("schemaVersion") : nullptr;
-    const Json* list = json->is_object() ? JsonFields(*json, {}).value("documents") : nullptr;
-    if (schema == nullptr || *schema != kSchema || list == nullptr || !list->is_array() ||
-        (version != nullptr && *version != 1)) {
-        throw UnknownListError(path);
-    }
-    for (const Json& element : *list) {
-        if (element.is_object()) {
-            RecentDocument document = RecentDocument::fromJson(element);
-            if (!document.path.isEmpty()) {
-                documents.push_back(std::move(document));
+    const ListFile read = co_await readFile(path);
+    RecentList list;
+    std::optional<QString> damage = read.damage;
+    if (read.json) {
+        // Only the one version this program writes is read, and so written over.
+        const Json& json = *read.json;
+        const Json* schema = json.is_object() ? JsonFields(json, {}).value("schema") : nullptr;
+        const Json* version =
+            json.is_object() ? JsonFields(json, {}).value("schemaVersion") : nullptr;
+        const Json* entries = json.is_object() ? JsonFields(json, {}).value("documents") : nullptr;
+        if (schema == nullptr || *schema != kSchema || entries == nullptr || !entries->is_array() ||
+            (version != nullptr && *version != 1)) {
+            throw UnknownListError(path);
+        }
+        try {
+            for (const Json& element : *entries) {
+                if (element.is_object()) {
+                    RecentDocument document = RecentDocument::fromJson(element);
+                    if (!document.path.isEmpty()) {
+                        list.documents.push_back(std::move(document));
+                    }
+                }
             }
+        } catch (const TypeError& e) {
+            list.documents.clear();
+            damage = path + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
     }
-    std::stable_sort(documents.begin(), documents.end(),
+    if (damage) {
+        const QString place = co_await setAsideFile(path);
+        list.setAside = QStringLiteral("The list of recent documents could not be read (%1). It is "
+                                       "kept as %2, and a new list is started")
+                            .arg(*damage, place);
+        co_return list;
+    }
+    std::stable_sort(list.documents.begin(), list.documents.end(),
                      [](const RecentDocument& a, const RecentDocument& b) {
                          return a.lastOpenedAt > b.lastOpenedAt;
                      });
-    co_return documents;
+    co_return list;
 }
 
-QCoro::Task<std::vector<RecentDocument>> RecentDocumentsStore::record(QString path, int pageCount) {
-    std::vector<RecentDocument> loaded = co_await load();
-    std::vector<RecentDocument> documents{
-        RecentDocument{path, pageCount, QDateTime::currentDateTime()}};
-    for (auto& document : withoutDocument(std::move(loaded), path)) {
-        documents.push_back(std::move(document));
+QCoro::Task<RecentList> RecentDocumentsStore::record(QString path, int pageCount) {
+    RecentList loaded = co_await load();
+    RecentList list{{RecentDocument{path, pageCount, QDateTime::currentDateTime()}},
+                    std::move(loaded.setAside)};
+    for (auto& document : withoutDocument(std::move(loaded.documents), path)) {
+        list.documents.push_back(std::move(document));
     }
-    if (documents.size() > std::size_t(maxEntries)) {
-        documents.resize(std::size_t(maxEntries));
+    if (list.documents.size() > std::size_t(maxEntries)) {
+        list.documents.resize(std::size_t(maxEntries));
     }
-    co_await _save(documents);
-    co_return documents;
+    co_await _save(list.documents);
+    co_return list;
 }
 
-QCoro::Task<> RecentDocumentsStore::remove(QString path) {
-    std::vector<RecentDocument> loaded = co_await load();
-    co_await _save(withoutDocument(std::move(loaded), path));
+QCoro::Task<std::optional<QString>> RecentDocumentsStore::remove(QString path) {
+    RecentList loaded = co_await load();
+    co_await _save(withoutDocument(std::move(loaded.documents), path));
+    co_return std::move(loaded.setAside);
 }
 
 QString RecentDocumentsStore::file() {

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -30,18 +31,28 @@ public:
     explicit UnknownListError(const QString& file);
 };
 
+// The list as read or written, and what happened to a damaged one on the way.
+struct RecentList {
+    std::vector<RecentDocument> documents;
+    // Said once: a list that could not be read (not JSON, values of the wrong types) was set
+    // aside, byte for byte, and a new one started in its place.
+    std::optional<QString> setAside;
+};
+
 // The recent-documents list in D/quirewell/recent-documents.json: newest first, at most eight,
 // one entry a document. Stateless; each operation reads and rewrites the file off the
-// interface thread. A file that is not valid JSON, or is a list of another version or shape
-// (UnknownListError), fails every operation and is never written over.
+// interface thread. A list of another version or shape (UnknownListError) fails every
+// operation and is never written over; a damaged one is set aside (".unreadable" added) by the
+// first operation that meets it, which goes on with an empty list.
 class RecentDocumentsStore {
 public:
     static constexpr int maxEntries = 8;
 
-    static QCoro::Task<std::vector<RecentDocument>> load();
-    // Puts the document first with the current time; returns the list as written.
-    static QCoro::Task<std::vector<RecentDocument>> record(QString path, int pageCount);
-    static QCoro::Task<> remove(QString path);
+    static QCoro::Task<RecentList> load();
+    // Puts the document first with the current time; gives the list as written.
+    static QCoro::Task<RecentList> record(QString path, int pageCount);
+    // Gives what load() said of a damaged list.
+    static QCoro::Task<std::optional<QString>> remove(QString path);
 
     // Where the list is stored.
     static QString file();

@@ -53,4 +53,16 @@ void WholeFile::writeAtomically(const QString& path, QByteArrayView bytes) {
     }
 }
 
+QString WholeFile::setAside(const QString& path, const QString& why) {
+    QString place = path + why;
+    for (int n = 2; QFile::exists(place); ++n) {
+        place = path + why + QStringLiteral("-%1").arg(n);
+    }
+    if (!QFile::rename(path, place)) {
+        throw std::runtime_error("cannot rename " + path.toStdString() + " to " +
+                                 place.toStdString());
+    }
+    return place;
+}
+
 } // namespace quirewell

@@ -857,16 +857,28 @@ TEST_F(EditorDrafts, MissingRecentDocumentIsRemovedWithItsMessage) {
     EXPECT_EQ(editor.documentPath(), kept);
 }
 
-TEST_F(EditorDrafts, UnreadableRecentListIsReported) {
-    testing::writeText(RecentDocumentsStore::file(), "{ not json");
+// A damaged recent list is set aside once, said with where it went, and a new one started:
+// recent documents work again at once.
+TEST_F(EditorDrafts, ADamagedRecentListIsSetAsideOnceAndANewOneStarted) {
+    const QString list = RecentDocumentsStore::file();
+    testing::writeText(list, "{ not json");
     editor.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.errorMessage().has_value(); }, 5000));
-    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not load recent documents: "));
-    runTask(editor.loadPdfFromPathOrBytes(book("a.pdf")));
-    ASSERT_TRUE(editor.errorMessage().has_value());
-    EXPECT_TRUE(editor.errorMessage()->startsWith("Could not update recent documents: "))
-        << "the load goes on; the failure is reported";
-    EXPECT_TRUE(editor.pdfBytes().has_value());
+    testing::settleStartedWork();
+    const auto said = [&] {
+        return std::count_if(host.messages.begin(), host.messages.end(), [&](const QString& m) {
+            return m.startsWith("The list of recent documents could not be read (") &&
+                   m.endsWith("It is kept as " + list + ".unreadable, and a new list is started");
+        });
+    };
+    EXPECT_EQ(said(), 1);
+    EXPECT_FALSE(editor.errorMessage().has_value());
+    EXPECT_EQ(testing::readText(list + ".unreadable"), "{ not json");
+    const QString path = book("a.pdf");
+    open(path);
+    open(book("b.pdf"));
+    EXPECT_EQ(said(), 1) << "said once";
+    ASSERT_EQ(editor.recentDocuments().size(), 2U);
+    EXPECT_EQ(editor.recentDocuments().back().path, path);
 }
 
 // Documents newest first, as the store keeps them: name and minutes after 10:00.

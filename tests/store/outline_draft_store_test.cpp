@@ -187,10 +187,16 @@ TEST_F(DraftStore, DamagedDraftsAreSaidAndSetAside) {
          nestedDraft("/docs/deeper.pdf", kMaxOutlineDepth + 1),
          "The recovery draft of deeper.pdf could not be read (the outline is nested deeper "
          "than 1000 levels)."},
+        // Named as a draft, where a draft belongs, but none.
+        {PathRules::draftFileName("/docs/array.pdf"), "[1, 2, 3]",
+         "The recovery draft of array.pdf could not be read (it is not a recovery draft). It "
+         "is kept as "},
     };
     for (const auto& c : cases) {
         writeText(drafts(c.file), c.text);
     }
+    // Any other file of the folder is none of ours, and is left as it is.
+    writeText(drafts("notes.json"), "[1, 2, 3]");
     writeText(drafts(PathRules::draftFileName("/docs/good.pdf")),
               text(draftJson("/docs/good.pdf", "2024-01-01T00:00:00Z", "good")));
     writeText(home.quirewell("outline-drafts.json"), "{\"schema\": ");
@@ -218,7 +224,8 @@ TEST_F(DraftStore, DamagedDraftsAreSaidAndSetAside) {
     // Set aside, they are said once: the next reading finds nothing wrong.
     EXPECT_TRUE(runTask(OutlineDraftStore::loadAll()).problems.empty());
     EXPECT_TRUE(runTask(OutlineDraftStore::remove("/docs/good.pdf")).empty());
-    EXPECT_EQ(filesIn(drafts()).size(), std::size(cases));
+    EXPECT_EQ(filesIn(drafts()).size(), std::size(cases) + 1);
+    EXPECT_EQ(readText(drafts("notes.json")), "[1, 2, 3]");
 }
 
 // Drafts written by another version, or files of a shape this one does not know, are said and

@@ -7,6 +7,8 @@
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace quirewell {
@@ -34,8 +36,8 @@ protected:
 };
 
 TEST_F(RecentStore, FirstRecordCreatesTheFile) {
-    EXPECT_TRUE(runTask(RecentDocumentsStore::load()).empty());
-    const auto list = runTask(RecentDocumentsStore::record("/docs/a.pdf", 12));
+    EXPECT_TRUE(runTask(RecentDocumentsStore::load()).documents.empty());
+    const auto list = runTask(RecentDocumentsStore::record("/docs/a.pdf", 12)).documents;
     ASSERT_EQ(list.size(), 1U);
     EXPECT_EQ(RecentDocumentsStore::file(), file());
 
@@ -45,7 +47,7 @@ TEST_F(RecentStore, FirstRecordCreatesTheFile) {
               R"({"path":"/docs/a.pdf","pageCount":12,"lastOpenedAt":")" +
                   json["documents"][0]["lastOpenedAt"].get<std::string>() + R"("}]})");
     EXPECT_TRUE(readText(file()).startsWith("{\n  \"schema\": \"quirewell.recentDocuments\",\n"));
-    const auto loaded = runTask(RecentDocumentsStore::load());
+    const auto loaded = runTask(RecentDocumentsStore::load()).documents;
     ASSERT_EQ(loaded.size(), 1U);
     EXPECT_EQ(loaded[0].pageCount, 12);
     EXPECT_LE(qAbs(loaded[0].lastOpenedAt.secsTo(QDateTime::currentDateTime())), 5);
@@ -56,7 +58,7 @@ TEST_F(RecentStore, KeepsTheEightMostRecent) {
         runTask(RecentDocumentsStore::record(QStringLiteral("/docs/%1.pdf").arg(i), i));
     }
     EXPECT_EQ(
-        pathsOf(runTask(RecentDocumentsStore::load())),
+        pathsOf(runTask(RecentDocumentsStore::load()).documents),
         (std::vector<std::string>{"/docs/9.pdf", "/docs/8.pdf", "/docs/7.pdf", "/docs/6.pdf",
                                   "/docs/5.pdf", "/docs/4.pdf", "/docs/3.pdf", "/docs/2.pdf"}));
 }
@@ -65,10 +67,10 @@ TEST_F(RecentStore, RecordingAListedDocumentMovesItToTheFront) {
     PathRules::setActiveStyle(PathStyle::windows);
     runTask(RecentDocumentsStore::record("c:/docs/a.pdf", 1));
     runTask(RecentDocumentsStore::record("C:\\Docs\\B.pdf", 2));
-    const auto list = runTask(RecentDocumentsStore::record("C:\\Docs\\A.pdf", 3));
+    const auto list = runTask(RecentDocumentsStore::record("C:\\Docs\\A.pdf", 3)).documents;
     EXPECT_EQ(pathsOf(list), (std::vector<std::string>{"C:\\Docs\\A.pdf", "C:\\Docs\\B.pdf"}));
     EXPECT_EQ(list[0].pageCount, 3);
-    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())), pathsOf(list));
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load()).documents), pathsOf(list));
 }
 
 TEST_F(RecentStore, ReadsLenientlySortedByTime) {
@@ -80,7 +82,7 @@ TEST_F(RecentStore, ReadsLenientlySortedByTime) {
         {"path": "/docs/undated.pdf", "lastOpenedAt": "soon"},
         {"path": "/docs/new.pdf", "pageCount": null, "lastOpenedAt": "2023-01-01T00:00:00.000Z"}
     ]})");
-    const auto list = runTask(RecentDocumentsStore::load());
+    const auto list = runTask(RecentDocumentsStore::load()).documents;
     EXPECT_EQ(pathsOf(list),
               (std::vector<std::string>{"/docs/new.pdf", "/docs/old.pdf", "/docs/undated.pdf"}));
     EXPECT_EQ(list[0].pageCount, 0);
@@ -97,31 +99,34 @@ TEST_F(RecentStore, AListOfAnotherVersionOrShapeIsLeftAsItIs) {
     };
     for (const char* list : lists) {
         writeText(file(), list);
-        EXPECT_THROW(runTask(RecentDocumentsStore::load()), UnknownListError) << list;
-        EXPECT_THROW(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)), UnknownListError);
+        EXPECT_THROW(runTask(RecentDocumentsStore::load()).documents, UnknownListError) << list;
+        EXPECT_THROW(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)).documents,
+                     UnknownListError);
         EXPECT_THROW(runTask(RecentDocumentsStore::remove("/x.pdf")), UnknownListError);
         EXPECT_EQ(readText(file()), list);
     }
     // The version this program writes, said or not, is read.
     writeText(file(), R"({"schema": "quirewell.recentDocuments", "documents": []})");
-    EXPECT_EQ(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)).size(), 1U);
+    EXPECT_EQ(runTask(RecentDocumentsStore::record("/docs/a.pdf", 1)).documents.size(), 1U);
 }
 
 TEST_F(RecentStore, RemoveRewritesWithoutTheDocument) {
     runTask(RecentDocumentsStore::record("/docs/a.pdf", 1));
     runTask(RecentDocumentsStore::record("/docs/b.pdf", 1));
     runTask(RecentDocumentsStore::remove("/docs/missing.pdf"));
-    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load()).documents),
               (std::vector<std::string>{"/docs/b.pdf", "/docs/a.pdf"}));
     runTask(RecentDocumentsStore::remove("/docs//a.pdf"));
-    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load())),
+    EXPECT_EQ(pathsOf(runTask(RecentDocumentsStore::load()).documents),
               std::vector<std::string>{"/docs/b.pdf"});
 }
 
-TEST_F(RecentStore, BrokenFileFailsEveryOperation) {
+// A damaged list is set aside byte for byte by the first operation that meets it, which says so
+// and goes on with a new list; the next ones find the new list.
+TEST_F(RecentStore, ADamagedListIsSetAsideOnceAndANewOneStarted) {
     struct Case {
         const char* content;
-        const char* message;
+        const char* why;
     };
     const Case cases[] = {
         {"{\"schema\": ", " is not valid JSON (parse error at line 1, column 12"},
@@ -130,22 +135,32 @@ TEST_F(RecentStore, BrokenFileFailsEveryOperation) {
          "a recent document's \"pageCount\" must be an integer or null, not a string"},
     };
     for (const auto& c : cases) {
-        writeText(file(), c.content);
         for (int operation = 0; operation < 3; ++operation) {
-            try {
-                if (operation == 0) {
-                    runTask(RecentDocumentsStore::load());
-                } else if (operation == 1) {
-                    runTask(RecentDocumentsStore::record("/docs/a.pdf", 1));
-                } else {
-                    runTask(RecentDocumentsStore::remove("/docs/a.pdf"));
-                }
-                ADD_FAILURE() << "operation " << operation << " read " << c.content;
-            } catch (const std::exception& e) {
-                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            SCOPED_TRACE(std::string(c.content) + " " + std::to_string(operation));
+            QDir(home.quirewell()).removeRecursively();
+            writeText(file(), c.content);
+            std::optional<QString> said;
+            if (operation == 0) {
+                said = runTask(RecentDocumentsStore::load()).setAside;
+            } else if (operation == 1) {
+                const RecentList list = runTask(RecentDocumentsStore::record("/docs/a.pdf", 1));
+                said = list.setAside;
+                EXPECT_EQ(pathsOf(list.documents), std::vector<std::string>{"/docs/a.pdf"});
+            } else {
+                said = runTask(RecentDocumentsStore::remove("/docs/a.pdf"));
             }
+            ASSERT_TRUE(said.has_value());
+            EXPECT_TRUE(said->startsWith("The list of recent documents could not be read ("));
+            EXPECT_TRUE(said->contains(QString::fromUtf8(c.why))) << said->toStdString();
+            EXPECT_TRUE(said->endsWith("It is kept as " + file() +
+                                       ".unreadable, and a new list "
+                                       "is started"));
+            EXPECT_EQ(readText(file() + ".unreadable"), QByteArray(c.content)) << "byte for byte";
+            // Said once: the next operation reads the new list, or none.
+            const RecentList next = runTask(RecentDocumentsStore::record("/docs/b.pdf", 1));
+            EXPECT_FALSE(next.setAside.has_value());
+            EXPECT_EQ(next.documents.front().path, "/docs/b.pdf");
         }
-        EXPECT_EQ(readText(file()), QByteArray(c.content));
     }
 }
 
@@ -154,9 +169,9 @@ TEST_F(RecentStore, InterruptedWriteLeavesThePreviousListWhole) {
     const QByteArray before = readText(file());
     {
         testing::FileSizeLimit limit(256);
-        EXPECT_THROW(
-            runTask(RecentDocumentsStore::record("/docs/" + QString(300, 'x') + ".pdf", 1)),
-            std::runtime_error);
+        EXPECT_THROW(runTask(RecentDocumentsStore::record("/docs/" + QString(300, 'x') + ".pdf", 1))
+                         .documents,
+                     std::runtime_error);
     }
     EXPECT_EQ(readText(file()), before);
     EXPECT_EQ(testing::filesIn(home.quirewell()), QStringList{"recent-documents.json"});
