@@ -216,14 +216,16 @@ bool OutlineEditorPage::_insertItemBeforeGreaterPage(OutlineList& items, const O
     return false;
 }
 
-QCoro::Task<> OutlineEditorPage::openAddItemDialog() {
+QCoro::Task<> OutlineEditorPage::openAddItemDialog(OutlineItemPtr current) {
     if (!_pdfBytes) {
         showError(QStringLiteral("Load a PDF before adding outline items."));
         co_return;
     }
     QPointer<OutlineEditorPage> self(this);
+    const OutlineItemPtr offered =
+        current && containsItem(_outline, current) ? current : _selectedItem;
     const std::optional<AddOutlineItemRequest> request =
-        co_await _host.askForNewOutlineItem(_outline, _pageCount, _selectedItem);
+        co_await _host.askForNewOutlineItem(_outline, _pageCount, offered);
     if (self && request) {
         _addItemFromRequest(*request);
     }

@@ -197,8 +197,9 @@ public:
     // Adds the new item as one undo step; without a usable target, by its page.
     void placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
                       const OutlineItemPtr& target, int page);
-    // The dialog that makes a new item with a title, a page and a place in the tree.
-    QCoro::Task<> openAddItemDialog();
+    // The dialog that makes a new item with a title, a page and a place in the tree. It offers
+    // `current` (the row the keyboard is on) first as the place, else the selected item.
+    QCoro::Task<> openAddItemDialog(OutlineItemPtr current = nullptr);
 
     // Keyboard editing of one item; each is one undo step, and a refused one changes nothing.
     // A new empty item after the item, or as its last child, on the item's page.

@@ -265,7 +265,7 @@ OutlinePanelActions MainWindow::outlineActions() {
     OutlineEditorPage* e = _editor;
     return {
         [e](const OutlineItemPtr& item) { e->selectOutlineItem(item); },
-        [e] { auto opening = e->openAddItemDialog(); },
+        [e](const OutlineItemPtr& current) { auto opening = e->openAddItemDialog(current); },
         [e](const OutlineList& siblings, std::size_t index) { e->addChild(siblings, index); },
         [e](const OutlineItemPtr& item) { e->toggleExpanded(item); },
         [e](const OutlineList& siblings, std::size_t index) { e->removeItem(siblings, index); },

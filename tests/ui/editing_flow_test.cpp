@@ -104,7 +104,8 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
     QTest::keyClicks(dialog->pageField(), "10");
     QTest::mouseClick(dialog->segment(AddItemPlacement::under), Qt::LeftButton);
     AddItemTargetList* targets = dialog->targetList();
-    const QModelIndex part2 = targets->model()->index(1, 0);
+    // The row last typed in is offered first, its parents open: Part 2 is the last top row.
+    const QModelIndex part2 = targets->model()->index(targets->model()->rowCount() - 1, 0);
     ASSERT_EQ(part2.data(Qt::DisplayRole).toString(), "Part 2");
     QTest::mouseClick(targets->viewport(), Qt::LeftButton, {},
                       targets->visualRect(part2).adjusted(80, 0, 0, 0).center());
@@ -182,6 +183,40 @@ TEST(EditingFlow, TheAddDialogIsReadyForTheKeyboard) {
         const OutlineRow* added = window.outlinePanel()->list()->rowFor(editor.outline()[2]);
         return added != nullptr && window.focusWidget() == added->titleField();
     }));
+}
+
+// The row the keyboard is on is offered first, as a selected one is: from a row's field, the
+// focus goes to "Add item" and Space opens the dialog there.
+TEST(EditingFlow, TheAddDialogOffersTheRowTheKeyboardIsOn) {
+    testing::TempHome home;
+    testing::SettlingWindow window;
+    window.resize(1100, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    OutlineEditorPage& editor = window.editor();
+    runTask(editor.loadPdfFromPathOrBytes(
+        std::nullopt, PdfBuilder().addPages(9).addOutline("Intro @1\nBody @4\nEnd @9").build(),
+        QStringLiteral("book.pdf")));
+    ASSERT_EQ(editor.selectedItem(), nullptr);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    OutlineListView* list = window.outlinePanel()->list();
+    ASSERT_TRUE(list->focusField(editor.outline()[2], false));
+    ASSERT_EQ(list->focusedItem(), editor.outline()[2]);
+    QPushButton* add = window.outlinePanel()->addItemButton();
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Space);
+    AddOutlineItemDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = qobject_cast<AddOutlineItemDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr && QApplication::activeWindow() == dialog;
+    }));
+    QTest::mouseClick(dialog->segment(AddItemPlacement::under), Qt::LeftButton);
+    const QModelIndexList offered = dialog->targetList()->selectionModel()->selectedRows();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.front().data(Qt::DisplayRole).toString(), "End");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 } // namespace

@@ -85,7 +85,15 @@ QLayout* OutlinePanel::_makeHeader() {
         new QPushButton(Icons::icon(Icons::Kind::plus, Theme::scheme().primary), tr("Add item"));
     _addItem->setObjectName(QStringLiteral("textButton"));
     _addItem->setAutoDefault(false);
-    connect(_addItem, &QPushButton::clicked, this, [this] { _actions.onAddItem(); });
+    connect(_addItem, &QPushButton::clicked, this,
+            [this] { _actions.onAddItem(_keyboardItem ? _keyboardItem : _inputs.selectedItem); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (const OutlineItemPtr item = _list->focusedItem()) {
+            _keyboardItem = item;
+        } else if (now != _addItem) {
+            _keyboardItem.reset();
+        }
+    });
     // Only for documents with printed page numbers.
     _typePrinted = new QCheckBox(tr("Type printed page numbers"));
     _typePrinted->setToolTip(

@@ -110,7 +110,10 @@ private:
     QLabel* _empty;
     OutlineListView* _list;
     OutlineItemPtr _lastMatch; // the match gone to while find is open
-    int _focusRequest = 0;     // the last field-to-focus request carried out
+    // The row whose field had the keyboard last, while the focus has gone nowhere but to the
+    // "Add item" button since: the add dialog offers it first, as it offers a selected row.
+    OutlineItemPtr _keyboardItem;
+    int _focusRequest = 0; // the last field-to-focus request carried out
 };
 
 } // namespace quirewell

@@ -18,7 +18,8 @@ enum class OutlineKeyMove { up, down, indent, outdent };
 // lists handed over are lists of the edited outline, with the index of the row's item.
 struct OutlinePanelActions {
     std::function<void(const OutlineItemPtr&)> onSelect;
-    std::function<void()> onAddItem;
+    // The add dialog, offering first the row the keyboard was on, else the selected one.
+    std::function<void(const OutlineItemPtr& current)> onAddItem;
     std::function<void(const OutlineList&, std::size_t)> onAddChild;
     std::function<void(const OutlineItemPtr&)> onToggleExpanded;
     std::function<void(const OutlineList&, std::size_t)> onRemove;
