@@ -182,7 +182,7 @@ OutlineEditorPage::_draftIfItFits(std::optional<OutlineDraft> draft, QString pat
         co_return FittingDraft{.cancelled = true, .draft = std::nullopt};
     }
     if (*answer == 1) {
-        co_return FittingDraft{.cancelled = false, .draft = std::move(draft)};
+        co_return FittingDraft{.cancelled = false, .draft = std::move(draft), .forAnotherFile = true};
     }
     const std::optional<QString> kept = co_await OutlineDraftStore::setAside(path);
     if (self && kept) {
@@ -227,9 +227,11 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         }
         const std::optional<OutlineDraft> draft = std::move(fitting.draft);
         const int pageCount = read.pageCount;
-        const QStringList warnings = read.warnings;
+        QStringList warnings = read.warnings;
         Opening opening = _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
-                                   OutlineItem::listFromJson(read.outline), draft);
+                                   OutlineItem::listFromJson(read.outline), draft,
+                                   fitting.forAnotherFile);
+        warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         bool restored = draft.has_value();
         std::optional<QString> failure;

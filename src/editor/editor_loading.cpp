@@ -13,7 +13,8 @@ namespace quirewell {
 OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString path,
                                                        int pageCount, PageLabels labels,
                                                        OutlineList baseline,
-                                                       const std::optional<OutlineDraft>& draft) {
+                                                       const std::optional<OutlineDraft>& draft,
+                                                       bool draftForAnotherFile) {
     Opening opening{std::move(bytes),
                     std::move(path),
                     pageCount,
@@ -32,6 +33,9 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
     if (draft && !draft->hasOrigins) {
         OutlineItem::adoptOriginsByPosition(opening.baseline, opening.edited);
     }
+    if (draft && draftForAnotherFile) {
+        opening.retargeted = OutlineItem::dropTargetsNotIn(opening.baseline, opening.edited);
+    }
     opening.changes = DraftChangeSet::compare(opening.baseline, opening.edited);
     opening.editedPageLabels = draft && draft->pageLabels ? *draft->pageLabels : opening.pageLabels;
     opening.unsaved =
@@ -43,6 +47,17 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
         opening.typePrinted = draft->typePrintedPageNumbers;
     }
     return opening;
+}
+
+QStringList OutlineEditorPage::_retargetedWarning(int retargeted) {
+    if (retargeted == 0) {
+        return {};
+    }
+    return {(retargeted == 1 ? tr("1 item of the draft led to a place in the file it was made "
+                                  "for: it will be saved on the page its row shows")
+                             : tr("%1 items of the draft led to places in the file it was made "
+                                  "for: they will be saved on the pages their rows show")
+                                   .arg(retargeted))};
 }
 
 void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
@@ -137,8 +152,9 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             co_return;
         }
         DocumentReader::Document& read = opened->document;
-        const QStringList warnings = read.warnings;
+        QStringList warnings = read.warnings;
         std::optional<OutlineDraft> draft;
+        bool forAnotherFile = false;
         if (path) {
             const StoredDrafts stored = co_await OutlineDraftStore::loadAll();
             if (!self) {
@@ -157,10 +173,12 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
                 co_return;
             }
             draft = std::move(fitting.draft);
+            forAnotherFile = fitting.forAnotherFile;
         }
         const QString name = path ? *path : displayName.value_or(QString());
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
-                                   OutlineItem::listFromJson(read.outline), draft);
+                                   OutlineItem::listFromJson(read.outline), draft, forAnotherFile);
+        warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         std::optional<QString> failure;
         // A draft that would load as clean holds nothing the file does not: it goes.

@@ -299,6 +299,7 @@ private:
     struct FittingDraft {
         bool cancelled = false;
         std::optional<OutlineDraft> draft;
+        bool forAnotherFile = false; // applied although it may be another file's
     };
     QCoro::Task<FittingDraft> _draftIfItFits(std::optional<OutlineDraft> draft, QString path,
                                              int pageCount);
@@ -348,9 +349,14 @@ private:
         std::optional<bool> draftReplaceExisting; // set when a draft was applied
         std::string password;
         bool typePrinted = false; // as the draft applied says
+        int retargeted = 0;       // items of a draft for another file whose targets went
     };
+    // A draft for another file keeps no target of that file (OutlineItem::dropTargetsNotIn).
     static Opening _opening(QByteArray bytes, QString path, int pageCount, PageLabels labels,
-                            OutlineList baseline, const std::optional<OutlineDraft>& draft);
+                            OutlineList baseline, const std::optional<OutlineDraft>& draft,
+                            bool draftForAnotherFile = false);
+    // Said after a draft for another file is applied, when some of its items lost targets.
+    static QStringList _retargetedWarning(int retargeted);
     // Saving, in steps: writes the new file and makes it the loaded document.
     // `notSavedAsShown` is said after "Saved ...".
     QCoro::Task<bool> _writeAndOpenSaved(OutlineList items, QString target,

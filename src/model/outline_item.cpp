@@ -9,6 +9,8 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace quirewell {
 
@@ -117,6 +119,52 @@ void OutlineItem::adoptOriginsByPosition(const OutlineList& baseline, const Outl
             }
         }
     }
+}
+
+void KeptEntry::dropTarget() {
+    // Page 0 is no page: the item's own page is written, as for a changed page.
+    page = 0;
+    view.reset();
+    named.reset();
+    destination.reset();
+    action.reset();
+    object.reset();
+    asRead.reset();
+    // A fingerprint no document has: values naming objects of the other file stay out.
+    document = std::string();
+}
+
+int OutlineItem::dropTargetsNotIn(const OutlineList& file, const OutlineList& items) {
+    std::unordered_map<int, const KeptEntry*> own;
+    std::vector<const OutlineList*> lists{&file};
+    while (!lists.empty()) {
+        const OutlineList* list = lists.back();
+        lists.pop_back();
+        for (const OutlineItemPtr& item : *list) {
+            if (item->origin && item->kept) {
+                own.emplace(*item->origin, &*item->kept);
+            }
+            lists.push_back(&item->children);
+        }
+    }
+    int dropped = 0;
+    lists = {&items};
+    while (!lists.empty()) {
+        const OutlineList* list = lists.back();
+        lists.pop_back();
+        for (const OutlineItemPtr& item : *list) {
+            lists.push_back(&item->children);
+            if (!item->kept) {
+                continue;
+            }
+            const auto found = item->origin ? own.find(*item->origin) : own.end();
+            if (found == own.end() || *found->second != *item->kept) {
+                item->kept->dropTarget();
+                ++dropped;
+            }
+        }
+    }
+    return dropped;
 }
 
 bool OutlineItem::jsonHasOrigins(const Json& array) {

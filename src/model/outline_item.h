@@ -31,7 +31,7 @@ inline constexpr int kMaxOutlineDepth = 1000;
 // syntax, in ASCII (bytes beyond it as octal escapes), and direct where they can be; a value
 // that can only name an object of the document ("12 0 R") is tied to that document.
 struct KeptEntry {
-    int page = 1; // the page the entry was read with
+    int page = 1; // the page the entry was read with; 0 when its target was dropped
     // An explicit destination after its page: "[/XYZ 72 540.85 null]" of [page /XYZ ...].
     std::optional<std::string> view;
     // A named destination as written: a name "/sec.1" or a string "(sec.1)".
@@ -65,6 +65,10 @@ struct KeptEntry {
     std::optional<std::string> asRead;
 
     bool operator==(const KeptEntry&) const = default;
+    // For an entry of another file: what leads somewhere in that file (its destination, action
+    // and objects) goes, and the item is written on its own page like a new one. Its title,
+    // style and open state stay; values that name that file's objects are never written here.
+    void dropTarget();
     Json toJson() const;
     // Throws TypeError for fields of the wrong type.
     static KeptEntry fromJson(const Json& map);
@@ -116,6 +120,10 @@ public:
     // by level, and none to items beyond it: pairing by position, for outlines saved without
     // origins.
     static void adoptOriginsByPosition(const OutlineList& baseline, const OutlineList& edited);
+    // For a draft applied to a file that may not be the one it was made for: each item whose
+    // kept entry is not the entry the file has at its origin loses its target (dropTarget).
+    // Returns how many did.
+    static int dropTargetsNotIn(const OutlineList& file, const OutlineList& items);
     // Whether any item map of the JSON outline has an "origin" key, even a null one: outlines
     // written before origins were kept have none.
     static bool jsonHasOrigins(const Json& array);

@@ -35,7 +35,10 @@ bool SavedValues::isLeftOut(const OutlineItem& item) {
 }
 
 std::optional<int> SavedValues::pageInstead(const OutlineItem& item, int pageCount) {
-    if (pageCount < 1 || (item.kept && item.page == item.kept->page)) {
+    // A page read from the file is written as it was, while the file has it: a draft's kept
+    // page may be one of another file.
+    if (pageCount < 1 || (item.kept && item.page == item.kept->page && item.kept->page >= 1 &&
+                          item.kept->page <= pageCount)) {
         return std::nullopt;
     }
     const int written = PageNumber::clamp(item.page.value_or(1), pageCount);

@@ -2,6 +2,7 @@
 #include "editor/recent_document_group.h"
 #include "store/store_test_files.h"
 
+#include "model/saved_values.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
@@ -346,6 +347,48 @@ TEST_F(EditorDrafts, ADraftForAnotherFileIsAppliedOnlyWhenChosen) {
     open(path);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(tree_(), canonicalOutline("Mine @1\nTwo @2"));
+}
+
+// A draft applied to another file at its path keeps nothing that leads somewhere in the file
+// it was made for: each item is saved on the page its row shows, never through a name the new
+// file defines otherwise, and a page the new file does not have is asked about before saving.
+TEST_F(EditorDrafts, ADraftAppliedToAnotherFileIsSavedOnThePagesItsRowsShow) {
+    using testing::Bookmark;
+    using testing::Target;
+    const auto withNames = [](int pages, std::vector<Bookmark> outline) {
+        return PdfBuilder().addPages(pages).addOutline(outline).build();
+    };
+    // "sec" is page 2 here, and page 3 in the file that takes its place.
+    const QString path = write(
+        "manual.pdf", withNames(9, {{"Intro", Target::named("sec", 1, Target::Where::dests), {}},
+                                    {"Body", Target::dest(4), {}},
+                                    {"End", Target::goTo(8), {}}}));
+    open(path);
+    editor.updateTitle(editor.outline()[1], QStringLiteral("Main"));
+    open(book("other.pdf"));
+    ASSERT_TRUE(draftOf(path).has_value());
+    write("manual.pdf", withNames(3, {{"Own", Target::named("sec", 2, Target::Where::dests), {}}}));
+
+    host.questionAnswers.push_back(QStringLiteral("Apply the draft"));
+    open(path);
+    EXPECT_EQ(tree_(), canonicalOutline("Intro @2\nMain @5\nEnd @9"));
+    EXPECT_NE(std::find(host.messages.begin(), host.messages.end(),
+                        "3 items of the draft led to places in the file it was made for: they "
+                        "will be saved on the pages their rows show"),
+              host.messages.end());
+    EXPECT_EQ(SavedValues::pageText(*editor.outline()[2], 3), "Page 9 is past the end: saved as 3");
+
+    host.questionAnswers.push_back(QStringLiteral("Save anyway"));
+    host.saveAnswers.push_back(dir.filePath("saved.pdf"));
+    ASSERT_TRUE(runTask(editor.savePdf()));
+    ASSERT_EQ(host.questions.size(), 2U);
+    EXPECT_EQ(host.questions[1].title.toStdString(), "Some items will not be saved as shown");
+    const std::string saved =
+        testing::describeOutline(testing::readText(dir.filePath("saved.pdf")));
+    EXPECT_NE(saved.find("Intro -> p2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Main -> p3"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("End -> p3"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("sec"), std::string::npos) << "no name of the other file: " << saved;
 }
 
 // A recent list of another version is said once and left as it is: the program works on

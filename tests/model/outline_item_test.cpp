@@ -361,6 +361,49 @@ TEST(OutlineItem, OriginTravelsWithTheItem) {
     EXPECT_THROW(OutlineItem::fromJson(Json::parse(R"({"origin": "1"})")), TypeError);
 }
 
+// Applied to a file, a draft keeps the targets of the entries that file has at their origins;
+// any other entry's target belongs to another file and goes, its title and style staying.
+TEST(OutlineItem, ADraftKeepsOnlyTheTargetsOfTheFileItIsAppliedTo) {
+    const auto entry = [](int page, const char* named) {
+        KeptEntry kept;
+        kept.page = page;
+        kept.named = named;
+        kept.object = "12 0 R";
+        kept.color = "[1 0 0]";
+        kept.flags = 2;
+        kept.closed = true;
+        return kept;
+    };
+    const OutlineList file = parseOutline("A @2\n  B @3\nC @4");
+    OutlineItem::numberOrigins(file);
+    file[0]->kept = entry(2, "/a");
+    file[0]->children[0]->kept = entry(3, "/b");
+    file[1]->kept = entry(4, "/c");
+    // Same entry at its origin; another entry there; an origin the file has not; a new item.
+    const OutlineList draft = parseOutline("A @2\n  B @7\nC @4\nN @5");
+    OutlineItem::numberOrigins(draft);
+    draft[0]->kept = entry(2, "/a");
+    draft[0]->children[0]->kept = entry(7, "/b");
+    draft[1]->origin = 9;
+    draft[1]->kept = entry(4, "/c");
+    draft[2]->origin.reset();
+
+    EXPECT_EQ(OutlineItem::dropTargetsNotIn(file, draft), 2);
+    EXPECT_EQ(draft[0]->kept, entry(2, "/a"));
+    for (const OutlineItemPtr& item : {draft[0]->children[0], draft[1]}) {
+        const KeptEntry& kept = *item->kept;
+        EXPECT_EQ(kept.page, 0) << "no page of this file";
+        EXPECT_FALSE(kept.named || kept.view || kept.destination || kept.action);
+        EXPECT_FALSE(kept.object || kept.asRead);
+        EXPECT_EQ(kept.document, std::string()) << "no document is the one it names";
+        EXPECT_EQ(kept.color, "[1 0 0]");
+        EXPECT_EQ(kept.flags, 2);
+        EXPECT_TRUE(kept.closed);
+    }
+    EXPECT_FALSE(draft[2]->kept);
+    EXPECT_EQ(printOutline(draft), canonicalOutline("A @2\n  B @7\nC @4\nN @5"));
+}
+
 // Nested {"children": [ ... ]} maps, `levels` items deep.
 Json nestedItems(int levels) {
     std::string text;

@@ -98,16 +98,20 @@ TEST(SavedValues, WhatARowSays) {
 }
 
 TEST(SavedValues, WhatTheFileGaveIsWrittenAsItWas) {
-    // A blank title and a page past the end, both as read: the save writes the entry as it was.
-    const OutlineItemPtr item = parseOutline("\" \" @40").front();
+    // A blank title and a page, both as read: the save writes the entry as it was.
+    const OutlineItemPtr item = parseOutline("\" \" @30").front();
     KeptEntry kept;
-    kept.page = 40;
+    kept.page = 30;
     kept.title = "( )";
     kept.titleAsRead = QStringLiteral(" ");
     item->kept = kept;
     EXPECT_FALSE(SavedValues::isLeftOut(*item));
     EXPECT_EQ(SavedValues::pageInstead(*item, 30), std::nullopt);
     EXPECT_FALSE(SavedValues::of({item}, 30).any());
+    // Read from a file of more pages (a draft applied to another file), the page is the
+    // nearest one here, and said.
+    EXPECT_EQ(SavedValues::pageInstead(*item, 20), 20);
+    EXPECT_EQ(SavedValues::pageText(*item, 20), "Page 30 is past the end: saved as 20");
 
     // Edited, they are the user's values.
     item->title = QString();
