@@ -223,6 +223,7 @@ private:
                 }
             }
         }
+        _set._removedRoots = int(removed.size());
         for (const Removed& r : removed) {
             DraftNodeChange change(DraftChangeType::removed,
                                    *_baseline.nodes[std::size_t(r.node)].item, nullptr);
@@ -291,7 +292,18 @@ QString DraftChangeSet::summary() const {
     count(_addedCount, "added");
     count(_modifiedCount, "modified");
     count(_movedCount, "moved");
-    count(_removedCount, "removed");
+    // What the user removed, with what went with it: one removal of a chapter is not 52.
+    if (_removedCount > 0) {
+        const int roots = std::max(1, _removedRoots);
+        const int below = _removedCount - roots;
+        QString removed = QString::number(roots) + QStringLiteral(" removed");
+        if (below > 0) {
+            removed += (below == 1 ? QStringLiteral(", with 1 item under ")
+                                   : QStringLiteral(", with %1 items under ").arg(below)) +
+                       (roots == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        }
+        parts << removed;
+    }
     return parts.isEmpty() ? QStringLiteral("No outline differences detected.")
                            : parts.join(QStringLiteral(", "));
 }
@@ -324,17 +336,17 @@ QString DraftNodeChange::tooltip(const PageLabels* labels) const {
     switch (_type) {
     case DraftChangeType::added:
     case DraftChangeType::modified:
-        return (_type == DraftChangeType::added ? QStringLiteral("Node added")
-                                                : QStringLiteral("Node modified")) +
+        return (_type == DraftChangeType::added ? QStringLiteral("Item added")
+                                                : QStringLiteral("Item modified")) +
                values;
     case DraftChangeType::moved: {
         const QString move = QStringLiteral("\nMoved from ") + describe(_from, labels) +
                              QStringLiteral(" to ") + describe(_to, labels);
-        return _modified ? QStringLiteral("Node moved and modified") + move + values
-                         : QStringLiteral("Node moved") + move;
+        return _modified ? QStringLiteral("Item moved and modified") + move + values
+                         : QStringLiteral("Item moved") + move;
     }
     case DraftChangeType::removed: {
-        QString tip = QStringLiteral("Node removed") + values;
+        QString tip = QStringLiteral("Item removed") + values;
         if (_removedBelow > 0) {
             tip += _removedBelow == 1
                        ? QStringLiteral("\nWith 1 item under it")

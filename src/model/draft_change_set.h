@@ -79,7 +79,10 @@ public:
     int addedCount() const { return _addedCount; }
     int modifiedCount() const { return _modifiedCount; }
     int movedCount() const { return _movedCount; }
+    // Every item removed, those under a removed item too.
     int removedCount() const { return _removedCount; }
+    // The items the user removed, not counting those that went with them.
+    int removedRoots() const { return _removedRoots; }
     int total() const { return _addedCount + _modifiedCount + _movedCount + _removedCount; }
 
     // The added, modified or moved change of an edited node, or null.
@@ -104,6 +107,7 @@ private:
     int _modifiedCount = 0;
     int _movedCount = 0;
     int _removedCount = 0;
+    int _removedRoots = 0;
     std::unordered_map<OutlineItemPtr, DraftNodeChange> _changes;
     std::unordered_map<OutlineItemPtr, ChangeList> _removedAfter;
     std::unordered_map<OutlineItemPtr, ChangeList> _removedAtStart;

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace quirewell {
 
@@ -152,42 +155,73 @@ std::optional<int> PageLabels::numberOf(Style style, const QString& text) {
     return std::nullopt;
 }
 
-std::optional<int> PageLabels::pageOf(const QString& label, int pageCount) const {
+std::vector<std::pair<int, int>> PageLabels::_pagesPrinted(const QString& label, int pageCount,
+                                                           Qt::CaseSensitivity sensitivity) const {
     // Range by range, from the number the label writes, not page by page: a page field asks
     // this on every keystroke, and documents have thousands of pages.
+    std::vector<std::pair<int, int>> found;
+    for (std::size_t i = 0; i < _ranges.size(); ++i) {
+        const PageLabelRange& range = _ranges[i];
+        const int last =
+            i + 1 < _ranges.size() ? std::min(pageCount, _ranges[i + 1].firstPage - 1) : pageCount;
+        if (range.firstPage > last || !label.startsWith(range.prefix, sensitivity)) {
+            continue;
+        }
+        const QString rest = label.mid(range.prefix.size());
+        if (range.style == Style::none) {
+            // Every page of the range prints the prefix alone.
+            if (rest.isEmpty()) {
+                found.emplace_back(range.firstPage, last);
+            }
+            continue;
+        }
+        const std::optional<int> number = numberOf(range.style, rest);
+        // The label is the one written for that number, so "iiii" is not page 4.
+        if (!number || *number < range.firstNumber ||
+            numberText(range.style, *number).compare(rest, sensitivity) != 0) {
+            continue;
+        }
+        const long long page =
+            static_cast<long long>(range.firstPage) + (*number - range.firstNumber);
+        if (page <= last) {
+            found.emplace_back(int(page), int(page));
+        }
+    }
+    return found;
+}
+
+std::optional<int> PageLabels::pageOf(const QString& label, int pageCount, std::optional<int> near,
+                                      int* pages) const {
     for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        for (std::size_t i = 0; i < _ranges.size(); ++i) {
-            const PageLabelRange& range = _ranges[i];
-            const int last = i + 1 < _ranges.size()
-                                 ? std::min(pageCount, _ranges[i + 1].firstPage - 1)
-                                 : pageCount;
-            if (range.firstPage > last || !label.startsWith(range.prefix, sensitivity)) {
-                continue;
-            }
-            const QString rest = label.mid(range.prefix.size());
-            if (range.style == Style::none) {
-                if (rest.isEmpty()) {
-                    return range.firstPage;
+        const std::vector<std::pair<int, int>> found = _pagesPrinted(label, pageCount, sensitivity);
+        if (found.empty()) {
+            continue;
+        }
+        int best = found.front().first;
+        long long total = 0;
+        for (const auto& [first, last] : found) {
+            total += last - first + 1;
+            if (near) {
+                const int here = std::clamp(*near, first, last);
+                if (std::abs(static_cast<long long>(here) - *near) <
+                    std::abs(static_cast<long long>(best) - *near)) {
+                    best = here;
                 }
-                continue;
-            }
-            const std::optional<int> number = numberOf(range.style, rest);
-            // The label is the one written for that number, so "iiii" is not page 4.
-            if (!number || *number < range.firstNumber ||
-                numberText(range.style, *number).compare(rest, sensitivity) != 0) {
-                continue;
-            }
-            const long long page =
-                static_cast<long long>(range.firstPage) + (*number - range.firstNumber);
-            if (page <= last) {
-                return int(page);
             }
         }
+        if (pages != nullptr) {
+            *pages = int(std::min<long long>(total, std::numeric_limits<int>::max()));
+        }
+        return best;
+    }
+    if (pages != nullptr) {
+        *pages = 0;
     }
     return std::nullopt;
 }
 
-PageLabels::Typed PageLabels::typed(const QString& text, int pageCount, bool printed) const {
+PageLabels::Typed PageLabels::typed(const QString& text, int pageCount, bool printed,
+                                    std::optional<int> near) const {
     if (PageNumber::isBlank(text)) {
         return {};
     }
@@ -195,9 +229,10 @@ PageLabels::Typed PageLabels::typed(const QString& text, int pageCount, bool pri
     if (empty() || (number && !printed)) {
         return {number, false};
     }
+    int pages = 0;
     const std::optional<int> page =
-        pageOf(number ? QString::number(*number) : text.trimmed(), pageCount);
-    return page ? Typed{page, false} : Typed{std::nullopt, true};
+        pageOf(number ? QString::number(*number) : text.trimmed(), pageCount, near, &pages);
+    return page ? Typed{page, false, pages} : Typed{std::nullopt, true};
 }
 
 QString PageLabels::shownBeside(const PageLabels* labels, int page) {

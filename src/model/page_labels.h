@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quirewell {
@@ -36,17 +37,23 @@ public:
 
     // The label of a PDF page (1-based), or none when no range covers it.
     std::optional<QString> labelOf(int page) const;
-    // The first page of 1..pageCount labelled so: as the label is written, else ignoring case.
-    std::optional<int> pageOf(const QString& label, int pageCount) const;
+    // A page of 1..pageCount labelled so: as the label is written, else ignoring case. Where
+    // several are (a cover and a first chapter both printed "1"), the one nearest `near`, else
+    // the first; `pages`, when given, is set to how many there are.
+    std::optional<int> pageOf(const QString& label, int pageCount,
+                              std::optional<int> near = std::nullopt, int* pages = nullptr) const;
 
-    // What text typed in a page field gives: a number is that page (with `printed`, the first
-    // page printed so), other text the first page with that label. A label no page has gives
-    // `unknown`, and the page is to stay as it was; without labels, such text is no page.
+    // What text typed in a page field gives: a number is that page (with `printed`, the page
+    // printed so), other text the page with that label, nearest `near` where several are. A
+    // label no page has gives `unknown`, and the page is to stay as it was; without labels,
+    // such text is no page.
     struct Typed {
         std::optional<int> page;
         bool unknown = false;
+        int printedOn = 0; // for a label: how many pages print it
     };
-    Typed typed(const QString& text, int pageCount, bool printed = false) const;
+    Typed typed(const QString& text, int pageCount, bool printed = false,
+                std::optional<int> near = std::nullopt) const;
 
     // The label shown beside a page number: empty when there is none or it reads as the number.
     static QString shownBeside(const PageLabels* labels, int page);
@@ -74,6 +81,9 @@ public:
 
 private:
     static PageLabels _fromJson(const Json& array, std::vector<std::string>* said);
+    // The pages printed so, as runs of first and last page, in page order.
+    std::vector<std::pair<int, int>> _pagesPrinted(const QString& label, int pageCount,
+                                                   Qt::CaseSensitivity sensitivity) const;
 
     std::vector<PageLabelRange> _ranges;
 };

@@ -457,7 +457,7 @@ QCoro::Task<> MainWindow::copyToClipboard(QString text) {
 QCoro::Task<std::optional<AddOutlineItemRequest>>
 MainWindow::askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) {
     return AddOutlineItemDialog::ask(this, items, pageCount, std::move(selected),
-                                     _editor->pageLabels());
+                                     _editor->pageLabels(), _editor->typePrintedPageNumbers());
 }
 
 QCoro::Task<std::optional<PageLabels>> MainWindow::askForPageLabels(PageLabels current,

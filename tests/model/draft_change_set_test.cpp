@@ -139,10 +139,11 @@ const CompareCase compareCases[] = {
     {"CaseCounts", "intro", "Intro<-intro", "1 modified", "Intro (modified)"},
     {"EqualTitlesRemoved", "A\nX\nX\nX", "A\nX", "2 removed", "A\nX\n- X\n- X"},
     {"TwoItemsFromOneEntry", "A", "A\nB<-A", "1 added", "A\nB (added)"},
-    {"RemovedSubtreeIsOneRow", "A\nB\n  B1\n  B2", "A", "3 removed", "A\n- B (+2)"},
+    {"RemovedSubtreeIsOneRow", "A\nB\n  B1\n  B2", "A", "1 removed, with 2 items under it",
+     "A\n- B (+2)"},
     {"AllChildrenRemovedStayUnderTheirParent", "A\n  A1\n  A2\nB", "A\nB", "2 removed",
      "A {below}\n  - A1\n  - A2\nB"},
-    {"EverythingRemoved", "A\n  A1\nB", "", "3 removed", "- A (+1)\n- B"},
+    {"EverythingRemoved", "A\n  A1\nB", "", "2 removed, with 1 item under them", "- A (+1)\n- B"},
     {"FirstChildRemoved", "A\n  B\n  C\nZ", "A\n  C\nZ", "1 removed", "A {below}\n  - B\n  C\nZ"},
     {"RemovedAfterAMovedSiblingStaysInPlace", "A\nB\nC\nD", "B\nD\nA", "1 moved, 1 removed",
      "B\n- C\nD\nA (moved)"},
@@ -236,23 +237,23 @@ TEST(DraftNodeChange, TooltipsOfEachKind) {
         const auto* change = set.changeFor(item);
         return change ? change->tooltip().toStdString() : std::string("none");
     };
-    EXPECT_EQ(tip(edited[0]), "Node modified\nBefore: Intro (no page)\nAfter: Intro (page 3)");
+    EXPECT_EQ(tip(edited[0]), "Item modified\nBefore: Intro (no page)\nAfter: Intro (page 3)");
     EXPECT_EQ(tip(edited[0]->children[0]),
-              "Node moved\nMoved from position 2 at the top level to position 1 under Intro "
+              "Item moved\nMoved from position 2 at the top level to position 1 under Intro "
               "(page 3)");
-    EXPECT_EQ(tip(edited[1]), "Node added\nBefore: empty\nAfter: New (page 2)");
+    EXPECT_EQ(tip(edited[1]), "Item added\nBefore: empty\nAfter: New (page 2)");
     EXPECT_EQ(tip(edited[0]->children[1]),
-              "Node moved and modified\nMoved from position 3 at the top level to position 2 "
+              "Item moved and modified\nMoved from position 3 at the top level to position 2 "
               "under Intro (page 3)\nBefore: Both (page 5)\nAfter: Renamed (page 6)");
     ASSERT_EQ(set.removedAtStart(edited[0]).size(), 1U);
     EXPECT_EQ(set.removedAtStart(edited[0])[0].tooltip().toStdString(),
-              "Node removed\nBefore: Gone (page 9)\nAfter: empty\nWith 1 item under it");
+              "Item removed\nBefore: Gone (page 9)\nAfter: empty\nWith 1 item under it");
 
     // Pages printed otherwise say so; page 6 is printed 6.
     const PageLabels labels({{1, PageLabelRange::Style::lowerRoman, {}, 1},
                              {4, PageLabelRange::Style::decimal, {}, 4}});
     EXPECT_EQ(set.changeFor(edited[0]->children[1])->tooltip(&labels).toStdString(),
-              "Node moved and modified\nMoved from position 3 at the top level to position 2 "
+              "Item moved and modified\nMoved from position 3 at the top level to position 2 "
               "under Intro (page 3, printed iii)\nBefore: Both (page 5)\nAfter: Renamed (page 6)");
 }
 

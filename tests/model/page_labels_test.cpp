@@ -189,8 +189,22 @@ TEST(PageLabels, APageFromItsLabelIsTheFirstPageShowingIt) {
             }
             EXPECT_EQ(labels.pageOf(*label, pageCount), first) << label->toStdString();
             EXPECT_EQ(labels.pageOf(label->toLower(), pageCount).has_value(), true);
+            // Where several pages print it, the one nearest a given page: the page itself.
+            int printing = 0;
+            for (int other = 1; other <= pageCount; ++other) {
+                printing += labels.labelOf(other) == label ? 1 : 0;
+            }
+            int pages = 0;
+            EXPECT_EQ(labels.pageOf(*label, pageCount, page, &pages), page) << label->toStdString();
+            EXPECT_EQ(pages, printing) << label->toStdString();
         }
     }
+    // The cover and the first chapter both print "1": the one nearer the item's page.
+    const PageLabels twice({{1, Style::decimal, {}, 1}, {4, Style::decimal, {}, 1}});
+    EXPECT_EQ(twice.typed(QStringLiteral("1"), 12, true).page, 1);
+    EXPECT_EQ(twice.typed(QStringLiteral("1"), 12, true, 9).page, 4);
+    EXPECT_EQ(twice.typed(QStringLiteral("1"), 12, true, 9).printedOn, 2);
+    EXPECT_EQ(twice.typed(QStringLiteral("2"), 12, true, 2).page, 2);
     EXPECT_EQ(book().pageOf(QStringLiteral("iiii"), 12), std::nullopt) << "not as it is written";
     EXPECT_EQ(book().pageOf(QStringLiteral("A-9"), 12), std::nullopt) << "past the last page";
     EXPECT_EQ(book().pageOf(QStringLiteral("0"), 12), std::nullopt);

@@ -42,9 +42,10 @@ protected:
     }
 
     AddOutlineItemDialog& open(const OutlineList& items, int pageCount = 12,
-                               OutlineItemPtr selected = nullptr, PageLabels labels = {}) {
+                               OutlineItemPtr selected = nullptr, PageLabels labels = {},
+                               bool typePrinted = false) {
         dialog = std::make_unique<AddOutlineItemDialog>(items, pageCount, selected, &window,
-                                                        std::move(labels));
+                                                        std::move(labels), typePrinted);
         dialog->show();
         dialog->activateWindow();
         // qWaitForWindowActive can answer before the application has moved its focus there.
@@ -310,6 +311,46 @@ TEST_F(AddItemDialog, TargetPagesShowTheirPrintedNumbers) {
     choose(AddItemPlacement::after);
     EXPECT_EQ(rows(), (QStringList{"Preface | Page 2 (ii)", "One | Page 5 (1)", "Five | Page 9"}));
     EXPECT_EQ(row(1).data(Qt::AccessibleTextRole).toString(), "One, page 5 (1)");
+}
+
+// The page field reads what is typed as the rows' page fields do, and says under it which page
+// that is, or why the item will have another page or none.
+TEST_F(AddItemDialog, ThePageFieldReadsPrintedPageNumbersAsTheRowsDo) {
+    using Style = PageLabelRange::Style;
+    // i-iii, then 1-6, then 1-3 again: "1" is printed twice.
+    const PageLabels labels(
+        {{1, Style::lowerRoman, {}, 1}, {4, Style::decimal, {}, 1}, {10, Style::decimal, {}, 1}});
+    const struct {
+        bool labelled;
+        bool printed; // "Type printed page numbers"
+        const char* text;
+        std::optional<int> page;
+        const char* note;
+    } cases[] = {
+        {true, false, "5", 5, "PDF page 5, printed page 2"},
+        {true, true, "5", 8, "Printed page 5 is PDF page 8"},
+        {true, true, "1", 4, "Printed page 1 is PDF page 4, the first of 2 pages printed so"},
+        {true, false, "iii", 3, "Printed page iii is PDF page 3"},
+        {true, false, "xxx", std::nullopt,
+         "No page is printed \"xxx\": the item will have no page"},
+        {true, true, "99999", std::nullopt,
+         "No page is printed \"99999\": the item will have no page"},
+        {true, false, "99999", 12, "Page 99999 is past the end: added as 12"},
+        {false, false, "2xyz", std::nullopt, "Not a page number: the item will have no page"},
+        {false, false, "0", 1, "Page 0 is before the first page: added as 1"},
+        {false, false, "", std::nullopt, "1-12"},
+        {true, true, "", std::nullopt, "1-12, as printed on the pages"},
+    };
+    for (const auto& c : cases) {
+        open({}, 12, nullptr, c.labelled ? labels : PageLabels(), c.printed);
+        QTest::keyClicks(dialog->titleField(), "New");
+        QTest::keyClicks(dialog->pageField(), c.text);
+        EXPECT_EQ(dialog->pageNote()->text().toStdString(), c.note) << c.text;
+        EXPECT_EQ(dialog->pageField()->accessibleDescription().toStdString(), c.note);
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(dialog->request().has_value()) << c.text;
+        EXPECT_EQ(dialog->request()->page, c.page) << c.text << " " << c.printed;
+    }
 }
 
 TEST_F(AddItemDialog, TargetRowsExpandInTheDialogOnly) {

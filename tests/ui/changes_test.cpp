@@ -1,6 +1,6 @@
 #include "ui/icons.h"
 #include "ui/main_window.h"
-#include "ui/outline/diagonal_change_marker.h"
+#include "ui/outline/change_marker.h"
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
@@ -69,14 +69,17 @@ protected:
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
-    static bool marked(const OutlineRow* r) {
+    static bool showsMarker(const OutlineRow* r) {
         return r->changeMarker() != nullptr && r->changeMarker()->isVisible();
+    }
+    // The mark of an unchanged row with a change below it.
+    static bool marked(const OutlineRow* r) {
+        return showsMarker(r) && r->changeMarker()->shape() == ChangeMarker::Shape::below;
     }
 
     // One line an entry of the list: rows by title, changed ones filled as such, marked ones
     // with the marker, removed rows by their text; each with the tooltip hovering brings up.
     std::string shown() {
-        const ColorScheme& c = Theme::scheme();
         std::string text;
         const auto& all = list()->entries();
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -90,7 +93,12 @@ protected:
                     continue;
                 }
                 line = e.item->title;
-                if (r->fillColor() == c.tertiaryContainer && r->borderColor() == c.tertiary) {
+                // A changed row: filled, bordered and marked in the colours of its kind.
+                const ChangeMarker* m = r->changeMarker();
+                if (showsMarker(r) && !marked(r) &&
+                    r->fillColor() == ChangeMarker::fillOf(m->shape()) &&
+                    r->borderColor() == ChangeMarker::colorOf(m->shape()) &&
+                    m->color() == r->borderColor()) {
                     line += QStringLiteral(" changed");
                 } else if (r->fillColor() != Qt::transparent) {
                     line += QStringLiteral(" filled");
@@ -220,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A @1\nB @2",
                  [](OutlineEditorPage& e) { e.updateTitle(find(e, "A"), "Alpha"); },
                  {},
-                 "Alpha changed | Node modified / Before: A (page 1) / After: Alpha (page 1)\n"
+                 "Alpha changed | Item modified / Before: A (page 1) / After: Alpha (page 1)\n"
                  "B\n"},
         MarkCase{"ChangedChildOfACollapsedParent",
                  "P @1\n  P1 @2\nQ @3",
@@ -233,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](OutlineEditorPage& e) { e.updatePage(find(e, "P1"), 5); },
                  {"P"},
                  "P marked | Contains changed outline items\n"
-                 "  P1 changed | Node modified / Before: P1 (page 2) / After: P1 (page 5)\n"
+                 "  P1 changed | Item modified / Before: P1 (page 2) / After: P1 (page 5)\n"
                  "Q\n"},
         MarkCase{"ChangedParentOfAChangedChild",
                  "P @1\n  P1 @2",
@@ -242,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                      e.updateTitle(find(e, "P"), "Parent");
                  },
                  {"Parent"},
-                 "Parent changed | Node modified / Before: P (page 1) / After: Parent (page 1)\n"
-                 "  P1 changed | Node modified / Before: P1 (page 2) / After: P1 (page 3)\n"},
+                 "Parent changed | Item modified / Before: P (page 1) / After: Parent (page 1)\n"
+                 "  P1 changed | Item modified / Before: P1 (page 2) / After: P1 (page 3)\n"},
         MarkCase{"MovedUnderASibling",
                  "A @1\n  A1 @2\nB @3",
                  [](OutlineEditorPage& e) {
@@ -254,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                  // The parent it left is marked too.
                  "A marked | Contains changed outline items\n"
                  "B marked | Contains changed outline items\n"
-                 "  A1 changed | Node moved / Moved from position 1 under A (page 1) to "
+                 "  A1 changed | Item moved / Moved from position 1 under A (page 1) to "
                  "position 1 under B (page 3)\n"},
         MarkCase{"MovedAmongItsSiblings",
                  "A @1\nB @2\nC @3\nD @4",
@@ -264,26 +272,26 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {},
                  "A\nC\nD\n"
-                 "B changed | Node moved / Moved from position 2 at the top level to position 4 "
+                 "B changed | Item moved / Moved from position 2 at the top level to position 4 "
                  "at the top level\n"},
         MarkCase{"FirstOfThreeRemoved",
                  "A @1\nB @2\nC @3",
                  [](OutlineEditorPage& e) { e.removeItem(e.outline(), 0); },
                  {},
-                 "Removed: A (page 1) | Node removed / Before: A (page 1) / After: empty\n"
+                 "Removed: A (page 1) | Item removed / Before: A (page 1) / After: empty\n"
                  "B\nC\n"},
         MarkCase{"OnlyChildRemoved",
                  "P @1\n  P1 @2\nQ @3",
                  [](OutlineEditorPage& e) { e.removeItem(find(e, "P")->children, 0); },
                  {},
                  "P marked | Contains changed outline items\n"
-                 "  Removed: P1 (page 2) | Node removed / Before: P1 (page 2) / After: empty\n"
+                 "  Removed: P1 (page 2) | Item removed / Before: P1 (page 2) / After: empty\n"
                  "Q\n"},
         MarkCase{"ParentRemovedWithItsChildren",
                  "P @1\n  P1 @2\n  P2 @3\nQ @4",
                  [](OutlineEditorPage& e) { e.removeItem(e.outline(), 0); },
                  {},
-                 "Removed: P (page 1), with 2 items under it | Node removed / Before: P (page 1) "
+                 "Removed: P (page 1), with 2 items under it | Item removed / Before: P (page 1) "
                  "/ After: empty / With 2 items under it\n"
                  "Q\n"},
         MarkCase{"ChildRemovedUnderACollapsedParent",
@@ -298,14 +306,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"P"},
                  "P marked | Contains changed outline items\n"
                  "  P1\n"
-                 "  Removed: P2 (page 3) | Node removed / Before: P2 (page 3) / After: empty\n"
+                 "  Removed: P2 (page 3) | Item removed / Before: P2 (page 3) / After: empty\n"
                  "Q\n"},
         MarkCase{"BlankTitleRemoved",
                  "A @1\n\"  \" @3",
                  [](OutlineEditorPage& e) { e.removeItem(e.outline(), 1); },
                  {},
                  "A\n"
-                 "Removed: Untitled item (page 3) | Node removed / Before: Untitled item (page "
+                 "Removed: Untitled item (page 3) | Item removed / Before: Untitled item (page "
                  "3) / After: empty\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -316,7 +324,7 @@ TEST_F(Changes, TheWholeRowCarriesItsTooltip) {
     QTest::mouseClick(toggle(), Qt::LeftButton);
     const std::pair<const char*, const char*> rows[] = {
         {"P", "Contains changed outline items"},
-        {"Quire", "Node modified\nBefore: Q (page 3)\nAfter: Quire (page 3)"}};
+        {"Quire", "Item modified\nBefore: Q (page 3)\nAfter: Quire (page 3)"}};
     for (const auto& [title, tip] : rows) {
         OutlineRow* r = row(title);
         const QWidget* page = r->pageField();
@@ -337,9 +345,10 @@ TEST_F(Changes, MarkerStandsInTheTopRightCorner) {
     QTest::mouseClick(toggle(), Qt::LeftButton);
     OutlineRow* p = row("P");
     ASSERT_TRUE(marked(p));
-    DiagonalChangeMarker* marker = p->changeMarker();
+    ChangeMarker* marker = p->changeMarker();
     EXPECT_EQ(marker->square(), QRect(p->width() - 7 - 18, 7, 18, 18));
     EXPECT_EQ(marker->color(), Theme::scheme().tertiary);
+    EXPECT_EQ(marker->shape(), ChangeMarker::Shape::below);
     // Clicks go through it to what lies below.
     const QPoint centre = marker->square().center();
     EXPECT_NE(window.childAt(p->mapTo(&window, centre)), marker);
@@ -352,7 +361,7 @@ TEST_F(Changes, MarkerStandsInTheTopRightCorner) {
 TEST_F(Changes, MarkerDrawsOneDiagonalLine) {
     QWidget host;
     host.resize(60, 60);
-    auto* marker = new DiagonalChangeMarker(&host);
+    auto* marker = new ChangeMarker(&host);
     marker->moveSquareTo({20, 20});
     marker->setColor(Qt::red);
     host.show();
@@ -360,9 +369,13 @@ TEST_F(Changes, MarkerDrawsOneDiagonalLine) {
     EXPECT_EQ(marker->square(), QRect(20, 20, 18, 18));
 
     // Drawn alone, without the window's background behind it.
-    QImage image(marker->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    marker->render(&image, {}, {}, QWidget::RenderFlags());
+    const auto drawn = [&] {
+        QImage image(marker->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        marker->render(&image, {}, {}, QWidget::RenderFlags());
+        return image;
+    };
+    QImage image = drawn();
     const QPoint offset = marker->square().topLeft() - marker->pos();
     const auto at = [&](int x, int y) { return image.pixelColor(offset + QPoint(x, y)); };
     EXPECT_EQ(at(9, 9), QColor(Qt::red)) << "the middle of the line";
@@ -375,6 +388,31 @@ TEST_F(Changes, MarkerDrawsOneDiagonalLine) {
     EXPECT_GT(at(10, 9).alpha(), 0);
     EXPECT_EQ(at(11, 10).alpha(), 0);
     EXPECT_GT(at(18, -1).alpha(), 0) << "a round end reaches beyond the corner";
+
+    // Each kind of change has a shape of its own, told apart without colour: where each
+    // shape has ink and the others have none.
+    using Shape = ChangeMarker::Shape;
+    const struct {
+        Shape shape;
+        QPoint inked;
+        QPoint blank;
+    } shapes[] = {
+        {Shape::added, {9, 3}, {3, 3}},           // the plus's upright, no corner
+        {Shape::modified, {9, 9}, {9, 3}},        // the dot, no upright
+        {Shape::moved, {9, 12}, {3, 3}},          // the arrow's shaft, no corner
+        {Shape::movedModified, {5, 12}, {13, 3}}, // the shaft at the left, the dot at the right
+    };
+    for (const auto& c : shapes) {
+        marker->setShape(c.shape);
+        image = drawn();
+        EXPECT_GT(at(c.inked.x(), c.inked.y()).alpha(), 0)
+            << ChangeMarker::nameOf(c.shape).toStdString();
+        EXPECT_EQ(at(16, 1).alpha(), 0)
+            << "no diagonal: " << ChangeMarker::nameOf(c.shape).toStdString();
+        EXPECT_EQ(at(c.blank.x(), c.blank.y()).alpha(), 0)
+            << ChangeMarker::nameOf(c.shape).toStdString();
+    }
+    marker->setShape(Shape::below);
 
     // Repaints only for another colour: a repaint of the window paints what is pending.
     int paints = 0;
@@ -431,7 +469,7 @@ TEST_F(Changes, RemovedRowLook) {
     EXPECT_EQ(editor().selectedItem(), nullptr);
     EXPECT_EQ(printOutline(editor().outline()), canonicalOutline("A @1\nB @2"));
     EXPECT_EQ(tooltipAt(list()->viewport(), box.topLeft() + QPoint(3, 3)),
-              "Node removed\nBefore: C (page 3)\nAfter: empty");
+              "Item removed\nBefore: C (page 3)\nAfter: empty");
     EXPECT_EQ(tooltipAt(list()->viewport(), QPoint(box.center().x(), box.bottom() + 3)), "")
         << "the gap after it is no part of it";
 }
@@ -454,9 +492,9 @@ TEST_F(Changes, ScreenReadersHearThem) {
     QTest::mouseClick(toggle(), Qt::LeftButton);
     EXPECT_EQ(description("P"), "P, level 1, 1 of 2. Contains changed outline items");
     EXPECT_EQ(description("P1"),
-              "P1, level 2, 1 of 1. Node modified, Before: P1 (page 2), After: P1 (page 5)");
+              "P1, level 2, 1 of 1. Item modified, Before: P1 (page 2), After: P1 (page 5)");
     EXPECT_EQ(row("Quire")->pageField()->accessibleDescription().toStdString(),
-              "Quire, level 1, 2 of 2. Node modified, Before: Q (page 3), After: Quire (page 3)");
+              "Quire, level 1, 2 of 2. Item modified, Before: Q (page 3), After: Quire (page 3)");
     EXPECT_EQ(row("Quire")->removeButton()->accessibleDescription(), "Quire, level 1, 2 of 2");
 
     const auto labels = list()->removedRowLabels();
@@ -467,7 +505,7 @@ TEST_F(Changes, ScreenReadersHearThem) {
     EXPECT_EQ(removed->role(), QAccessible::StaticText);
     EXPECT_EQ(removed->text(QAccessible::Name), "Removed: R (page 4)");
     EXPECT_EQ(removed->text(QAccessible::Description),
-              "Node removed\nBefore: R (page 4)\nAfter: empty");
+              "Item removed\nBefore: R (page 4)\nAfter: empty");
     EXPECT_GT(labels[0]->y(), row("Quire")->y()) << "where it is drawn";
     // Among the list's children in reading order: after the row it follows.
     const QObjectList children = list()->viewport()->children();

@@ -41,9 +41,13 @@ TEST(PageLabelsDialog, TheOneStepCaseFillsInTheRanges) {
                                     "PDF page 19: 1 · PDF page 20: 2");
 
     // The table edits the ranges: an appendix with a prefix.
+    // A range added goes on with the numbering before it: no two pages print "1".
     QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
     ASSERT_EQ(dialog.table()->rowCount(), 3);
+    EXPECT_EQ(dialog.labels().ranges().back(), (PageLabelRange{20, Style::decimal, {}, 2}));
+    EXPECT_EQ(dialog.labels().pageOf(QStringLiteral("1"), 311, 311), 19);
     static_cast<QSpinBox*>(dialog.table()->cellWidget(2, 0))->setValue(300);
+    static_cast<QSpinBox*>(dialog.table()->cellWidget(2, 3))->setValue(1);
     auto* style = static_cast<QComboBox*>(dialog.table()->cellWidget(2, 1));
     style->setCurrentIndex(style->findText("1, 2, 3"));
     static_cast<QLineEdit*>(dialog.table()->cellWidget(2, 2))->setText("A-");

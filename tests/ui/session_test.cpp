@@ -274,7 +274,7 @@ TEST(Session, ChangesShowWhatTheUserDidAndComeBackFromTheDraft) {
                         .addPages(6)
                         .addOutline("One @1\nTwo @2\nThree @3\nFour @4\nFive @5\nSix @6")
                         .build());
-    const QStringList afterBoth = {"Removed: Two (page 2)", "Five: Node moved"};
+    const QStringList afterBoth = {"Removed: Two (page 2)", "Five: Item moved"};
     {
         QuirewellApp app(*qApp);
         MainWindow& window = app.window();

@@ -184,9 +184,9 @@ TEST_F(Viewport, PrintedPageNumbersFollowThePageNumbers) {
         const char* warning;
     };
     const Typed typed[] = {
-        {"iv", 4, "4", ""},
+        {"iv", 4, "PDF 4", ""},
         {"xx", 4, "", "No page is printed \"xx\": saved as 4"},
-        {"a-1", 11, "11", ""},
+        {"a-1", 11, "PDF 11", ""},
         {"3", 3, "iii", ""},
     };
     for (const auto& t : typed) {
@@ -234,11 +234,47 @@ TEST_F(Viewport, TypingPrintedPageNumbers) {
     field->selectAll();
     QTest::keyClicks(field, "23");
     EXPECT_EQ(editor().outline()[0]->page, 41) << "the page printed 23";
-    EXPECT_EQ(field->aside(), "41");
+    EXPECT_EQ(field->aside(), "PDF 41");
     field->selectAll();
     QTest::keyClicks(field, "99"); // "9" is page 27, no page is printed 99
     EXPECT_EQ(editor().outline()[0]->page, 27);
     EXPECT_EQ(field->warning(), "No page is printed \"99\": saved as 27");
+}
+
+// A printed number that two pages print goes to the one nearer the item's page; the number
+// beside the field says which numbering it is in, and a page of four digits shows whole beside
+// it, with the viewport open.
+TEST_F(Viewport, PrintedNumbersPrintedTwiceAndLongPageNumbers) {
+    PdfBuilder pdf;
+    pdf.addPages(1200).addOutline("Part one @8\nPart two @1100");
+    // i-iv, then 1-595, then 1-601 again.
+    pdf.setPageLabels("<< /Nums [0 << /S /r >> 4 << /S /D >> 599 << /S /D >>] >>");
+    loadAndShow(pdf.build());
+    ASSERT_TRUE(window.viewportPanel()->isVisible());
+    QTest::mouseClick(window.outlinePanel()->typePrintedBox(), Qt::LeftButton);
+    const auto field = [&](int i) {
+        return window.outlinePanel()
+            ->list()
+            ->rowFor(editor().outline()[std::size_t(i)])
+            ->pageField();
+    };
+    for (const auto& [i, page] : {std::pair{0, 5}, std::pair{1, 600}}) {
+        field(i)->selectAll();
+        QTest::keyClicks(field(i), "1");
+        EXPECT_EQ(editor().outline()[std::size_t(i)]->page, page) << "the \"1\" nearer";
+        EXPECT_EQ(field(i)->aside(), QStringLiteral("PDF %1").arg(page));
+        EXPECT_TRUE(
+            field(i)->accessibleDescription().endsWith(QStringLiteral(", PDF page %1").arg(page)))
+            << field(i)->accessibleDescription().toStdString();
+    }
+    QTest::mouseClick(window.outlinePanel()->typePrintedBox(), Qt::LeftButton);
+    field(1)->selectAll();
+    QTest::keyClicks(field(1), "1015");
+    EXPECT_EQ(editor().outline()[1]->page, 1015);
+    EXPECT_EQ(field(1)->aside(), "416");
+    EXPECT_TRUE(field(1)->accessibleDescription().endsWith(", printed page 416"));
+    // The whole text and the number beside it fit in the field.
+    EXPECT_LE(field(1)->fittingWidth(QStringLiteral("0000")), field(1)->width());
 }
 
 TEST_F(Viewport, HidingTheViewportDropsTheViewer) {

@@ -170,8 +170,9 @@ public:
 
 AddOutlineItemDialog::AddOutlineItemDialog(const OutlineList& items, int pageCount,
                                            OutlineItemPtr selected, QWidget* parent,
-                                           PageLabels labels)
-    : QDialog(parent), _items(items), _pageCount(pageCount), _labels(std::move(labels)) {
+                                           PageLabels labels, bool typePrinted)
+    : QDialog(parent), _items(items), _pageCount(pageCount), _labels(std::move(labels)),
+      _typePrinted(typePrinted) {
     if (std::optional<OutlineList> above = ancestorsOf(_items, selected)) {
         _selected = std::move(selected);
         _selectedAncestors = std::move(*above);
@@ -221,16 +222,19 @@ QWidget* AddOutlineItemDialog::_makeFields() {
     fields->addSpacing(12);
 
     _pageField = new QLineEdit;
-    _pageField->setInputMethodHints(Qt::ImhDigitsOnly);
-    labelled(tr("Page"), _pageField);
-    if (_pageCount >= 1) {
-        const QString range = QStringLiteral("1-%1").arg(_pageCount);
-        auto* supporting = new QLabel(range);
-        supporting->setObjectName(QStringLiteral("supportingText"));
-        _pageField->setAccessibleDescription(range);
-        fields->addSpacing(4);
-        fields->addWidget(supporting);
+    if (_labels.empty()) {
+        _pageField->setInputMethodHints(Qt::ImhDigitsOnly);
     }
+    labelled(tr("Page"), _pageField);
+    // What the text gives, as the rows say it: the range, the page a printed number is on,
+    // or why the item will have another page or none.
+    _pageNote = new QLabel;
+    _pageNote->setObjectName(QStringLiteral("supportingText"));
+    _pageNote->setWordWrap(true);
+    fields->addSpacing(4);
+    fields->addWidget(_pageNote);
+    connect(_pageField, &QLineEdit::textChanged, this, [this] { _showPageNote(); });
+    _showPageNote();
     fields->addSpacing(16);
     fields->addWidget(_makePlacementControl());
     fields->addWidget(_makeTargetArea());
@@ -348,10 +352,10 @@ QWidget* AddOutlineItemDialog::_makeTargetArea() {
 
 QCoro::Task<std::optional<AddOutlineItemRequest>>
 AddOutlineItemDialog::ask(QWidget* parent, const OutlineList& items, int pageCount,
-                          OutlineItemPtr selected, PageLabels labels) {
-    return askModally(
-        new AddOutlineItemDialog(items, pageCount, std::move(selected), parent, std::move(labels)),
-        &AddOutlineItemDialog::request);
+                          OutlineItemPtr selected, PageLabels labels, bool typePrinted) {
+    return askModally(new AddOutlineItemDialog(items, pageCount, std::move(selected), parent,
+                                               std::move(labels), typePrinted),
+                      &AddOutlineItemDialog::request);
 }
 
 bool AddOutlineItemDialog::canSubmit() const {
@@ -441,15 +445,57 @@ void AddOutlineItemDialog::_toggleTargetExpanded(const OutlineItemPtr& item) {
     _targetList->showChosen(_target);
 }
 
+std::optional<int> AddOutlineItemDialog::_typedPage() const {
+    const std::optional<int> page =
+        _labels.typed(_pageField->text(), _pageCount, _typePrinted).page;
+    return page ? std::optional(PageNumber::clamp(*page, _pageCount)) : std::nullopt;
+}
+
+void AddOutlineItemDialog::_showPageNote() {
+    const QString text = _pageField->text();
+    const PageLabels::Typed typed = _labels.typed(text, _pageCount, _typePrinted);
+    QString note;
+    if (_pageCount < 1) {
+        note = QString();
+    } else if (PageNumber::isBlank(text)) {
+        note = QStringLiteral("1-%1").arg(_pageCount);
+        if (!_labels.empty()) {
+            note += _typePrinted ? tr(", as printed on the pages") : tr(", or a printed number");
+        }
+    } else if (typed.unknown) {
+        note = tr("No page is printed \"%1\": the item will have no page").arg(text.trimmed());
+    } else if (!typed.page) {
+        note = tr("Not a page number: the item will have no page");
+    } else if (*typed.page < 1 || *typed.page > _pageCount) {
+        note = (*typed.page < 1 ? tr("Page %1 is before the first page: added as %2")
+                                : tr("Page %1 is past the end: added as %2"))
+                   .arg(*typed.page)
+                   .arg(PageNumber::clamp(*typed.page, _pageCount));
+    } else if (PageNumber::parse(text) == typed.page) {
+        const QString printed = PageLabels::shownBeside(&_labels, *typed.page);
+        note = printed.isEmpty() ? tr("PDF page %1").arg(*typed.page)
+                                 : tr("PDF page %1, printed page %2").arg(*typed.page).arg(printed);
+    } else {
+        note = typed.printedOn > 1
+                   ? tr("Printed page %1 is PDF page %2, the first of %3 pages "
+                        "printed so")
+                         .arg(text.trimmed())
+                         .arg(*typed.page)
+                         .arg(typed.printedOn)
+                   : tr("Printed page %1 is PDF page %2").arg(text.trimmed()).arg(*typed.page);
+    }
+    _pageNote->setText(note);
+    _pageNote->setVisible(!note.isEmpty());
+    _pageField->setAccessibleDescription(note);
+}
+
 void AddOutlineItemDialog::_submit() {
     if (!canSubmit()) {
         return;
     }
     AddOutlineItemRequest request;
     request.title = OutlineItem::trimTitle(_titleField->text());
-    if (const std::optional<int> page = PageNumber::parse(_pageField->text())) {
-        request.page = PageNumber::clamp(*page, _pageCount);
-    }
+    request.page = _typedPage();
     request.placement = _placement;
     request.target = _target;
     _request = std::move(request);

@@ -31,14 +31,16 @@ public:
     // items is the outline the new item goes into; its items are listed as targets, never
     // changed. Only the list's elements are copied, so targets are the outline's own items.
     // `selected`, the row selected in the outline or none, is the target offered first.
-    // `labels`, the document's printed page numbers, follow the targets' pages.
+    // `labels`, the document's printed page numbers, follow the targets' pages, and the page
+    // field reads them as the rows' page fields do: with `typePrinted`, a plain number too.
     AddOutlineItemDialog(const OutlineList& items, int pageCount, OutlineItemPtr selected,
-                         QWidget* parent = nullptr, PageLabels labels = {});
+                         QWidget* parent = nullptr, PageLabels labels = {},
+                         bool typePrinted = false);
 
     // Shows the dialog modally over parent; none when it closes without a request.
     static QCoro::Task<std::optional<AddOutlineItemRequest>>
     ask(QWidget* parent, const OutlineList& items, int pageCount, OutlineItemPtr selected,
-        PageLabels labels = {});
+        PageLabels labels = {}, bool typePrinted = false);
 
     const std::optional<AddOutlineItemRequest>& request() const { return _request; }
 
@@ -49,6 +51,8 @@ public:
 
     QLineEdit* titleField() const { return _titleField; }
     QLineEdit* pageField() const { return _pageField; }
+    // Under the page field: what its text gives.
+    QLabel* pageNote() const { return _pageNote; }
     QToolButton* segment(AddItemPlacement placement) const;
     // The bordered box around the target list; shown only for placements that need a target.
     QFrame* targetBox() const { return _targetBox; }
@@ -76,6 +80,9 @@ private:
     void _openPathToSelected();
     void _chooseTarget(const OutlineItemPtr& item);
     void _toggleTargetExpanded(const OutlineItemPtr& item);
+    // The page the field's text gives, within the document; none for text that is no page.
+    std::optional<int> _typedPage() const;
+    void _showPageNote();
     void _submit();
     // Return: adds, or when a target is still missing, goes to the list to choose one.
     void _submitFromKeyboard();
@@ -87,6 +94,7 @@ private:
     OutlineList _items;
     int _pageCount = 0;
     PageLabels _labels;
+    bool _typePrinted = false;
     std::unordered_set<OutlineItemPtr> _expandedTargets;
     AddItemPlacement _placement = AddItemPlacement::bottom;
     OutlineItemPtr _target;
@@ -97,6 +105,7 @@ private:
     QScrollArea* _scroll = nullptr;
     QLineEdit* _titleField = nullptr;
     QLineEdit* _pageField = nullptr;
+    QLabel* _pageNote = nullptr;
     QButtonGroup* _segmentGroup = nullptr;
     std::array<QToolButton*, 5> _segments{};
     QWidget* _targetArea = nullptr; // the box and the gap above it

@@ -13,7 +13,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <set>
 
 namespace quirewell {
@@ -109,8 +111,22 @@ PageLabelsDialog::PageLabelsDialog(PageLabels current, int pageCount, QWidget* p
     column->addLayout(rangeButtons);
     connect(_add, &QPushButton::clicked, this, [this] {
         const PageLabels now = labels();
-        const int next = now.empty() ? 1 : std::min(_pageCount, now.ranges().back().firstPage + 1);
-        _appendRange({next, Style::decimal, {}, 1});
+        if (now.empty()) {
+            _appendRange({1, Style::decimal, {}, 1});
+        } else {
+            // The numbering of the range before it goes on, so no two pages print one number
+            // until the user says otherwise.
+            const PageLabelRange& last = now.ranges().back();
+            const int next = std::min(_pageCount, last.firstPage + 1);
+            if (last.style == Style::none) {
+                _appendRange({next, Style::decimal, {}, 1});
+            } else {
+                const long long number =
+                    static_cast<long long>(last.firstNumber) + (next - last.firstPage);
+                _appendRange({next, last.style, last.prefix,
+                              int(std::min<long long>(number, std::numeric_limits<int>::max()))});
+            }
+        }
         _updatePreview();
     });
     connect(_remove, &QPushButton::clicked, this, [this] {

@@ -4,7 +4,7 @@
 #include "model/page_number.h"
 #include "model/saved_values.h"
 #include "ui/icons.h"
-#include "ui/outline/diagonal_change_marker.h"
+#include "ui/outline/change_marker.h"
 #include "ui/outline/outlined_field.h"
 #include "ui/theme.h"
 
@@ -170,7 +170,7 @@ void OutlineRow::_showFieldsOf(const OutlineItemPtr& item) {
 
 PageLabels::Typed OutlineRow::_typedPage(const QString& text) const {
     return _state.pageLabels != nullptr
-               ? _state.pageLabels->typed(text, _state.pageCount, _state.typePrinted)
+               ? _state.pageLabels->typed(text, _state.pageCount, _state.typePrinted, _item->page)
                : PageLabels::Typed{PageNumber::parse(text), false};
 }
 
@@ -272,7 +272,7 @@ void OutlineRow::setState(const OutlineRowState& state) {
 }
 
 void OutlineRow::_showChange() {
-    const bool marked = _state.change == nullptr && _state.descendantChanged;
+    const bool marked = _state.change != nullptr || _state.descendantChanged;
     QString tip;
     if (_state.change != nullptr) {
         tip = _state.change->tooltip(_state.pageLabels);
@@ -284,11 +284,15 @@ void OutlineRow::_showChange() {
     }
     _updateDescription();
     if (marked && _marker == nullptr) {
-        _marker = new DiagonalChangeMarker(this);
+        _marker = new ChangeMarker(this);
         _placeMarker();
     }
     if (_marker != nullptr) {
-        _marker->setColor(Theme::scheme().tertiary);
+        const ChangeMarker::Shape shape = _state.change != nullptr
+                                              ? ChangeMarker::shapeOf(*_state.change)
+                                              : ChangeMarker::Shape::below;
+        _marker->setShape(shape);
+        _marker->setColor(ChangeMarker::colorOf(shape));
         if (_marker->isVisibleTo(this) != marked) {
             _marker->setVisible(marked);
             _marker->raise();
@@ -325,12 +329,17 @@ void OutlineRow::_showWarnings() {
     // PDF page number after a printed one.
     const bool inDocument = _item->page && *_item->page >= 1 && *_item->page <= _state.pageCount;
     QString aside;
+    _asideIsPrinted = PageNumber::parse(_page->text()) == _item->page;
     if (inDocument && !typed.unknown) {
-        aside = PageNumber::parse(_page->text()) == _item->page
-                    ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
-                    : QString::number(*_item->page);
+        aside = _asideIsPrinted ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
+                                : tr("PDF %1").arg(*_item->page);
     }
-    _page->setAside(aside);
+    if (_page->aside() != aside) {
+        _page->setAside(aside);
+        if (_page->width() != _pageFieldWidth()) {
+            resizeEvent(nullptr);
+        }
+    }
 }
 
 bool OutlineRow::hasWarning() const {
@@ -338,7 +347,7 @@ bool OutlineRow::hasWarning() const {
 }
 
 void OutlineRow::_placeMarker() {
-    _marker->moveSquareTo(QPoint(width() - markerInset - DiagonalChangeMarker::side, markerInset));
+    _marker->moveSquareTo(QPoint(width() - markerInset - ChangeMarker::side, markerInset));
 }
 
 void OutlineRow::_updateDescription() {
@@ -364,7 +373,8 @@ void OutlineRow::_updateDescription() {
     const QString titleDescribed = withWarning(_title);
     const QString pageDescribed =
         _page->aside().isEmpty() ? withWarning(_page)
-                                 : withWarning(_page) + tr(", printed page %1").arg(_page->aside());
+        : _asideIsPrinted        ? withWarning(_page) + tr(", printed page %1").arg(_page->aside())
+                                 : withWarning(_page) + tr(", PDF page %1").arg(*_item->page);
     if (_title->accessibleDescription() != titleDescribed ||
         _page->accessibleDescription() != pageDescribed) {
         setAccessibleName(where);
@@ -400,7 +410,7 @@ QColor OutlineRow::fillColor() const {
         return QColor::fromRgba(matchFill);
     }
     if (_state.change) {
-        return c.tertiaryContainer;
+        return ChangeMarker::fillOf(ChangeMarker::shapeOf(*_state.change));
     }
     if (_state.isSelected) {
         QColor fill = c.primaryContainer;
@@ -421,7 +431,8 @@ QColor OutlineRow::borderColor() const {
     if (hasWarning()) {
         return c.error;
     }
-    return _state.change ? c.tertiary : QColor::fromRgba(plainBorder);
+    return _state.change ? ChangeMarker::colorOf(ChangeMarker::shapeOf(*_state.change))
+                         : QColor::fromRgba(plainBorder);
 }
 
 int OutlineRow::borderWidth() const {
@@ -448,19 +459,26 @@ void OutlineRow::resizeEvent(QResizeEvent*) {
     x += boxWidth + 2;
     // The buttons keep clear of the change marker's corner, in every row so that their
     // columns line up whether a row is marked or not.
-    int right = width() - markerInset - DiagonalChangeMarker::side - 2;
+    int right = width() - markerInset - ChangeMarker::side - 2;
     for (QToolButton* button : {_remove, _addChild, _showPage}) {
         right -= buttonSize;
         button->setGeometry(right, (h - buttonSize) / 2, buttonSize, buttonSize);
     }
     right -= gap;
     const int fieldHeight = h - 2 * marginY;
-    _page->setGeometry(right - pageWidth, (h - fieldHeight) / 2, pageWidth, fieldHeight);
-    right -= pageWidth + gap;
+    // Wider where a printed number beside the page, or a long page number, needs the room.
+    const int page = _pageFieldWidth();
+    _page->setGeometry(right - page, (h - fieldHeight) / 2, page, fieldHeight);
+    right -= page + gap;
     _title->setGeometry(x, (h - fieldHeight) / 2, std::max(40, right - x), fieldHeight);
     if (_marker != nullptr) {
         _placeMarker();
     }
+}
+
+int OutlineRow::_pageFieldWidth() const {
+    return std::max(pageWidth, _page->fittingWidth(QString(
+                                   QString::number(std::max(1, _state.pageCount)).size(), u'0')));
 }
 
 void OutlineRow::mouseReleaseEvent(QMouseEvent* event) {

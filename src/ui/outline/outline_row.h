@@ -14,7 +14,7 @@ class QToolButton;
 
 namespace quirewell {
 
-class DiagonalChangeMarker;
+class ChangeMarker;
 class DraftNodeChange;
 
 // Where the row stands and how it looks; given anew by the list at every rebuild.
@@ -99,7 +99,7 @@ public:
     QToolButton* removeButton() const { return _remove; }
     // The mark of an unchanged item with changed items below it; null until a row first needs
     // one, hidden while it does not.
-    DiagonalChangeMarker* changeMarker() const { return _marker; }
+    ChangeMarker* changeMarker() const { return _marker; }
     // The row's widgets that Tab reaches, in order.
     std::array<QWidget*, 6> focusChain() const;
     // The fill, border colour and width the row is drawn with, by its state.
@@ -130,12 +130,16 @@ private:
     PageLabels::Typed _typedPage(const QString& text) const;
     bool hasWarning() const;
     void _placeMarker();
+    int _pageFieldWidth() const;
 
     OutlineItemPtr _item;
     RowKey _key;
     const OutlinePanelActions& _actions;
     OutlineRowState _state;
     bool _dropHover = false;
+    // Whether the number beside the page is its printed one (after a PDF page number), not the
+    // PDF page (after a printed one).
+    bool _asideIsPrinted = true;
     OutlineDragHandle* _handle;
     QToolButton* _expand;
     OutlinedField* _title;
@@ -143,7 +147,7 @@ private:
     QToolButton* _showPage;
     QToolButton* _addChild;
     QToolButton* _remove;
-    DiagonalChangeMarker* _marker = nullptr;
+    ChangeMarker* _marker = nullptr;
 };
 
 } // namespace quirewell

@@ -48,6 +48,14 @@ void OutlinedField::setAside(const QString& text) {
     update();
 }
 
+int OutlinedField::fittingWidth(const QString& widest) const {
+    const QFontMetrics metrics = fontMetrics();
+    const QMargins margins = textMargins();
+    // A few pixels for the frame and the cursor.
+    return std::max(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(text())) +
+           margins.left() + margins.right() + 6;
+}
+
 void OutlinedField::paintEvent(QPaintEvent* event) {
     {
         QPainter p(this);

@@ -21,6 +21,8 @@ public:
     // beside a page's number. Empty for none.
     void setAside(const QString& text);
     const QString& aside() const { return _aside; }
+    // The width that shows `widest` (or the text, when wider) whole beside the aside.
+    int fittingWidth(const QString& widest) const;
     // The label as drawn: the warning's when there is one.
     const QString& shownLabel() const { return _warning.isEmpty() ? _label : _warningLabel; }
 
