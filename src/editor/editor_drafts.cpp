@@ -95,7 +95,7 @@ QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
             // A file of another version or one this version cannot read was where the draft
             // goes: it was set aside, not written over.
             if (setAside) {
-                _host.showMessage(setAside->message());
+                _noteDraftProblem(*setAside);
             }
         } catch (const std::exception& e) {
             if (!self) {
@@ -153,9 +153,86 @@ void OutlineEditorPage::_reportDraftProblems(const std::vector<DraftProblem>& pr
         const bool ours = !path || (problem.path && PathRules::equal(*problem.path, *path)) ||
                           problem.readFrom == OutlineDraftStore::fileForPath(*path);
         if (problem.damaged || ours) {
-            _host.showMessage(problem.message());
+            _noteDraftProblem(problem);
         }
     }
+}
+
+void OutlineEditorPage::_noteDraftProblem(const DraftProblem& problem) {
+    const StoreNotice::Kind kind = problem.damaged ? StoreNotice::Kind::draftUnreadable
+                                   : problem.file == problem.readFrom
+                                       ? StoreNotice::Kind::draftsLeftAsTheyAre
+                                       : StoreNotice::Kind::draftOfAnotherVersion;
+    _storeNotice.add(kind, problem.message());
+    repaint();
+}
+
+void OutlineEditorPage::dismissStoreNotice() {
+    _storeNotice.clear();
+    repaint();
+}
+
+QCoro::Task<> OutlineEditorPage::openSetAsideDrafts() {
+    QPointer<OutlineEditorPage> self(this);
+    std::vector<SetAsideDraft> drafts;
+    try {
+        drafts = co_await OutlineDraftStore::setAsideDrafts();
+    } catch (const std::exception& e) {
+        if (self) {
+            showError(QStringLiteral("Could not list the drafts set aside: ") +
+                      QString::fromUtf8(e.what()));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (drafts.empty()) {
+        _host.showMessage(tr("No recovery drafts are set aside"));
+        co_return;
+    }
+    const std::optional<int> chosen =
+        co_await _host.chooseSetAsideDraft(drafts, _pdfBytes.has_value());
+    if (!self || !chosen || *chosen < 0 || std::size_t(*chosen) >= drafts.size() || !_pdfBytes ||
+        _refuseWhileBusy()) {
+        co_return;
+    }
+    const SetAsideDraft& aside = drafts[std::size_t(*chosen)];
+    if (!aside.draft || aside.draft->outline.empty()) {
+        showError(
+            tr("The draft of %1 cannot be applied: it %2").arg(aside.documentName, aside.reason));
+        co_return;
+    }
+    OutlineList items;
+    for (const OutlineItemPtr& item : aside.draft->outline) {
+        items.push_back(item->copy());
+    }
+    // Targets of another file are not this one's; origins pair the items with this file's
+    // entries only when the draft is of this file.
+    const bool thisFile = _documentPath && aside.draft->path &&
+                          PathRules::equal(*aside.draft->path, *_documentPath) &&
+                          !aside.draft->differenceFrom(_pageCount, _documentFile);
+    if (!thisFile) {
+        const int retargeted = OutlineItem::dropTargetsNotIn(_baselineOutline, items);
+        for (const QString& warning : _retargetedWarning(retargeted)) {
+            _host.showMessage(warning);
+        }
+    } else if (!aside.draft->hasOrigins) {
+        OutlineItem::adoptOriginsByPosition(_baselineOutline, items);
+    }
+    importItems(std::move(items), ImportPlacement::replace);
+    _showSnack(tr("Applied the draft of %1 set aside").arg(aside.documentName));
+}
+
+QCoro::Task<> OutlineEditorPage::showStoreNoticeDetails() {
+    if (_storeNotice.empty()) {
+        co_return;
+    }
+    Question question;
+    question.title = tr("Files set aside");
+    question.text = _storeNotice.details().join(QStringLiteral("\n\n"));
+    question.answers << tr("Close");
+    co_await _host.ask(std::move(question));
 }
 
 QCoro::Task<OutlineEditorPage::FittingDraft>
@@ -182,7 +259,8 @@ OutlineEditorPage::_draftIfItFits(std::optional<OutlineDraft> draft, QString pat
         co_return FittingDraft{.cancelled = true, .draft = std::nullopt};
     }
     if (*answer == 1) {
-        co_return FittingDraft{.cancelled = false, .draft = std::move(draft), .forAnotherFile = true};
+        co_return FittingDraft{
+            .cancelled = false, .draft = std::move(draft), .forAnotherFile = true};
     }
     const std::optional<QString> kept = co_await OutlineDraftStore::setAside(path);
     if (self && kept) {
@@ -228,9 +306,9 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         const std::optional<OutlineDraft> draft = std::move(fitting.draft);
         const int pageCount = read.pageCount;
         QStringList warnings = read.warnings;
-        Opening opening = _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
-                                   OutlineItem::listFromJson(read.outline), draft,
-                                   fitting.forAnotherFile);
+        Opening opening =
+            _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
+                     OutlineItem::listFromJson(read.outline), draft, fitting.forAnotherFile);
         warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         bool restored = draft.has_value();

@@ -3,6 +3,7 @@
 #include "editor/add_outline_item_request.h"
 #include "editor/outline_import_request.h"
 #include "model/page_labels.h"
+#include "store/outline_draft_store.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -92,6 +93,10 @@ public:
     // not. None when the user gives up.
     virtual QCoro::Task<std::optional<QString>> askForPassword(QString documentName,
                                                                bool wrongBefore) = 0;
+    // The recovery drafts set aside, with their document, date and reason; the index of the one
+    // to apply to the open document (`canApply`), none when the list closes without one.
+    virtual QCoro::Task<std::optional<int>> chooseSetAsideDraft(std::vector<SetAsideDraft> drafts,
+                                                                bool canApply) = 0;
     // The sheet of keyboard shortcuts; returns while it shows.
     virtual void showKeyboardShortcuts() = 0;
     // The program's name, version and the libraries it is made with; returns while it shows.

@@ -27,7 +27,8 @@ QCoro::Task<> OutlineEditorPage::_loadRecentDocuments() {
 
 void OutlineEditorPage::_saySetAside(const std::optional<QString>& setAside) {
     if (setAside) {
-        _host.showMessage(*setAside);
+        _storeNotice.add(StoreNotice::Kind::recentListUnreadable, *setAside);
+        repaint();
     }
 }
 
@@ -36,8 +37,10 @@ std::optional<QString> OutlineEditorPage::_recentListFailure(const std::exceptio
         // Said once; the program works on without the list, which stays as it is.
         if (!_recentListForeign) {
             _recentListForeign = true;
-            _host.showMessage(
+            _storeNotice.add(
+                StoreNotice::Kind::recentListOfAnotherVersion,
                 tr("Recent documents are not recorded: %1").arg(QString::fromUtf8(e.what())));
+            repaint();
         }
         return std::nullopt;
     }

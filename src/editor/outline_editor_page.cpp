@@ -97,6 +97,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
     case FileMenuAction::exportText:
         co_await exportOutlineAsText();
         break;
+    case FileMenuAction::setAsideDrafts:
+        co_await openSetAsideDrafts();
+        break;
     case FileMenuAction::toggleReplaceExisting:
         _replaceExistingOutlines = !_replaceExistingOutlines;
         repaint();

@@ -5,6 +5,7 @@
 #include "editor/dragged_outline_item.h"
 #include "editor/outline_import_request.h"
 #include "editor/outline_scroll_controller.h"
+#include "editor/store_notice.h"
 #include "editor/viewer_controller.h"
 #include "model/draft_change_set.h"
 #include "model/outline_item.h"
@@ -43,7 +44,8 @@ enum class FileMenuAction {
     exportText,
     toggleViewport,
     showShortcuts,
-    showAbout
+    showAbout,
+    setAsideDrafts
 };
 // What the Files menu passes on: a fixed entry, or a recent document to open again.
 using FileMenuChoice = std::variant<FileMenuAction, RecentDocument>;
@@ -92,6 +94,8 @@ public:
     bool showViewport() const { return _showViewport; }
     bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
     bool showDraftNotice() const { return _showDraftNotice; }
+    // The program's own files set aside or left alone, until dismissed; empty: none shown.
+    const StoreNotice& storeNotice() const { return _storeNotice; }
     bool showChanges() const { return _showChanges; }
     bool selectionMenuOpen() const { return _selectionMenuOpen; }
     const std::optional<QString>& selectedPdfText() const { return _selectedPdfText; }
@@ -168,6 +172,12 @@ public:
     void toggleShowChanges();
     // The recovered-draft notice's close button.
     void dismissDraftNotice();
+    void dismissStoreNotice();
+    // Lists the recovery drafts set aside; the one chosen replaces the open document's outline
+    // as one undo step, and is then its working draft.
+    QCoro::Task<> openSetAsideDrafts();
+    // Each file of the store notice, why, and where it is now.
+    QCoro::Task<> showStoreNoticeDetails();
     // The recovered-draft notice's "Discard draft": after asking, opens the file as it is and
     // removes the draft.
     QCoro::Task<> discardDraft();
@@ -326,6 +336,8 @@ private:
     QCoro::Task<std::optional<QString>> _recordRecentDocument(QString path, int pageCount);
     // Says that a damaged list of recent documents was set aside, and where.
     void _saySetAside(const std::optional<QString>& setAside);
+    // Adds a draft file that could not be used to the store notice.
+    void _noteDraftProblem(const DraftProblem& problem);
     // The failure of a change to the recent list, for the caller to show; none for a list of
     // another version, which is said once and left as it is.
     std::optional<QString> _recentListFailure(const std::exception& e);
@@ -441,6 +453,7 @@ private:
     bool _showViewport = false;
     bool _hasUnsavedChanges = false;
     bool _showDraftNotice = false;
+    StoreNotice _storeNotice;
     bool _showChanges = false;
     bool _selectionMenuOpen = false;
     std::optional<QString> _selectedPdfText;

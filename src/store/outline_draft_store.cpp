@@ -525,6 +525,60 @@ QCoro::Task<std::vector<DraftProblem>> OutlineDraftStore::remove(QString path) {
     co_return std::move(read.problems);
 }
 
+namespace {
+
+std::vector<SetAsideDraft> readSetAsideDrafts(const QString& folder) {
+    std::vector<SetAsideDraft> found;
+    static const QRegularExpression name(
+        QStringLiteral("^(draft-[0-9a-f]{8}-.+\\.json)(\\.set-aside|\\.unreadable|"
+                       "\\.other-version)(-[0-9]+)?$"));
+    const auto entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QString why = match.captured(2);
+        SetAsideDraft aside;
+        aside.file = entry.filePath();
+        aside.reason = why == QLatin1String(kSetAside) ? QStringLiteral("kept aside by your choice")
+                       : why == QLatin1String(kUnreadable) ? QStringLiteral("could not be read")
+                                                           : QStringLiteral("written by another "
+                                                                            "version of Quirewell");
+        aside.savedAt = entry.lastModified();
+        StoredFile file{entry.filePath(), std::nullopt, {}};
+        try {
+            file.json = JsonFile::read(entry.filePath());
+        } catch (const std::exception& e) {
+            file.error = QString::fromUtf8(e.what());
+        }
+        // Read as the draft file it was, under its first name.
+        StoredFile asDraft = file;
+        asDraft.path = entry.dir().filePath(match.captured(1));
+        FileDrafts drafts = draftsOf(asDraft, false);
+        if (drafts.problem) {
+            aside.documentName = drafts.problem->documentName;
+        } else if (drafts.drafts.size() == 1 && drafts.drafts.front().path) {
+            aside.draft = std::move(drafts.drafts.front());
+            aside.documentName = PathRules::baseName(*aside.draft->path);
+            if (aside.draft->savedAt.isValid()) {
+                aside.savedAt = aside.draft->savedAt;
+            }
+        }
+        found.push_back(std::move(aside));
+    }
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const SetAsideDraft& a, const SetAsideDraft& b) { return a.savedAt > b.savedAt; });
+    return found;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<SetAsideDraft>> OutlineDraftStore::setAsideDrafts() {
+    return runInBackground([folder = draftsDirectory()] { return readSetAsideDrafts(folder); });
+}
+
 QCoro::Task<std::optional<QString>> OutlineDraftStore::setAside(QString path) {
     const QString file = fileForPath(path);
     if (!QFile::exists(file)) {

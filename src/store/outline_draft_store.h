@@ -82,8 +82,20 @@ struct StoredDrafts {
 // plus two older layouts (D/quirewell/outline-drafts.json, D/quirewell/outline-draft.json) that
 // are read, and folded into per-document files by the next remove. Stateless; every operation
 // works on disk, off the interface thread.
+// A draft file set aside in the drafts folder, for the user to bring back.
+struct SetAsideDraft {
+    QString file;         // where it is
+    QString reason;       // why it was set aside, in words: "kept aside by your choice"
+    QString documentName; // the document it is the draft of, as far as the file tells
+    QDateTime savedAt;    // the draft's time, else the file's
+    std::optional<OutlineDraft> draft; // when this version can read it
+};
+
 class OutlineDraftStore {
 public:
+    // The per-document draft files set aside (".set-aside", ".unreadable", ".other-version",
+    // with a number after it for a second of one name), newest first.
+    static QCoro::Task<std::vector<SetAsideDraft>> setAsideDrafts();
     // One draft a document, per-document files first, then the collection, then the legacy
     // file. A file that cannot be read is said in the problems: a damaged one is set aside
     // first (renamed with ".unreadable" added), one written by another version is left as it

@@ -94,6 +94,7 @@ QMenu* FileMenuButton::openMenu() {
     add(tr("Page numbers…"), FileMenuAction::pageNumbers, _inputs.hasDocument);
     add(tr("Import outline from text…"), FileMenuAction::importText, _inputs.hasDocument);
     add(tr("Export outline as text…"), FileMenuAction::exportText, _inputs.hasDocument);
+    add(tr("Recovery drafts set aside…"), FileMenuAction::setAsideDrafts, true);
     _addRecentDocuments(menu);
     menu->addSeparator();
     add(tr("Keyboard shortcuts"), FileMenuAction::showShortcuts, true)

@@ -14,12 +14,14 @@
 #include "ui/dialogs/page_labels_dialog.h"
 #include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/question_dialog.h"
+#include "ui/dialogs/set_aside_drafts_dialog.h"
 #include "ui/dialogs/unsaved_changes_dialog.h"
 #include "ui/draft_notice_panel.h"
 #include "ui/error_panel.h"
 #include "ui/message_bar.h"
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
+#include "ui/store_notice_panel.h"
 #include "ui/top_bar.h"
 #include "ui/view_slot.h"
 #include "ui/viewer/pdf_viewport_panel.h"
@@ -123,6 +125,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     _draftNotice = new DraftNoticePanel([this] { _editor->dismissDraftNotice(); },
                                         [this] { auto discarding = _editor->discardDraft(); });
     auto* draftSlot = new ViewSlot(tr("the recovered-draft notice"), _draftNotice);
+    _storeNotice =
+        new StoreNoticePanel([this] { auto showing = _editor->showStoreNoticeDetails(); },
+                             [this] { _editor->dismissStoreNotice(); });
+    auto* storeSlot = new ViewSlot(tr("the notice of files set aside"), _storeNotice);
     _outlinePanel = new OutlinePanel(outlineActions());
     _outlinePanel->setScrollController(_editor->outlineScrollController());
     _viewportPanel = new PdfViewportPanel(viewportActions());
@@ -130,9 +136,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     auto* workSlot = new ViewSlot(tr("the work area"), _workArea);
     bodyColumn->addWidget(errorSlot);
     bodyColumn->addWidget(draftSlot);
+    bodyColumn->addWidget(storeSlot);
     bodyColumn->addWidget(workSlot, 1);
     column->addWidget(_body, 1);
-    _slots = {topSlot, errorSlot, draftSlot, workSlot};
+    _slots = {topSlot, errorSlot, draftSlot, workSlot, storeSlot};
 
     _progressLine = new QProgressBar(_body);
     _progressLine->setRange(0, 1000);
@@ -221,6 +228,14 @@ void MainWindow::refresh() {
             [&] { _draftNotice->setChanges(e.draftChanges(), e.pageLabelsChanged()); });
         if (!noticeWasShown) {
             announce(_draftNotice);
+        }
+    }
+    const bool storeWasShown = _slots[4]->isVisibleTo(this);
+    _slots[4]->setVisible(!e.storeNotice().empty());
+    if (!e.storeNotice().empty()) {
+        _slots[4]->update([&] { _storeNotice->setText(e.storeNotice().summary()); });
+        if (!storeWasShown) {
+            announce(_storeNotice);
         }
     }
     _slots[3]->update([&] {
@@ -468,6 +483,11 @@ QCoro::Task<std::optional<PageLabels>> MainWindow::askForPageLabels(PageLabels c
 QCoro::Task<std::optional<OutlineImport>>
 MainWindow::askForOutlineFromText(OutlineImportRequest request) {
     return ImportTextDialog::ask(this, std::move(request));
+}
+
+QCoro::Task<std::optional<int>> MainWindow::chooseSetAsideDraft(std::vector<SetAsideDraft> drafts,
+                                                                bool canApply) {
+    return SetAsideDraftsDialog::ask(this, std::move(drafts), canApply);
 }
 
 QCoro::Task<std::optional<int>> MainWindow::showMenu(QPoint at, std::vector<MenuEntry> entries,

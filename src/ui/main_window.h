@@ -14,6 +14,7 @@ namespace quirewell {
 
 class BusyLayer;
 class DraftNoticePanel;
+class StoreNoticePanel;
 class ErrorPanel;
 class MessageBar;
 class OutlineEditorPage;
@@ -35,6 +36,7 @@ public:
     TopBar* topBar() const { return _topBar; }
     ErrorPanel* errorPanel() const { return _errorPanel; }
     DraftNoticePanel* draftNotice() const { return _draftNotice; }
+    StoreNoticePanel* storeNotice() const { return _storeNotice; }
     WorkArea* workArea() const { return _workArea; }
     OutlinePanel* outlinePanel() const { return _outlinePanel; }
     PdfViewportPanel* viewportPanel() const { return _viewportPanel; }
@@ -61,6 +63,8 @@ public:
     askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) override;
     QCoro::Task<std::optional<OutlineImport>>
     askForOutlineFromText(OutlineImportRequest request) override;
+    QCoro::Task<std::optional<int>> chooseSetAsideDraft(std::vector<SetAsideDraft> drafts,
+                                                        bool canApply) override;
     QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,
                                                             int pageCount) override;
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
@@ -95,6 +99,7 @@ private:
     QWidget* _body;
     ErrorPanel* _errorPanel;
     DraftNoticePanel* _draftNotice;
+    StoreNoticePanel* _storeNotice;
     OutlinePanel* _outlinePanel;
     PdfViewportPanel* _viewportPanel;
     WorkArea* _workArea;

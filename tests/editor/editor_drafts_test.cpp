@@ -46,6 +46,16 @@ protected:
         runTask(editor.loadPdfFromPathOrBytes(path));
         ASSERT_FALSE(editor.errorMessage().has_value()) << editor.errorMessage()->toStdString();
     }
+    // What the editor said in passing, and the details of its notice of files set aside.
+    static std::vector<QString> said(const testing::FakeEditorHost& host,
+                                     const OutlineEditorPage& page) {
+        std::vector<QString> all = host.messages;
+        for (const QString& detail : page.storeNotice().details()) {
+            all.push_back(detail);
+        }
+        return all;
+    }
+    std::vector<QString> said() const { return said(host, editor); }
     std::optional<OutlineDraft> draftOf(const QString& path) {
         return runTask(OutlineDraftStore::loadForPath(path));
     }
@@ -194,12 +204,15 @@ TEST_F(EditorDrafts, ADamagedDraftIsSaidAndKeptAside) {
 
     testing::writeText(file, cutShort);
     open(path);
-    expectSaid(host.messages, cutShort);
+    expectSaid(said(), cutShort);
+    EXPECT_EQ(editor.storeNotice().summary(),
+              "1 recovery draft could not be read and was set aside.");
     EXPECT_EQ(tree_(), canonicalOutline("One @1\nTwo @2")) << "the file as it is";
     EXPECT_FALSE(editor.hasUnsavedChanges());
     host.messages.clear();
+    editor.dismissStoreNotice();
     open(path);
-    EXPECT_EQ(host.messages, std::vector<QString>{"Loaded Report.pdf"}) << "said once";
+    EXPECT_EQ(said(), std::vector<QString>{"Loaded Report.pdf"}) << "said once";
 
     // At start, with a draft nested far deeper than outlines are read (one of 100,000 levels
     // overflowed the stack at every start).
@@ -213,7 +226,7 @@ TEST_F(EditorDrafts, ADamagedDraftIsSaidAndKeptAside) {
     OutlineEditorPage started(startHost);
     started.start();
     testing::settleStartedWork();
-    expectSaid(startHost.messages, deep);
+    expectSaid(said(startHost, started), deep);
     EXPECT_FALSE(started.errorMessage().has_value());
     EXPECT_FALSE(started.documentPath().has_value());
 }
@@ -259,13 +272,15 @@ TEST_F(EditorDrafts, AFileOfAnotherVersionOrKindIsSetAsideBeforeTheDraftIsWritte
         editor.updateTitle(editor.outline()[0], QStringLiteral("Mine"));
         open(book("other.pdf")); // writes the draft first
         EXPECT_EQ(testing::readText(file + c.suffix), c.bytes) << "byte for byte";
-        const QString said = QString::fromUtf8(c.said);
-        EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+        const QString saying = QString::fromUtf8(c.said);
+        const std::vector<QString> all = said();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
                                 [&](const QString& m) {
-                                    return m.startsWith(said) && m.endsWith(file + c.suffix);
+                                    return m.startsWith(saying) && m.endsWith(file + c.suffix);
                                 }),
                   1)
-            << ::testing::PrintToString(host.messages);
+            << ::testing::PrintToString(all);
+        editor.dismissStoreNotice();
         // The draft written is this version's, and a save removes it alone.
         open(path);
         EXPECT_EQ(tree_(), canonicalOutline("Mine @1\nTwo @2"));
@@ -391,6 +406,61 @@ TEST_F(EditorDrafts, ADraftAppliedToAnotherFileIsSavedOnThePagesItsRowsShow) {
     EXPECT_EQ(saved.find("sec"), std::string::npos) << "no name of the other file: " << saved;
 }
 
+// The drafts set aside are listed with their document, date and reason; the one chosen
+// replaces the open document's outline as one undo step and is then its working draft. One that
+// cannot be read is listed, and cannot be applied.
+TEST_F(EditorDrafts, ADraftSetAsideCanBeAppliedAgain) {
+    const QString path = book("Report.pdf");
+    const QString file = OutlineDraftStore::fileForPath(path);
+    OutlineDraft made = draft(path, "Drafted @2\n  Below @3");
+    made.pageCount = 99;
+    made.savedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+    runTask(OutlineDraftStore::save(made));
+    host.questionAnswers.push_back(QStringLiteral("Open the file as it is"));
+    open(path);
+    ASSERT_TRUE(QFile::exists(file + ".set-aside"));
+    testing::writeText(OutlineDraftStore::fileForPath(dir.filePath("Cut.pdf")) + ".unreadable",
+                       "{ cut");
+
+    host.setAsideAnswers.push_back(QStringLiteral("Report.pdf"));
+    runTask(editor.openSetAsideDrafts());
+    ASSERT_EQ(host.setAsideLists.size(), 1U);
+    const std::vector<SetAsideDraft>& listed = host.setAsideLists.front();
+    ASSERT_EQ(listed.size(), 2U);
+    const auto report = std::find_if(listed.begin(), listed.end(), [](const SetAsideDraft& d) {
+        return d.documentName == "Report.pdf";
+    });
+    ASSERT_NE(report, listed.end());
+    EXPECT_EQ(report->reason, "kept aside by your choice");
+    EXPECT_EQ(report->savedAt, made.savedAt);
+    EXPECT_EQ(report->file, file + ".set-aside");
+    const auto cut = std::find_if(listed.begin(), listed.end(), [](const SetAsideDraft& d) {
+        return d.documentName == "Cut.pdf";
+    });
+    ASSERT_NE(cut, listed.end());
+    EXPECT_EQ(cut->reason, "could not be read");
+    EXPECT_FALSE(cut->draft.has_value());
+
+    EXPECT_EQ(tree_(), canonicalOutline("Drafted @2\n  Below @3"));
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    editor.undo();
+    EXPECT_EQ(tree_(), canonicalOutline("One @1\nTwo @2")) << "one undo step";
+    editor.redo();
+    open(book("other.pdf")); // writes the draft first
+    ASSERT_TRUE(draftOf(path).has_value());
+    EXPECT_EQ(testing::printOutline(draftOf(path)->outline),
+              canonicalOutline("Drafted @2\n  Below @3"))
+        << "the working draft";
+    EXPECT_TRUE(QFile::exists(file + ".set-aside")) << "the copy set aside stays";
+
+    // One that cannot be read is not applied.
+    host.setAsideAnswers.push_back(QStringLiteral("Cut.pdf"));
+    runTask(editor.openSetAsideDrafts());
+    ASSERT_TRUE(editor.errorMessage().has_value());
+    EXPECT_EQ(editor.errorMessage()->toStdString(),
+              "The draft of Cut.pdf cannot be applied: it could not be read");
+}
+
 // A recent list of another version is said once and left as it is: the program works on
 // without one.
 TEST_F(EditorDrafts, ARecentListOfAnotherVersionIsLeftAsItIs) {
@@ -403,7 +473,8 @@ TEST_F(EditorDrafts, ARecentListOfAnotherVersionIsLeftAsItIs) {
     open(book("b.pdf"));
     EXPECT_FALSE(editor.errorMessage().has_value());
     EXPECT_TRUE(editor.recentDocuments().empty());
-    EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+    const std::vector<QString> all = said();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
                             [](const QString& m) {
                                 return m.startsWith("Recent documents are not recorded: ") &&
                                        m.contains("written by another version of Quirewell");
@@ -907,19 +978,23 @@ TEST_F(EditorDrafts, ADamagedRecentListIsSetAsideOnceAndANewOneStarted) {
     testing::writeText(list, "{ not json");
     editor.start();
     testing::settleStartedWork();
-    const auto said = [&] {
-        return std::count_if(host.messages.begin(), host.messages.end(), [&](const QString& m) {
+    const auto saidSetAside = [&] {
+        const std::vector<QString> all = said();
+        return std::count_if(all.begin(), all.end(), [&](const QString& m) {
             return m.startsWith("The list of recent documents could not be read (") &&
                    m.endsWith("It is kept as " + list + ".unreadable, and a new list is started");
         });
     };
-    EXPECT_EQ(said(), 1);
+    EXPECT_EQ(saidSetAside(), 1);
+    EXPECT_EQ(editor.storeNotice().summary(),
+              "The list of recent documents could not be read and was set aside.");
     EXPECT_FALSE(editor.errorMessage().has_value());
     EXPECT_EQ(testing::readText(list + ".unreadable"), "{ not json");
+    editor.dismissStoreNotice();
     const QString path = book("a.pdf");
     open(path);
     open(book("b.pdf"));
-    EXPECT_EQ(said(), 1) << "said once";
+    EXPECT_EQ(saidSetAside(), 0) << "said once";
     ASSERT_EQ(editor.recentDocuments().size(), 2U);
     EXPECT_EQ(editor.recentDocuments().back().path, path);
 }

@@ -34,6 +34,10 @@ public:
     std::deque<std::optional<OutlineImport>> importAnswers;
     std::vector<OutlineImportRequest> importDialogs;
     std::deque<std::optional<QString>> questionAnswers;
+    // Each choice in the list of drafts set aside, by document name, none to close it; and
+    // what each list showed.
+    std::deque<std::optional<QString>> setAsideAnswers;
+    std::vector<std::vector<SetAsideDraft>> setAsideLists;
 
     int openRequests = 0;
     std::vector<SaveRequest> saveRequests;
@@ -110,6 +114,20 @@ public:
                          OutlineItemPtr selected) override {
         addDialogs.push_back({&items, pageCount, std::move(selected)});
         co_return next(addAnswers, "add outline item");
+    }
+    QCoro::Task<std::optional<int>> chooseSetAsideDraft(std::vector<SetAsideDraft> drafts,
+                                                        bool) override {
+        setAsideLists.push_back(drafts);
+        const std::optional<QString> choice = next(setAsideAnswers, "drafts set aside");
+        if (!choice) {
+            co_return std::nullopt;
+        }
+        for (std::size_t i = 0; i < drafts.size(); ++i) {
+            if (drafts[i].documentName == *choice) {
+                co_return int(i);
+            }
+        }
+        throw std::logic_error("no draft set aside of " + choice->toStdString());
     }
     QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,
                                                             int pageCount) override {

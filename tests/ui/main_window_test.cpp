@@ -310,7 +310,7 @@ TEST_F(Window, FilesMenuEntries) {
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 12U);
+    ASSERT_EQ(list.size(), 13U);
     const char* texts[] = {"Load PDF",
                            "Save PDF",
                            "Revert to saved",
@@ -320,13 +320,15 @@ TEST_F(Window, FilesMenuEntries) {
                            "Page numbers…",
                            "Import outline from text…",
                            "Export outline as text…",
+                           "Recovery drafts set aside…",
                            "---",
                            "Keyboard shortcuts",
                            "About Quirewell"};
-    for (std::size_t i = 0; i < 12; ++i) {
+    for (std::size_t i = 0; i < 13; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
-    EXPECT_TRUE(list[10].enabled && list[11].enabled);
+    EXPECT_TRUE(list[9].enabled) << "listed without a document, applied to one";
+    EXPECT_TRUE(list[11].enabled && list[12].enabled);
     EXPECT_TRUE(list[0].enabled);
     EXPECT_FALSE(list[1].enabled);
     EXPECT_FALSE(list[2].enabled);

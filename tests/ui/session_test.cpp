@@ -16,6 +16,7 @@
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
 #include "ui/outline/outlined_field.h"
+#include "ui/store_notice_panel.h"
 #include "ui/top_bar.h"
 
 #include "support/outline_text.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -153,21 +155,52 @@ TEST(Session, StartsWithWhateverItsHomeHoldsAndSaysWhatItFound) {
     EXPECT_FALSE(app.window().editor().errorMessage().has_value());
     EXPECT_EQ(testing::printOutline(app.window().editor().outline()), "One @1\n");
 
-    QStringList said;
+    // In passing, what the user's answer did; the files found, in one notice that stays, its
+    // details one button away.
+    QStringList passing;
     for (const auto& message : messages) {
-        said << message.front().toString();
+        passing << message.front().toString();
     }
+    EXPECT_EQ(app.window().storeNotice()->text(),
+              "2 recovery drafts could not be read and were set aside. 2 recovery draft files of "
+              "another version of Quirewell are left as they are. The list of recent documents of "
+              "another version of Quirewell is left as it is.");
+    EXPECT_TRUE(app.window().storeNotice()->isVisible());
+    QString details;
+    DialogAnswers detailsShown({[&](QWidget* dialog) {
+        if (qobject_cast<QuestionDialog*>(dialog) == nullptr) {
+            return false;
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            details += label->text() + QStringLiteral("\n");
+        }
+        return clickButton(dialog, QStringLiteral("Close"));
+    }});
+    QTest::mouseClick(app.window().storeNotice()->detailsButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailsShown.allGiven(); }));
+    // Closed, and done with: the details hold nothing open.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    QTest::qWait(50);
+    const QStringList detailed = details.split(u'\n');
     for (const char* start :
          {"The recovery draft of Cut.pdf could not be read (",
           "The recovery draft of Deep.pdf "
           "could not be read (",
           "The recovery draft of Newer.pdf was written by another version of Quirewell",
           "The recovery drafts in outline-drafts.json were written by another version",
-          "Recent documents are not recorded: ", "The recovery draft of Report.pdf is kept as ",
-          "Loaded Report.pdf"}) {
-        EXPECT_EQ(said.filter(QString::fromUtf8(start)).size(), 1) << start << "\n"
-                                                                   << said.join("\n").toStdString();
+          "Recent documents are not recorded: "}) {
+        EXPECT_EQ(detailed.filter(QString::fromUtf8(start)).size(), 1) << start << "\n"
+                                                                       << details.toStdString();
+        EXPECT_EQ(passing.filter(QString::fromUtf8(start)).size(), 0) << start;
     }
+    for (const char* start :
+         {"The recovery draft of Report.pdf is kept as ", "Loaded Report.pdf"}) {
+        EXPECT_EQ(passing.filter(QString::fromUtf8(start)).size(), 1)
+            << start << "\n"
+            << passing.join("\n").toStdString();
+    }
+    QTest::mouseClick(app.window().storeNotice()->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(app.window().storeNotice()->isVisible());
     for (const auto& [path, content] : files) {
         EXPECT_EQ(bytesOf(content.second), content.first) << content.second.toStdString();
     }
