@@ -199,8 +199,10 @@ QCoro::Task<> OutlineEditorPage::openSetAsideDrafts() {
     }
     const SetAsideDraft& aside = drafts[std::size_t(*chosen)];
     if (!aside.draft || aside.draft->outline.empty()) {
-        showError(
-            tr("The draft of %1 cannot be applied: it %2").arg(aside.documentName, aside.reason));
+        const QString why = aside.draft     ? tr("it holds no items")
+                            : aside.damaged ? tr("it could not be read")
+                                            : tr("it was written by another version of Quirewell");
+        showError(tr("The draft of %1 cannot be applied: %2").arg(aside.documentName, why));
         co_return;
     }
     OutlineList items;

@@ -546,6 +546,7 @@ std::vector<SetAsideDraft> readSetAsideDrafts(const QString& folder) {
                                                            : QStringLiteral("written by another "
                                                                             "version of Quirewell");
         aside.savedAt = entry.lastModified();
+        aside.damaged = why == QLatin1String(kUnreadable);
         StoredFile file{entry.filePath(), std::nullopt, {}};
         try {
             file.json = JsonFile::read(entry.filePath());

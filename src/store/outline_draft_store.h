@@ -88,6 +88,7 @@ struct SetAsideDraft {
     QString reason;       // why it was set aside, in words: "kept aside by your choice"
     QString documentName; // the document it is the draft of, as far as the file tells
     QDateTime savedAt;    // the draft's time, else the file's
+    bool damaged = false; // set aside because it could not be read, not for its version
     std::optional<OutlineDraft> draft; // when this version can read it
 };
 

@@ -5,6 +5,7 @@
 #include "ui/file_menu_button.h"
 #include "ui/main_window.h"
 #include "ui/outline/outline_panel.h"
+#include "ui/store_notice_panel.h"
 #include "ui/viewer/pdf_viewport_panel.h"
 #include "ui/work_area.h"
 
@@ -57,7 +58,8 @@ QAccessibleInterface* withRole(const QString& key, QObject* object) {
     if (is(OutlinePanel::staticMetaObject) || is(PdfViewportPanel::staticMetaObject)) {
         return new QAccessibleWidget(widget, QAccessible::Pane);
     }
-    if (is(ErrorPanel::staticMetaObject) || is(DraftNoticePanel::staticMetaObject)) {
+    if (is(ErrorPanel::staticMetaObject) || is(DraftNoticePanel::staticMetaObject) ||
+        is(StoreNoticePanel::staticMetaObject)) {
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     }
     // Qt gives a splitter's handle no role; ours divides the outline from the viewport.

@@ -339,7 +339,8 @@ TEST_F(AddItemDialog, ThePageFieldReadsPrintedPageNumbersAsTheRowsDo) {
         {false, false, "2xyz", std::nullopt, "Not a page number: the item will have no page"},
         {false, false, "0", 1, "Page 0 is before the first page: added as 1"},
         {false, false, "", std::nullopt, "1-12"},
-        {true, true, "", std::nullopt, "1-12, as printed on the pages"},
+        {true, true, "", std::nullopt, "As printed on the pages: i to 3"},
+        {true, false, "", std::nullopt, "1-12, or a printed number"},
     };
     for (const auto& c : cases) {
         open({}, 12, nullptr, c.labelled ? labels : PageLabels(), c.printed);

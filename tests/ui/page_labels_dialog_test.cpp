@@ -53,6 +53,12 @@ TEST(PageLabelsDialog, TheOneStepCaseFillsInTheRanges) {
     static_cast<QLineEdit*>(dialog.table()->cellWidget(2, 2))->setText("A-");
     EXPECT_EQ(dialog.labels().labelOf(301), "A-2");
     EXPECT_TRUE(dialog.previewText().endsWith("PDF page 300: A-1 · PDF page 301: A-2"));
+    // A range on the last page leaves no page for another.
+    EXPECT_TRUE(dialog.addButton()->isEnabled());
+    static_cast<QSpinBox*>(dialog.table()->cellWidget(2, 0))->setValue(311);
+    EXPECT_FALSE(dialog.addButton()->isEnabled());
+    static_cast<QSpinBox*>(dialog.table()->cellWidget(2, 0))->setValue(300);
+    EXPECT_TRUE(dialog.addButton()->isEnabled());
 
     QTest::mouseClick(dialog.setButton(), Qt::LeftButton);
     ASSERT_TRUE(dialog.result().has_value());

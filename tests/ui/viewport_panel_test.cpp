@@ -215,7 +215,7 @@ TEST_F(Viewport, TypingPrintedPageNumbers) {
     EXPECT_FALSE(box->isVisible()) << "a document without printed page numbers";
 
     PdfBuilder pdf;
-    pdf.addPages(50).addOutline("Installation @2");
+    pdf.addPages(50).addOutline("Installation @2\nIndex @45");
     pdf.setPageLabels("<< /Nums [0 << /S /r >> 18 << /S /D >>] >>");
     runTask(editor().loadPdfFromPathOrBytes(std::nullopt, pdf.build(), QStringLiteral("b.pdf")));
     ASSERT_TRUE(box->isVisible());
@@ -229,6 +229,11 @@ TEST_F(Viewport, TypingPrintedPageNumbers) {
 
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(editor().typePrintedPageNumbers());
+    // A row nobody typed in still shows its own page: no page prints "45", and none is asked.
+    OutlinedField* untouched =
+        window.outlinePanel()->list()->rowFor(editor().outline()[1])->pageField();
+    EXPECT_EQ(untouched->warning(), "");
+    EXPECT_EQ(untouched->aside(), "27");
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(editor().hasUnsavedChanges());
     field->selectAll();

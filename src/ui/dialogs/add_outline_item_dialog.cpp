@@ -459,8 +459,12 @@ void AddOutlineItemDialog::_showPageNote() {
         note = QString();
     } else if (PageNumber::isBlank(text)) {
         note = QStringLiteral("1-%1").arg(_pageCount);
-        if (!_labels.empty()) {
-            note += _typePrinted ? tr(", as printed on the pages") : tr(", or a printed number");
+        const std::optional<QString> first = _labels.labelOf(1);
+        const std::optional<QString> last = _labels.labelOf(_pageCount);
+        if (_typePrinted && first && last) {
+            note = tr("As printed on the pages: %1 to %2").arg(*first, *last);
+        } else if (!_labels.empty()) {
+            note += tr(", or a printed number");
         }
     } else if (typed.unknown) {
         note = tr("No page is printed \"%1\": the item will have no page").arg(text.trimmed());

@@ -254,6 +254,9 @@ QString PageLabelsDialog::previewText() const {
 void PageLabelsDialog::_updatePreview() {
     _preview->setText(previewText());
     _remove->setEnabled(_table->rowCount() > 0);
+    // A new range starts on the page after the last range's first: there must be one.
+    const PageLabels now = labels();
+    _add->setEnabled(now.empty() || now.ranges().back().firstPage < _pageCount);
 }
 
 QCoro::Task<std::optional<PageLabels>> PageLabelsDialog::ask(QWidget* parent, PageLabels current,

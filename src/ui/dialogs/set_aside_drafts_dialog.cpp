@@ -69,12 +69,20 @@ SetAsideDraftsDialog::SetAsideDraftsDialog(std::vector<SetAsideDraft> drafts, bo
 
 void SetAsideDraftsDialog::_refresh() {
     const int row = _list->currentRow();
-    const bool readable =
-        row >= 0 && std::size_t(row) < _drafts.size() && _drafts[std::size_t(row)].draft;
+    const SetAsideDraft* draft =
+        row >= 0 && std::size_t(row) < _drafts.size() ? &_drafts[std::size_t(row)] : nullptr;
+    const bool readable = draft != nullptr && draft->draft;
     _apply->setEnabled(_canApply && readable);
-    _apply->setToolTip(!_canApply  ? tr("Open a document to apply a draft to it")
-                       : !readable ? tr("This version of Quirewell cannot read this draft")
-                                   : QString());
+    QString why;
+    if (!_canApply) {
+        why = tr("Open a document to apply a draft to it");
+    } else if (draft != nullptr && !readable) {
+        why = draft->damaged ? tr("This draft is damaged and cannot be read")
+                             : tr("This draft was written by another version of Quirewell, "
+                                  "which can read it");
+    }
+    _apply->setToolTip(why);
+    _apply->setAccessibleDescription(why);
 }
 
 QCoro::Task<std::optional<int>>

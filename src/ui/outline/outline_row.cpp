@@ -309,7 +309,11 @@ void OutlineRow::_showWarnings() {
     }
     QString pageWarning;
     std::optional<int> written;
-    const PageLabels::Typed typed = _typedPage(_page->text());
+    // The field showing the item's page, as the row writes it, is that PDF page whatever
+    // numbering typing is read in: only what the user types is read as printed.
+    const bool ownPage = _item->page && _page->text() == QString::number(*_item->page);
+    const PageLabels::Typed typed =
+        ownPage ? PageLabels::Typed{_item->page, false} : _typedPage(_page->text());
     if (!leftOut && _state.pageCount > 0 && typed.unknown) {
         written = SavedValues::pageInstead(*_item, _state.pageCount);
         const int saved = written.value_or(_item->page.value_or(1));
