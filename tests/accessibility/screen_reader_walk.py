@@ -188,8 +188,11 @@ def main():
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             # Memory used after it was freed ends the program at once, with where it happened.
-            # It is killed at the end, so leaks are not its to report.
-            "ASAN_OPTIONS": env.get("ASAN_OPTIONS", "") + ":detect_leaks=0:abort_on_error=1",
+            # It is killed at the end, so leaks are not its to report. libxkbcommon-x11 copies
+            # the X server's names with strndup from buffers without a final NUL, which strict
+            # string checks take for an overflow in a library that is not ours.
+            "ASAN_OPTIONS": env.get("ASAN_OPTIONS", "")
+            + ":detect_leaks=0:abort_on_error=1:strict_string_checks=0",
         })
         folder = os.path.join(home, "documents")
         os.makedirs(folder)
