@@ -454,6 +454,9 @@ TEST(KeptEntries, AnEntryNamedByAnotherIsStillTheOneItNames) {
             .getKey("/Last")
             .replaceKey("/Next", pdf.getAllPages().at(4));
     });
+    // The page is written as an entry of its own, the page left as it was: the referee holds
+    // only the entries the writer can write into their own objects to them.
+    expectKeptAsRead(pageInTheChain, "a page linked in where an entry belongs");
     const QByteArray saved = unedited(pageInTheChain, true);
     QPDF written;
     written.processMemoryFile("saved", saved.constData(), std::size_t(saved.size()));

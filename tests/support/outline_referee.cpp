@@ -35,6 +35,9 @@ struct Entry {
     std::string place; // "2.1": the first child of the second top-level entry
     std::size_t children = 0;
     bool closed = false;
+    // Whether the writer can write the entry into its own object again: one whose /Parent is
+    // the node it hangs under, and no page (a page linked in as an entry stays a page).
+    bool ownObject = false;
 };
 
 // The entries of a node's /First../Next chain; a loop ends it.
@@ -57,26 +60,39 @@ std::vector<QPDFObjectHandle> chainOf(QPDFObjectHandle node, std::set<QPDFObjGen
 std::vector<Entry> entriesOf(QPDF& pdf) {
     std::vector<Entry> entries;
     std::set<QPDFObjGen> seen;
+    std::set<QPDFObjGen> pages;
+    for (const QPDFObjectHandle& page : pdf.getAllPages()) {
+        pages.insert(page.getObjGen());
+    }
     struct Pending {
         QPDFObjectHandle entry;
         std::string place;
+        QPDFObjectHandle node;
     };
     std::vector<Pending> stack;
-    const auto push = [&](const std::vector<QPDFObjectHandle>& chain, const std::string& parent) {
+    const auto push = [&](const std::vector<QPDFObjectHandle>& chain, const std::string& parent,
+                          QPDFObjectHandle node) {
         for (std::size_t i = chain.size(); i-- > 0;) {
             stack.push_back(
-                {chain[i], parent + (parent.empty() ? "" : ".") + std::to_string(i + 1)});
+                {chain[i], parent + (parent.empty() ? "" : ".") + std::to_string(i + 1), node});
         }
     };
-    push(chainOf(pdf.getRoot().getKey("/Outlines"), seen), "");
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Outlines");
+    push(chainOf(root, seen), "", root);
     while (!stack.empty() && entries.size() < kMaxEntries) {
         Pending pending = std::move(stack.back());
         stack.pop_back();
         const std::vector<QPDFObjectHandle> children = chainOf(pending.entry, seen);
         QPDFObjectHandle count = pending.entry.getKey("/Count");
+        QPDFObjectHandle parent = pending.entry.getKey("/Parent");
+        const bool ownObject = pending.entry.isIndirect() && pending.node.isIndirect() &&
+                               parent.isIndirect() &&
+                               parent.getObjGen() == pending.node.getObjGen() &&
+                               !pages.contains(pending.entry.getObjGen());
         entries.push_back({pending.entry, pending.place, children.size(),
-                           !children.empty() && count.isInteger() && count.getIntValue() < 0});
-        push(children, pending.place);
+                           !children.empty() && count.isInteger() && count.getIntValue() < 0,
+                           ownObject});
+        push(children, pending.place, pending.entry);
     }
     return entries;
 }
@@ -304,7 +320,7 @@ OutlineReferee::Verdict OutlineReferee::compare(const QByteArray& originalBytes,
             if (a.closed != b.closed) {
                 return where + (a.closed ? ": closed became open" : ": open became closed");
             }
-            if (entries == Entries::same &&
+            if (entries == Entries::same && a.ownObject &&
                 (a.object.isIndirect() != b.object.isIndirect() ||
                  (a.object.isIndirect() && !comparison.pair(a.object, b.object)))) {
                 return where + ": the entry's object stands for another one";
