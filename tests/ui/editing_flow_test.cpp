@@ -138,18 +138,23 @@ TEST(EditingFlow, EditsOfAWholeSessionReachTheSavedFile) {
     EXPECT_EQ(shown.outline, canonicalOutline(edited));
 }
 
+// A window with a book of three items open, for the add dialog's tests.
+void openBook(testing::SettlingWindow& window) {
+    window.resize(1100, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    runTask(window.editor().loadPdfFromPathOrBytes(
+        std::nullopt, PdfBuilder().addPages(9).addOutline("Intro @1\nBody @4\nEnd @9").build(),
+        QStringLiteral("book.pdf")));
+}
+
 // The keyboard alone, from the button on: what is typed first is the title, the row selected in
 // the outline is the target offered, and Return adds.
 TEST(EditingFlow, TheAddDialogIsReadyForTheKeyboard) {
     testing::TempHome home;
     testing::SettlingWindow window;
-    window.resize(1100, 800);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NO_FATAL_FAILURE(openBook(window));
     OutlineEditorPage& editor = window.editor();
-    runTask(editor.loadPdfFromPathOrBytes(
-        std::nullopt, PdfBuilder().addPages(9).addOutline("Intro @1\nBody @4\nEnd @9").build(),
-        QStringLiteral("book.pdf")));
     OutlineRow* body = window.outlinePanel()->list()->rowFor(editor.outline()[1]);
     ASSERT_NE(body, nullptr);
     QTest::mouseClick(body, Qt::LeftButton, {}, QPoint(3, body->height() / 2));
@@ -190,13 +195,8 @@ TEST(EditingFlow, TheAddDialogIsReadyForTheKeyboard) {
 TEST(EditingFlow, TheAddDialogOffersTheRowTheKeyboardIsOn) {
     testing::TempHome home;
     testing::SettlingWindow window;
-    window.resize(1100, 800);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NO_FATAL_FAILURE(openBook(window));
     OutlineEditorPage& editor = window.editor();
-    runTask(editor.loadPdfFromPathOrBytes(
-        std::nullopt, PdfBuilder().addPages(9).addOutline("Intro @1\nBody @4\nEnd @9").build(),
-        QStringLiteral("book.pdf")));
     ASSERT_EQ(editor.selectedItem(), nullptr);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

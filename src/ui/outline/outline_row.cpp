@@ -333,10 +333,9 @@ void OutlineRow::_showWarnings() {
     // PDF page number after a printed one.
     const bool inDocument = _item->page && *_item->page >= 1 && *_item->page <= _state.pageCount;
     QString aside;
-    _asideIsPrinted = PageNumber::parse(_page->text()) == _item->page;
     if (inDocument && !typed.unknown) {
-        aside = _asideIsPrinted ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
-                                : tr("PDF %1").arg(*_item->page);
+        aside = _asideIsPrinted() ? PageLabels::shownBeside(_state.pageLabels, *_item->page)
+                                  : tr("PDF %1").arg(*_item->page);
     }
     if (_page->aside() != aside) {
         _page->setAside(aside);
@@ -377,7 +376,7 @@ void OutlineRow::_updateDescription() {
     const QString titleDescribed = withWarning(_title);
     const QString pageDescribed =
         _page->aside().isEmpty() ? withWarning(_page)
-        : _asideIsPrinted        ? withWarning(_page) + tr(", printed page %1").arg(_page->aside())
+        : _asideIsPrinted()      ? withWarning(_page) + tr(", printed page %1").arg(_page->aside())
                                  : withWarning(_page) + tr(", PDF page %1").arg(*_item->page);
     if (_title->accessibleDescription() != titleDescribed ||
         _page->accessibleDescription() != pageDescribed) {
@@ -478,6 +477,10 @@ void OutlineRow::resizeEvent(QResizeEvent*) {
     if (_marker != nullptr) {
         _placeMarker();
     }
+}
+
+bool OutlineRow::_asideIsPrinted() const {
+    return PageNumber::parse(_page->text()) == _item->page;
 }
 
 int OutlineRow::_pageFieldWidth() const {

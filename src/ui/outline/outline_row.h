@@ -131,15 +131,15 @@ private:
     bool hasWarning() const;
     void _placeMarker();
     int _pageFieldWidth() const;
+    // Whether the number beside the page is its printed one (after a PDF page number), not the
+    // PDF page (after a printed one).
+    bool _asideIsPrinted() const;
 
     OutlineItemPtr _item;
     RowKey _key;
     const OutlinePanelActions& _actions;
     OutlineRowState _state;
     bool _dropHover = false;
-    // Whether the number beside the page is its printed one (after a PDF page number), not the
-    // PDF page (after a printed one).
-    bool _asideIsPrinted = true;
     OutlineDragHandle* _handle;
     QToolButton* _expand;
     OutlinedField* _title;
