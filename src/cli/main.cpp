@@ -1,11 +1,13 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/contents_import.h"
+#include "model/contents_layout.h"
 #include "model/outline_item.h"
 #include "model/outline_text_form.h"
 #include "model/page_labels.h"
 #include "model/page_number.h"
 #include "model/readable_text.h"
 #include "model/saved_values.h"
+#include "pdf/page_text_reader.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
@@ -13,6 +15,7 @@
 
 #include "build_info.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +25,9 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,8 +40,9 @@ constexpr const char* kUsage = R"(Usage:
   quirewell-outline show [--text] FILE.pdf [--password-file PASSWORD_FILE]
   quirewell-outline apply FILE.pdf OUTLINE.json -o OUT.pdf [--append]
                     [--password-file PASSWORD_FILE]
-  quirewell-outline import-text FILE.pdf CONTENTS.txt -o OUT.pdf [--offset N] [--append]
-                    [--lenient] [--password-file PASSWORD_FILE]
+  quirewell-outline import-text FILE.pdf (CONTENTS.txt | --contents-pages A-B|auto)
+                    -o OUT.pdf [--offset N] [--append] [--lenient]
+                    [--password-file PASSWORD_FILE]
   quirewell-outline --help | --version
 
 show   prints the page count and outline of FILE.pdf as JSON:
@@ -64,9 +71,17 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
 import-text  writes OUT.pdf whose outline comes from CONTENTS.txt (UTF-8): an outline as
        show --text prints it, or a table of contents as printed ("2.3 Installing ..... 23"):
        the page after a leader, a tab or spaces; levels from the indentation, else from the
-       numbering; printed pages through the PDF's printed page numbers, or PDF page =
-       printed page + N with --offset N. A line that could not be read as it stands is said
-       with its number, and then nothing is written unless --lenient.
+       numbering, which decides where the two disagree; printed pages through the PDF's
+       printed page numbers, or PDF page = printed page + N with --offset N.
+       --contents-pages A-B reads the contents from PDF pages A to B of FILE.pdf as they are
+       laid out (levels from the entries' left edges, pages from the right-hand column,
+       running heads left out); --contents-pages auto finds those pages near the front.
+       Without --offset, where the PDF prints no page numbers or its numbers do not fit the
+       contents, the offset is found from the document's text and said; when nothing agrees,
+       nothing is written unless --offset or --lenient. A line that could not be read as it
+       stands (a page no page prints, or a number several pages print that neither the order
+       nor the text tells apart) is said with its number, and then nothing is written unless
+       --lenient.
 
 --password-file reads the password that opens FILE.pdf from the first line of PASSWORD_FILE,
        or of standard input when it is -. A password is never taken on the command line,
@@ -277,6 +292,170 @@ int apply(std::vector<std::string> args) {
     return 0;
 }
 
+// A table of contents as text, and the PDF pages it was read from (none for a text file).
+struct ContentsText {
+    QString text;
+    int from = 0;
+    int to = -1;
+};
+
+// The contents read from pages of the PDF as they are laid out; `pages` none finds them.
+ContentsText contentsFromPages(const std::string& file, const QByteArray& bytes,
+                               const std::string& password, int pageCount,
+                               std::optional<std::pair<int, int>> pages) {
+    try {
+        if (!pages) {
+            // The contents stand near the front: a few pages more are read while they go on.
+            constexpr int kRead = 40;
+            for (int first = 1; first <= pageCount && first <= 4 * kRead; first += kRead) {
+                std::vector<int> wanted;
+                for (int page = first; page < first + kRead && page <= pageCount; ++page) {
+                    wanted.push_back(page);
+                }
+                std::vector<PageText> read =
+                    PageTextReader::readPages(bytes, password, wanted, false);
+                const auto found = ContentsLayout::findPages(read);
+                if (found && (found->second < wanted.back() || wanted.back() == pageCount)) {
+                    pages = found;
+                    break;
+                }
+                if (found) {
+                    // It runs on past what was read: read from its start again.
+                    std::vector<int> more;
+                    for (int page = found->first;
+                         page <= pageCount && page < found->first + 3 * kRead; ++page) {
+                        more.push_back(page);
+                    }
+                    pages = ContentsLayout::findPages(
+                        PageTextReader::readPages(bytes, password, more, false));
+                    break;
+                }
+            }
+            if (!pages) {
+                throw std::runtime_error(
+                    "no pages near the front read as a table of contents (give --contents-pages "
+                    "A-B)");
+            }
+            warn(file + ": the contents were read from PDF pages " + std::to_string(pages->first) +
+                 "-" + std::to_string(pages->second));
+        }
+        if (pages->second > pageCount) {
+            throw std::runtime_error("the PDF has " + std::to_string(pageCount) + " pages");
+        }
+        std::vector<int> wanted;
+        for (int page = pages->first; page <= pages->second; ++page) {
+            wanted.push_back(page);
+        }
+        const ContentsLayout::Read read =
+            ContentsLayout::read(PageTextReader::readPages(bytes, password, wanted, false));
+        if (read.leftOutCount > 0) {
+            warn(file + ": " + std::to_string(read.leftOutCount) +
+                 " lines left out as running heads, such as \"" +
+                 read.leftOut.mid(0, 3).join(QStringLiteral("\", \"")).toStdString() + "\"");
+        }
+        if (read.text.trimmed().isEmpty()) {
+            throw std::runtime_error("PDF pages " + std::to_string(pages->first) + "-" +
+                                     std::to_string(pages->second) + " hold no text to read");
+        }
+        return {read.text, pages->first, pages->second};
+    } catch (const std::exception& e) {
+        throw failureOf(file, e);
+    }
+}
+
+// The text of the document's pages, each read once when first asked for; empty where it
+// cannot be read.
+class DocumentText {
+public:
+    DocumentText(const QByteArray& bytes, const std::string& password)
+        : _bytes(bytes), _password(password) {}
+
+    const QString& page(int page) {
+        const auto known = _pages.find(page);
+        if (known != _pages.end()) {
+            return known->second;
+        }
+        if (!_tried) {
+            _tried = true;
+            try {
+                _reader = std::make_unique<PageTextReader>(_bytes, _password);
+            } catch (const std::exception&) {
+                _reader.reset();
+            }
+        }
+        return _pages[page] = _reader ? _reader->plainText(page) : QString();
+    }
+
+private:
+    QByteArray _bytes;
+    std::string _password;
+    bool _tried = false;
+    std::unique_ptr<PageTextReader> _reader;
+    std::map<int, QString> _pages;
+};
+
+// The contents read through the PDF's printed page numbers where they fit it, else through the
+// offset the document's text agrees on; what was found is said. Where nothing agrees, nothing
+// is read unless `lenient`.
+ContentsImport::Read readWithFoundOffset(const std::string& file, const ContentsText& contents,
+                                         const LoadedPdf& loaded, ContentsParser::Options options,
+                                         DocumentText& document, bool lenient) {
+    const auto pageText = [&](int page) { return document.page(page); };
+    const auto said = [](const ContentsImport::Offset& found) {
+        return std::to_string(found.agreed.size()) + " of " + std::to_string(found.asked) +
+               " titles found there";
+    };
+    ContentsImport::Read read;
+    ContentsImport::Offset labelled;
+    if (!loaded.pageLabels.empty()) {
+        options.labels = &loaded.pageLabels;
+        read = ContentsImport::read(contents.text, options);
+        if (read.textForm || read.entries.empty()) {
+            return read;
+        }
+        labelled = ContentsImport::checkPages(read.entries, pageText, contents.from, contents.to);
+        options.labels = nullptr;
+    }
+    ContentsImport::Read byOffset = ContentsImport::read(contents.text, options);
+    if (byOffset.textForm || byOffset.entries.empty()) {
+        return byOffset;
+    }
+    ContentsImport::Offset found = ContentsImport::findOffset(byOffset.entries, loaded.pageCount,
+                                                              pageText, contents.from, contents.to);
+    // The printed page numbers, unless an offset puts clearly more titles on their pages.
+    if (found.offset && !loaded.pageLabels.empty()) {
+        options.offset = *found.offset;
+        byOffset = ContentsImport::read(contents.text, options);
+        found.agreed =
+            ContentsImport::checkPages(byOffset.entries, pageText, contents.from, contents.to)
+                .agreed;
+        found.asked = labelled.asked;
+    }
+    if (!loaded.pageLabels.empty() &&
+        (!found.offset || found.agreed.size() <= labelled.agreed.size() + 2)) {
+        warn(file + ": printed page numbers read through the PDF's page numbers: " +
+             said(labelled) + " on their pages");
+        return read;
+    }
+    if (!found.offset) {
+        if (!lenient) {
+            throw std::runtime_error(
+                "the PDF prints no page numbers, and its text agrees on no offset: give --offset N "
+                "(PDF page = printed page + N), or --lenient to read printed pages as PDF pages");
+        }
+        warn(file +
+             ": the PDF prints no page numbers, and its text agrees on no offset: printed pages "
+             "read as PDF pages");
+        return byOffset;
+    }
+    warn(file + ": " +
+         std::string(
+             loaded.pageLabels.empty() ? "" : "the PDF's page numbers do not fit the contents: ") +
+         "printed page 1 is PDF page " + std::to_string(*found.offset + 1) + ": " + said(found));
+    options.offset = *found.offset;
+    return ContentsImport::read(contents.text, options);
+}
+
 // A PDF whose outline comes from a table of contents as text, or from an outline as
 // `show --text` prints it.
 int importText(std::vector<std::string> args) {
@@ -286,6 +465,7 @@ int importText(std::vector<std::string> args) {
     bool append = false;
     bool lenient = false;
     std::optional<int> offset;
+    std::optional<std::string> contentsPages;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" || args[i] == "--output") {
             if (i + 1 == args.size()) {
@@ -301,6 +481,11 @@ int importText(std::vector<std::string> args) {
                 throw UsageError("--offset needs a number, not " + args[i]);
             }
             offset = n;
+        } else if (args[i] == "--contents-pages") {
+            if (i + 1 == args.size()) {
+                throw UsageError("--contents-pages needs pages, as 3-5, or auto");
+            }
+            contentsPages = args[++i];
         } else if (args[i] == "--append") {
             append = true;
         } else if (args[i] == "--lenient") {
@@ -311,30 +496,65 @@ int importText(std::vector<std::string> args) {
             files.push_back(args[i]);
         }
     }
-    if (files.size() != 2 || out.empty()) {
-        throw UsageError("import-text takes a PDF file, a text file and -o OUT.pdf");
+    if (files.size() != (contentsPages ? 1 : 2) || out.empty()) {
+        throw UsageError(contentsPages
+                             ? "import-text with --contents-pages takes a PDF file and -o OUT.pdf"
+                             : "import-text takes a PDF file, a text file and -o OUT.pdf");
+    }
+    std::optional<std::pair<int, int>> pagesGiven;
+    if (contentsPages && *contentsPages != "auto") {
+        const QStringList ends = QString::fromStdString(*contentsPages).split(u'-');
+        const std::optional<int> from = PageNumber::parse(ends.value(0));
+        const std::optional<int> to = ends.size() == 1 ? from : PageNumber::parse(ends.value(1));
+        if (ends.size() > 2 || !from || !to || *from < 1 || *to < *from) {
+            throw UsageError("--contents-pages needs pages, as 3-5, or auto, not " +
+                             *contentsPages);
+        }
+        pagesGiven = std::pair{*from, *to};
     }
     const QByteArray bytes = readFile(files[0]);
-    const QString text = QString::fromUtf8(readFile(files[1]));
     LoadedPdf loaded;
     try {
         loaded = PdfOutlineService::load(bytes, password);
     } catch (const std::exception& e) {
         throw failureOf(files[0], e);
     }
+    const ContentsText contents =
+        contentsPages ? contentsFromPages(files[0], bytes, password, loaded.pageCount, pagesGiven)
+                      : ContentsText{QString::fromUtf8(readFile(files[1])), 0, -1};
+    const std::string source = contentsPages ? files[0] : files[1];
+    DocumentText document(bytes, password);
     ContentsParser::Options options;
-    // A printed contents goes through the printed page numbers, unless an offset is given.
-    options.labels = offset ? nullptr : &loaded.pageLabels;
-    options.offset = offset.value_or(0);
     options.pageCount = loaded.pageCount;
-    ContentsImport::Read read = ContentsImport::read(text, options);
+    options.titleOn = [&](const QString& title, int page) {
+        return ContentsImport::standsIn(title, document.page(page));
+    };
+    ContentsImport::Read read;
+    if (offset) {
+        options.offset = *offset;
+        read = ContentsImport::read(contents.text, options);
+    } else {
+        read = readWithFoundOffset(files[0], contents, loaded, options, document, lenient);
+    }
     const OutlineList items = std::move(read.items);
     const QStringList problems = std::move(read.problems);
-    for (const QString& problem : problems) {
-        warn(files[1] + ": " + problem.toStdString());
+    // Read from pages, a line is named by its title: the text it stands in is not shown.
+    std::map<int, QString> titles;
+    for (const ContentsParser::Entry& entry : read.entries) {
+        titles[entry.line] = entry.title;
+    }
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        QString problem = problems[i];
+        const std::size_t at = std::size_t(i);
+        if (contentsPages && at < read.problemLines.size() &&
+            titles.count(read.problemLines[at]) != 0) {
+            problem.replace(QRegularExpression(QStringLiteral("^Line [0-9]+")),
+                            QStringLiteral("entry “%1”").arg(titles[read.problemLines[at]]));
+        }
+        warn(source + ": " + problem.toStdString());
     }
     if (!problems.isEmpty() && !lenient) {
-        throw std::runtime_error(files[1] + ": nothing was written (--lenient writes it anyway)");
+        throw std::runtime_error(source + ": nothing was written (--lenient writes it anyway)");
     }
     QByteArray written;
     std::vector<std::string> warnings;

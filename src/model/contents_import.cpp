@@ -157,4 +157,32 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
     return found;
 }
 
+ContentsImport::Offset ContentsImport::checkPages(const std::vector<ContentsParser::Entry>& entries,
+                                                  const std::function<QString(int page)>& pageText,
+                                                  int skippedFrom, int skippedTo) {
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].page && entries[i].couldBe.empty() &&
+            searchable(entries[i].title).size() >= kShortestTitle &&
+            !(*entries[i].page >= skippedFrom && *entries[i].page <= skippedTo)) {
+            candidates.push_back(i);
+        }
+    }
+    Offset checked;
+    const std::size_t asked = std::min(kEntriesAsked, candidates.size());
+    for (std::size_t k = 0; k < asked; ++k) {
+        const std::size_t i = candidates[k * candidates.size() / asked];
+        ++checked.asked;
+        if (standsIn(entries[i].title, pageText(*entries[i].page))) {
+            checked.agreed.emplace_back(i, *entries[i].page);
+        }
+    }
+    return checked;
+}
+
+bool ContentsImport::standsIn(const QString& title, const QString& pageText) {
+    const QString wanted = searchable(title);
+    return !wanted.isEmpty() && searchable(pageText).contains(wanted);
+}
+
 } // namespace quirewell

@@ -45,6 +45,15 @@ public:
     static Offset findOffset(const std::vector<ContentsParser::Entry>& entries, int pageCount,
                              const std::function<QString(int page)>& pageText, int skippedFrom = 0,
                              int skippedTo = -1);
+
+    // How many of the entries, spread over the contents, stand on the pages they were read as:
+    // the check of a reading through the document's printed page numbers.
+    static Offset checkPages(const std::vector<ContentsParser::Entry>& entries,
+                             const std::function<QString(int page)>& pageText, int skippedFrom = 0,
+                             int skippedTo = -1);
+
+    // Whether `title` stands in a page's text, as the searches above look for it.
+    static bool standsIn(const QString& title, const QString& pageText);
 };
 
 } // namespace quirewell

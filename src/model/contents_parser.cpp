@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace quirewell {
@@ -27,7 +29,7 @@ struct Split {
     QString page;
 };
 
-Split splitPage(const QString& text) {
+Split splitPage(const QString& text, bool oneSpace = true) {
     // A leader, a tab or a run of spaces before the page, or one space before a number.
     static const QRegularExpression led(QStringLiteral(
         R"(^(.*?\S)(?:\s*(?:[.·•…_]\s*){2,}|\t+|\s{2,})\s*([0-9]+|[ivxlcdmIVXLCDM]+)\s*$)"));
@@ -36,6 +38,9 @@ Split splitPage(const QString& text) {
         QStringLiteral(R"((?:^|\s)(?:chapter|part|appendix|section|book|volume)$)"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QRegularExpression* pattern : {&led, &spaced}) {
+        if (pattern == &spaced && !oneSpace) {
+            break;
+        }
         const QRegularExpressionMatch match = pattern->match(text);
         if (!match.hasMatch()) {
             continue;
@@ -70,6 +75,81 @@ std::optional<int> numberingDepth(const QString& title, bool parts) {
     return std::nullopt;
 }
 
+// The kind of numbering a title starts with, where it tells a level for sure: "part", "0" for
+// a chapter ("3", "Chapter 3", "IV."), "1" for "3.2", and so on; empty for none.
+QString numberingKey(const QString& title) {
+    static const QRegularExpression dotted(
+        QStringLiteral(R"(^(?:[0-9]+|[A-Z](?=\.[0-9]))((?:\.[0-9]+)*)\.?(?:\s|$))"));
+    static const QRegularExpression chapter(
+        QStringLiteral(R"(^(?:chapter|appendix)\s+\S+|^[IVXLCDM]+[.:)]\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (isPart(title)) {
+        return QStringLiteral("part");
+    }
+    if (chapter.match(title).hasMatch()) {
+        return QStringLiteral("0");
+    }
+    if (const QRegularExpressionMatch match = dotted.match(title); match.hasMatch()) {
+        return QString::number(match.captured(1).count(u'.'));
+    }
+    return {};
+}
+
+// The lines that are parts: "Part II", or numbered I, II, III, ... with no other numbering.
+template <typename Split> std::vector<bool> partsOf(const std::vector<Split>& split) {
+    static const QRegularExpression roman(QStringLiteral(R"(^([IVXLC]+)\s+\S)"));
+    std::vector<bool> parts(split.size(), false);
+    std::vector<std::size_t> numbered;
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const QString& title = split[i].second.title;
+        parts[i] = isPart(title);
+        const QRegularExpressionMatch match = roman.match(title);
+        if (match.hasMatch() &&
+            PageLabels::numberOf(PageLabelRange::Style::upperRoman, match.captured(1)) ==
+                int(numbered.size()) + 1) {
+            numbered.push_back(i);
+        }
+    }
+    if (numbered.size() >= 2) {
+        for (const std::size_t i : numbered) {
+            parts[i] = true;
+        }
+    }
+    return parts;
+}
+
+// Levels of indented lines: the unit is the step most lines go deeper by, and indents less
+// than half a unit apart are one level, so that a stray space nests nothing.
+std::vector<int> indentLevels(const std::vector<int>& indents) {
+    std::map<int, int> rises;
+    for (std::size_t i = 0; i + 1 < indents.size(); ++i) {
+        if (indents[i + 1] > indents[i]) {
+            ++rises[indents[i + 1] - indents[i]];
+        }
+    }
+    int unit = 1;
+    int most = 0;
+    for (const auto& [rise, count] : rises) {
+        if (count > most) {
+            most = count;
+            unit = rise;
+        }
+    }
+    std::set<int> distinct(indents.begin(), indents.end());
+    std::vector<int> starts; // each level's least indent
+    for (const int indent : distinct) {
+        if (starts.empty() || 2 * (indent - starts.back()) >= unit) {
+            starts.push_back(indent);
+        }
+    }
+    std::vector<int> levels;
+    for (const int indent : indents) {
+        levels.push_back(
+            int(std::upper_bound(starts.begin(), starts.end(), indent) - starts.begin()) - 1);
+    }
+    return levels;
+}
+
 bool isHeader(const QString& text) {
     static const QRegularExpression header(
         QStringLiteral(R"(^(?:(?:table of )?contents(?:\s*\(?continued\)?)?|[0-9]+|[ivxlcdm]+)$)"),
@@ -102,17 +182,27 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         lines.push_back({int(n) + 1, indent, line.mid(at)});
     }
 
+    // A page after one space ("Porting to Python 3") only where no line sets its page apart
+    // more: where most do, a number after one space belongs to the title.
+    static const QRegularExpression setApart(QStringLiteral(
+        R"(\S(?:\s*(?:[.·•…_]\s*){2,}|\t+|\s{2,})\s*(?:[0-9]+|[ivxlcdmIVXLCDM]+)\s*$)"));
+    int apart = 0;
+    for (const Line& line : lines) {
+        apart += setApart.match(line.text).hasMatch() ? 1 : 0;
+    }
+    const bool oneSpace = 2 * apart < int(lines.size());
+
     // Entries, with wrapped titles joined: a line without a page, followed by a line that
     // continues it (it starts in lower case, or the first ends with a hyphen or a comma).
     std::vector<std::pair<Line, Split>> split;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        Split s = splitPage(lines[i].text);
+        Split s = splitPage(lines[i].text, oneSpace);
         if (s.page.isEmpty() && i + 1 < lines.size()) {
             const QString next = lines[i + 1].text.trimmed();
             const bool continues = (!next.isEmpty() && next[0].isLower()) ||
                                    s.title.endsWith(u'-') || s.title.endsWith(u',');
             if (continues) {
-                const Split rest = splitPage(lines[i + 1].text);
+                const Split rest = splitPage(lines[i + 1].text, oneSpace);
                 s.title =
                     s.title.endsWith(u'-') ? s.title + rest.title : s.title + u' ' + rest.title;
                 s.page = rest.page;
@@ -124,28 +214,66 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         split.emplace_back(lines[i], s);
     }
 
-    // Levels: the indentation's when there is any, else the numbering's.
-    std::set<int> indents;
+    // Levels: the indentation's when there is any, with the numbering deciding where the two
+    // disagree (each kind of numbering at the level most of its entries are indented to); else
+    // the numbering's.
+    std::vector<int> indents;
     for (const auto& [line, s] : split) {
-        indents.insert(line.indent);
+        indents.push_back(line.indent);
     }
-    const bool byIndent = indents.size() > 1;
+    const bool byIndent = std::set<int>(indents.begin(), indents.end()).size() > 1;
     const bool parts = std::any_of(split.begin(), split.end(),
                                    [](const auto& entry) { return isPart(entry.second.title); });
-    const std::vector<int> widths(indents.begin(), indents.end());
+    std::vector<int> levels = indentLevels(indents);
+    if (byIndent) {
+        std::map<QString, std::map<int, int>> levelsOfKey;
+        std::vector<QString> keys;
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            keys.push_back(numberingKey(split[i].second.title));
+            if (!keys.back().isEmpty()) {
+                ++levelsOfKey[keys.back()][levels[i]];
+            }
+        }
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            if (keys[i].isEmpty()) {
+                continue;
+            }
+            const std::map<int, int>& counts = levelsOfKey[keys[i]];
+            levels[i] =
+                std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+        }
+    }
+    if (!byIndent) {
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            levels[i] = numberingDepth(split[i].second.title, parts).value_or(0);
+        }
+    }
+    // Parts set at the level of their chapters ("I Gnuplot" above "Introduction") hold the
+    // entries after them.
+    const std::vector<bool> partLines = partsOf(split);
+    const auto firstPart = std::find(partLines.begin(), partLines.end(), true);
+    if (firstPart != partLines.end()) {
+        const int partLevel = levels[std::size_t(firstPart - partLines.begin())];
+        bool level = false;
+        for (std::size_t i = std::size_t(firstPart - partLines.begin()); i < split.size(); ++i) {
+            level = level || (!partLines[i] && levels[i] <= partLevel);
+        }
+        for (std::size_t i = std::size_t(firstPart - partLines.begin()); level && i < split.size();
+             ++i) {
+            levels[i] += partLines[i] ? 0 : 1;
+        }
+    }
     int previous = -1;
     std::vector<std::size_t> tooDeep; // entries read at the deepest level
-    for (const auto& [line, s] : split) {
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const auto& [line, s] = split[i];
         Entry entry;
         entry.line = line.number;
         entry.title = s.title;
         entry.printed = s.page;
-        if (byIndent) {
-            entry.level =
-                int(std::lower_bound(widths.begin(), widths.end(), line.indent) - widths.begin());
-        } else {
-            entry.level = numberingDepth(s.title, parts).value_or(0);
-        }
+        entry.level = levels[i];
         // A level deeper than one under the entry before has nothing to hang from, and no file
         // gives an outline deeper than any walk over it can take.
         entry.level = std::min(entry.level, previous + 1);
@@ -168,16 +296,52 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         say(i, QStringLiteral("nested deeper than %1 levels; read at the deepest")
                    .arg(kMaxOutlineDepth));
     }
+    // Entries run in page order: of the pages that print one number, the first at or after the
+    // entry before; where that leaves a choice, the one the title stands on; else all are said.
+    std::optional<int> previousPage;
     for (std::size_t i = 0; i < result.entries.size(); ++i) {
         Entry& entry = result.entries[i];
         if (entry.printed.isEmpty()) {
             continue;
         }
         if (options.labels != nullptr && !options.labels->empty()) {
-            entry.page = options.labels->pageOf(entry.printed, std::max(1, options.pageCount));
-            if (!entry.page) {
+            std::vector<int> pages =
+                options.labels->pagesOf(entry.printed, std::max(1, options.pageCount));
+            if (pages.empty()) {
                 say(i, QStringLiteral("no page is printed %1").arg(entry.printed));
+                continue;
             }
+            const auto after = previousPage
+                                   ? std::lower_bound(pages.begin(), pages.end(), *previousPage)
+                                   : pages.end();
+            if (pages.size() == 1 || after != pages.end()) {
+                entry.page = pages.size() == 1 ? pages.front() : *after;
+            } else {
+                std::vector<int> standing;
+                if (options.titleOn) {
+                    std::copy_if(pages.begin(), pages.end(), std::back_inserter(standing),
+                                 [&](int page) { return options.titleOn(entry.title, page); });
+                }
+                if (standing.size() == 1) {
+                    entry.page = standing.front();
+                } else {
+                    entry.couldBe = standing.empty() ? pages : standing;
+                    entry.page = entry.couldBe.front();
+                    QStringList listed;
+                    for (const int page : entry.couldBe) {
+                        listed << QString::number(page);
+                    }
+                    say(i,
+                        QStringLiteral("printed page %1 could be PDF page %2; read as %3")
+                            .arg(entry.printed,
+                                 listed.size() > 1
+                                     ? listed.mid(0, listed.size() - 1).join(QStringLiteral(", ")) +
+                                           QStringLiteral(" or ") + listed.back()
+                                     : listed.front())
+                            .arg(*entry.page));
+                }
+            }
+            previousPage = entry.page;
             continue;
         }
         bool number = false;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,16 +14,22 @@ namespace quirewell {
 
 // Reads a table of contents as it comes off a contents page or a web page, one entry a line:
 // "2.3 Installing on Windows ........ 23". The page stands at the end after a leader, a tab or
-// spaces, in numbers or roman numerals; levels come from the indentation when there is any,
-// else from the numbering ("1", "1.2", "A.1", "IV", "Chapter 3", "Part II", "Appendix B"),
-// else all are at one level. A title wrapped over two lines is joined, and lines that are only
-// a page header ("Contents", a bare page number) are left out.
+// spaces, in numbers or roman numerals (after one space only where the text sets no page
+// apart more); levels come from the indentation when there is any, in the unit the text steps
+// in, else from the numbering ("1", "1.2", "A.1", "IV", "Chapter 3", "Part II", "Appendix B"),
+// else all are at one level. Where the indentation and the numbering disagree, the numbering
+// decides: "1.2.1" and "1.2.2" are siblings whatever their indent. A title wrapped over two
+// lines is joined, and lines that are only a page header ("Contents", a bare page number) are
+// left out.
 class ContentsParser {
 public:
     struct Options {
         const PageLabels* labels = nullptr; // printed pages through the document's labels
         int offset = 0;                     // else PDF page = printed page + offset
         int pageCount = 0;                  // pages past it are said
+        // Whether a title stands on a PDF page; where given, it tells apart pages that print
+        // one number.
+        std::function<bool(const QString& title, int page)> titleOn;
     };
 
     struct Entry {
@@ -31,6 +38,9 @@ public:
         QString title;
         QString printed;         // the page as printed, empty when the line has none
         std::optional<int> page; // the PDF page
+        // Where several pages print the number and neither the order of the entries nor the
+        // document's text tells which one is meant: all of them (`page` is the first).
+        std::vector<int> couldBe;
     };
     struct Result {
         std::vector<Entry> entries;

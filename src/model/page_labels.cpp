@@ -220,6 +220,22 @@ std::optional<int> PageLabels::pageOf(const QString& label, int pageCount, std::
     return std::nullopt;
 }
 
+std::vector<int> PageLabels::pagesOf(const QString& label, int pageCount, int most) const {
+    std::vector<int> pages;
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const auto& [first, last] : _pagesPrinted(label, pageCount, sensitivity)) {
+            for (int page = first; page <= last && int(pages.size()) < most; ++page) {
+                pages.push_back(page);
+            }
+        }
+        if (!pages.empty()) {
+            break;
+        }
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
 PageLabels::Typed PageLabels::typed(const QString& text, int pageCount, bool printed,
                                     std::optional<int> near) const {
     if (PageNumber::isBlank(text)) {

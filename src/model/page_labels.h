@@ -43,6 +43,10 @@ public:
     std::optional<int> pageOf(const QString& label, int pageCount,
                               std::optional<int> near = std::nullopt, int* pages = nullptr) const;
 
+    // Every page of 1..pageCount labelled so (as written, else ignoring case), in order, up to
+    // `most` of them.
+    std::vector<int> pagesOf(const QString& label, int pageCount, int most = 64) const;
+
     // What text typed in a page field gives: a number is that page (with `printed`, the page
     // printed so), other text the page with that label, nearest `near` where several are. A
     // label no page has gives `unknown`, and the page is to stay as it was; without labels,

@@ -1,0 +1,365 @@
+#include "model/contents_layout.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace quirewell {
+
+namespace {
+
+constexpr double kMargin = 0.15;   // of the page's height: where running heads stand
+constexpr double kSamePlace = 6.0; // points between one running head and the next page's
+constexpr double kSameEdge = 3.0;  // points between left edges read as one level
+
+bool isLeader(const QString& word) {
+    static const QRegularExpression leader(QStringLiteral(R"(^[.·•…_\s]+$)"));
+    return leader.match(word).hasMatch();
+}
+
+// One line's words, with a leader run glued to its page ("Intro.....12") taken apart.
+struct Token {
+    QString text;
+    QRectF box;
+};
+
+std::vector<Token> tokensOf(const TextLine& line) {
+    static const QRegularExpression glued(
+        QStringLiteral(R"(^(.*?)([.·•…_]{2,})([0-9]{1,5}|[ivxlcdm]+|[IVXLCDM]+)$)"));
+    // Numbering glued to a title in another script ("4.10設問") is set apart.
+    static const QRegularExpression numbered(
+        QStringLiteral(R"(^([0-9]+(?:\.[0-9]+)+)([^\x{0}-\x{2FF}].*)$)"));
+    std::vector<Token> tokens;
+    for (const TextWord& word : line.words) {
+        if (const QRegularExpressionMatch number = numbered.match(word.text); number.hasMatch()) {
+            const double w = word.box.width() * double(number.capturedLength(1)) /
+                             double(std::max<qsizetype>(1, word.text.size()));
+            tokens.push_back({number.captured(1),
+                              QRectF(word.box.left(), word.box.top(), w, word.box.height())});
+            tokens.push_back({number.captured(2), QRectF(word.box.left() + w, word.box.top(),
+                                                         word.box.width() - w, word.box.height())});
+            continue;
+        }
+        const QRegularExpressionMatch match = glued.match(word.text);
+        if (!match.hasMatch()) {
+            tokens.push_back({word.text, word.box});
+            continue;
+        }
+        // The parts share the word's box in proportion to their length.
+        const double perChar = word.box.width() / std::max<qsizetype>(1, word.text.size());
+        double x = word.box.left();
+        for (int part = 1; part <= 3; ++part) {
+            const QString text = match.captured(part);
+            if (!text.isEmpty()) {
+                const double w = perChar * double(text.size());
+                tokens.push_back({text, QRectF(x, word.box.top(), w, word.box.height())});
+                x += w;
+            }
+        }
+    }
+    return tokens;
+}
+
+QString joined(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+    QString text;
+    for (std::size_t i = from; i < to; ++i) {
+        if (isLeader(tokens[i].text)) {
+            continue;
+        }
+        if (!text.isEmpty()) {
+            text += u' ';
+        }
+        text += tokens[i].text;
+    }
+    return text.simplified();
+}
+
+// A line's place-independent words, for telling a running head: numbers left out, so that
+// "Contents 3" and "4 Contents" are one head.
+QString headKey(const TextLine& line) {
+    QStringList words;
+    for (const TextWord& word : line.words) {
+        if (!ContentsLayout::isPageNumber(word.text) && !isLeader(word.text)) {
+            words << word.text.toCaseFolded();
+        }
+    }
+    words.sort();
+    return words.join(u' ');
+}
+
+bool inMargin(const TextLine& line, const PageText& page) {
+    return page.height > 0 && (line.box.top() < kMargin * page.height ||
+                               line.box.bottom() > (1 - kMargin) * page.height);
+}
+
+struct Parsed {
+    int page = 0; // index into the pages
+    int column = 0;
+    double left = 0;
+    QString title;
+    QString number;         // the page, empty when the line has none
+    double secondWord = -1; // where the title's second word starts, for a hanging indent
+};
+
+// The right edge most page numbers of a column share, or a negative number when too few do.
+double numberEdge(const std::vector<std::pair<double, bool>>& edges) {
+    std::map<int, int> votes;
+    for (const auto& [edge, led] : edges) {
+        ++votes[int(std::lround(edge / 2))];
+    }
+    int best = 0;
+    int bin = 0;
+    for (const auto& [b, n] : votes) {
+        if (n > best) {
+            best = n;
+            bin = b;
+        }
+    }
+    // Neighbouring bins are one edge.
+    const int around = best + (votes.count(bin - 1) ? votes[bin - 1] : 0) +
+                       (votes.count(bin + 1) ? votes[bin + 1] : 0);
+    return around >= 3 ? bin * 2.0 : -1;
+}
+
+bool startsNumbered(const QString& title) {
+    static const QRegularExpression numbered(
+        QStringLiteral(
+            R"(^(?:[0-9]+(?:\.[0-9]+)*\.?|[A-Z]\.[0-9]+(?:\.[0-9]+)*\.?|[IVXLC]+\.)(?:\s|$)|^(?:chapter|part|appendix|section)\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return numbered.match(title).hasMatch();
+}
+
+} // namespace
+
+bool ContentsLayout::isPageNumber(const QString& word) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^(?:[0-9]{1,5}|[ivxlcdm]{1,7}|[IVXLCDM]{1,7})$)"));
+    return number.match(word).hasMatch();
+}
+
+ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
+    Read read;
+    // Running heads: a line in the top or bottom margin whose words stand at the same place on
+    // another page; with one page, only a bare page number there.
+    struct Head {
+        QString key;
+        double top;
+        int page;
+    };
+    std::vector<Head> margins;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (const TextLine& line : pages[p].lines) {
+            if (inMargin(line, pages[p])) {
+                margins.push_back({headKey(line), line.box.top(), int(p)});
+            }
+        }
+    }
+    const auto isHead = [&](const TextLine& line, int page) {
+        if (!inMargin(line, pages[std::size_t(page)])) {
+            return false;
+        }
+        const QString key = headKey(line);
+        if (key.isEmpty()) {
+            return true;
+        }
+        return std::any_of(margins.begin(), margins.end(), [&](const Head& h) {
+            return h.page != page && h.key == key && std::abs(h.top - line.box.top()) <= kSamePlace;
+        });
+    };
+
+    // Each line's title and page; the page's right edge found per column first.
+    std::vector<std::vector<Token>> tokens;
+    std::vector<std::pair<int, const TextLine*>> kept;
+    QHash<QString, int> saidHeads;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (const TextLine& line : pages[p].lines) {
+            if (isHead(line, int(p))) {
+                ++read.leftOutCount;
+                if (const QString key = headKey(line); !saidHeads.contains(key)) {
+                    saidHeads.insert(key, 1);
+                    read.leftOut << line.text().simplified();
+                }
+                continue;
+            }
+            kept.emplace_back(int(p), &line);
+            tokens.push_back(tokensOf(line));
+        }
+    }
+    std::map<int, std::vector<std::pair<double, bool>>> edges; // by column
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::vector<Token>& t = tokens[i];
+        if (t.size() >= 2 && isPageNumber(t.back().text)) {
+            edges[kept[i].second->column].emplace_back(t.back().box.right(),
+                                                       isLeader(t[t.size() - 2].text));
+        }
+    }
+    std::map<int, double> edgeOf;
+    for (const auto& [column, e] : edges) {
+        edgeOf[column] = numberEdge(e);
+    }
+    std::vector<Parsed> lines;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto& [page, line] = kept[i];
+        const std::vector<Token>& t = tokens[i];
+        Parsed parsed;
+        parsed.page = page;
+        parsed.column = line->column;
+        parsed.left = t.empty() ? line->box.left() : t.front().box.left();
+        std::size_t end = t.size();
+        if (t.size() >= 2 && isPageNumber(t.back().text)) {
+            const Token& number = t.back();
+            const bool led = isLeader(t[t.size() - 2].text);
+            const double edge = edgeOf[line->column];
+            const double tolerance = std::max(8.0, 2 * number.box.height());
+            const double gap = number.box.left() - t[t.size() - 2].box.right();
+            // In the right-hand column or after a leader; where no column stands out, set
+            // well apart from the title.
+            const bool isPage = led || (edge >= 0 ? std::abs(number.box.right() - edge) <= tolerance
+                                                  : gap >= 1.5 * number.box.height());
+            if (isPage) {
+                parsed.number = number.text;
+                end = t.size() - 1;
+            }
+        } else if (t.size() == 1 && isPageNumber(t.back().text)) {
+            continue; // a number alone is no entry
+        }
+        parsed.title = joined(t, 0, end);
+        if (parsed.title.isEmpty()) {
+            continue;
+        }
+        if (t.size() >= 2) {
+            parsed.secondWord = t[1].box.left();
+        }
+        lines.push_back(std::move(parsed));
+    }
+
+    // A title wrapped over lines: a line without a page, followed on its page and column by one
+    // that hangs under its title's second word, or goes on in lower case, and is not numbered.
+    std::vector<Parsed> entries;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Parsed entry = lines[i];
+        while (entry.number.isEmpty() && i + 1 < lines.size()) {
+            const Parsed& next = lines[i + 1];
+            if (next.page != entry.page || next.column != entry.column ||
+                startsNumbered(next.title)) {
+                break;
+            }
+            const bool hangs = entry.secondWord >= 0 && next.left > entry.left + 1 &&
+                               std::abs(next.left - entry.secondWord) <= 2;
+            const bool goesOn = next.title[0].isLower() && next.left >= entry.left - 1;
+            if (!hangs && !goesOn) {
+                break;
+            }
+            entry.title = entry.title.endsWith(u'-') && !next.title[0].isUpper()
+                              ? entry.title.chopped(1) + next.title
+                              : entry.title + u' ' + next.title;
+            entry.number = next.number;
+            ++i;
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    // Left edges, measured from the column's own edge on pages of one side (a book's odd and even
+    // pages have margins of their own), then grouped into levels.
+    std::map<std::pair<int, int>, double> columnLeft; // (side, column) -> edge
+    for (const Parsed& e : entries) {
+        const std::pair<int, int> key{pages[std::size_t(e.page)].page % 2, e.column};
+        const auto at = columnLeft.find(key);
+        columnLeft[key] = at == columnLeft.end() ? e.left : std::min(at->second, e.left);
+    }
+    std::vector<double> lefts;
+    for (Parsed& e : entries) {
+        e.left -= columnLeft[{pages[std::size_t(e.page)].page % 2, e.column}];
+        lefts.push_back(e.left);
+    }
+    std::sort(lefts.begin(), lefts.end());
+    std::vector<double> levels; // each level's first edge
+    for (const double left : lefts) {
+        if (levels.empty() || left - levels.back() > kSameEdge) {
+            levels.push_back(left);
+        }
+    }
+    for (const Parsed& e : entries) {
+        const int level =
+            int(std::upper_bound(levels.begin(), levels.end(), e.left + 1e-6) - levels.begin()) - 1;
+        read.text += QString(std::max(0, level) * 4, u' ') + e.title;
+        if (!e.number.isEmpty()) {
+            read.text += QStringLiteral(" ........ ") + e.number;
+        }
+        read.text += u'\n';
+    }
+    return read;
+}
+
+std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<PageText>& pages) {
+    const auto contentsLike = [](const PageText& page, int leastEntries) {
+        std::vector<std::pair<double, int>> numbers; // right edge, value (0 for roman)
+        int lines = 0;
+        for (const TextLine& line : page.lines) {
+            if (inMargin(line, page) && line.words.size() <= 4) {
+                continue;
+            }
+            ++lines;
+            const std::vector<Token> t = tokensOf(line);
+            if (t.size() >= 2 && isPageNumber(t.back().text)) {
+                numbers.emplace_back(t.back().box.right(), t.back().text.toInt());
+            }
+        }
+        if (int(numbers.size()) < leastEntries || numbers.size() * 5 < std::size_t(lines) * 2) {
+            return false;
+        }
+        std::vector<std::pair<double, bool>> edges;
+        for (const auto& [edge, value] : numbers) {
+            edges.emplace_back(edge, false);
+        }
+        const double edge = numberEdge(edges);
+        if (edge < 0) {
+            return false;
+        }
+        int inColumn = 0;
+        int rising = 0;
+        int compared = 0;
+        int last = -1;
+        for (const auto& [right, value] : numbers) {
+            if (std::abs(right - edge) > 10) {
+                continue;
+            }
+            ++inColumn;
+            if (value > 0) {
+                if (last > 0) {
+                    ++compared;
+                    rising += value >= last;
+                }
+                last = value;
+            }
+        }
+        return inColumn * 5 >= int(numbers.size()) * 4 && inColumn >= leastEntries &&
+               (compared == 0 || rising * 5 >= compared * 4);
+    };
+    const auto isList = [](const PageText& page) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, page.lines.size()); ++i) {
+            const QString text = page.lines[i].text().simplified().toCaseFolded();
+            if (text.startsWith(QLatin1String("list of ")) || text == QLatin1String("index")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (!contentsLike(pages[p], 5)) {
+            continue;
+        }
+        std::size_t last = p;
+        while (last + 1 < pages.size() && !isList(pages[last + 1]) &&
+               contentsLike(pages[last + 1], 2)) {
+            ++last;
+        }
+        return std::pair{pages[p].page, pages[last].page};
+    }
+    return std::nullopt;
+}
+
+} // namespace quirewell
