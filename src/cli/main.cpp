@@ -401,9 +401,9 @@ ContentsImport::Read readWithFoundOffset(const std::string& file, const Contents
                                          const LoadedPdf& loaded, ContentsParser::Options options,
                                          DocumentText& document, bool lenient) {
     const auto pageText = [&](int page) { return document.page(page); };
-    const auto said = [](const ContentsImport::Offset& found) {
+    const auto said = [](const ContentsImport::Offset& found, const char* where) {
         return std::to_string(found.agreed.size()) + " of " + std::to_string(found.asked) +
-               " titles found there";
+               " titles found " + where;
     };
     ContentsImport::Read read;
     ContentsImport::Offset labelled;
@@ -433,14 +433,19 @@ ContentsImport::Read readWithFoundOffset(const std::string& file, const Contents
     }
     if (!loaded.pageLabels.empty() &&
         (!found.offset || found.agreed.size() <= labelled.agreed.size() + 2)) {
-        warn(file + ": printed page numbers read through the PDF's page numbers: " +
-             said(labelled) + " on their pages");
+        // Where the text tells nothing (no text, or no title found), there is nothing to say.
+        if (!labelled.agreed.empty()) {
+            warn(file + ": printed page numbers read through the PDF's page numbers: " +
+                 said(labelled, "on their pages"));
+        }
         return read;
     }
     if (!found.offset) {
         if (!lenient) {
             throw std::runtime_error(
-                "the PDF prints no page numbers, and its text agrees on no offset: give --offset N "
+                file +
+                ": the PDF prints no page numbers, and its text agrees on no offset: give --offset "
+                "N "
                 "(PDF page = printed page + N), or --lenient to read printed pages as PDF pages");
         }
         warn(file +
@@ -451,7 +456,8 @@ ContentsImport::Read readWithFoundOffset(const std::string& file, const Contents
     warn(file + ": " +
          std::string(
              loaded.pageLabels.empty() ? "" : "the PDF's page numbers do not fit the contents: ") +
-         "printed page 1 is PDF page " + std::to_string(*found.offset + 1) + ": " + said(found));
+         "printed page 1 is PDF page " + std::to_string(*found.offset + 1) + ": " +
+         said(found, "there"));
     options.offset = *found.offset;
     return ContentsImport::read(contents.text, options);
 }

@@ -295,48 +295,55 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
 }
 
 std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<PageText>& pages) {
-    const auto contentsLike = [](const PageText& page, int leastEntries) {
-        std::vector<std::pair<double, int>> numbers; // right edge, value (0 for roman)
+    // Lines whose page stands after a leader or in the right-hand column, and the numbers
+    // rising down the page.
+    // `edge`, where the page's own numbers are too few to tell it, is the run's.
+    const auto contentsLike = [](const PageText& page, int leastEntries, double& edge) {
+        struct Number {
+            double right;
+            int value; // 0 for a roman one
+            bool led;
+            bool apart; // set apart from the title by more than a space
+        };
+        std::vector<Number> numbers;
         int lines = 0;
         for (const TextLine& line : page.lines) {
-            if (inMargin(line, page) && line.words.size() <= 4) {
-                continue;
-            }
             ++lines;
             const std::vector<Token> t = tokensOf(line);
             if (t.size() >= 2 && isPageNumber(t.back().text)) {
-                numbers.emplace_back(t.back().box.right(), t.back().text.toInt());
+                const double gap = t.back().box.left() - t[t.size() - 2].box.right();
+                numbers.push_back({t.back().box.right(), t.back().text.toInt(),
+                                   isLeader(t[t.size() - 2].text), gap >= t.back().box.height()});
             }
         }
         if (int(numbers.size()) < leastEntries || numbers.size() * 5 < std::size_t(lines) * 2) {
             return false;
         }
         std::vector<std::pair<double, bool>> edges;
-        for (const auto& [edge, value] : numbers) {
-            edges.emplace_back(edge, false);
+        for (const Number& n : numbers) {
+            edges.emplace_back(n.right, n.led);
         }
-        const double edge = numberEdge(edges);
-        if (edge < 0) {
-            return false;
+        if (const double own = numberEdge(edges); own >= 0) {
+            edge = own;
         }
-        int inColumn = 0;
+        int entries = 0;
         int rising = 0;
         int compared = 0;
         int last = -1;
-        for (const auto& [right, value] : numbers) {
-            if (std::abs(right - edge) > 10) {
+        for (const Number& n : numbers) {
+            if (!n.led && (edge < 0 || std::abs(n.right - edge) > 10 || !n.apart)) {
                 continue;
             }
-            ++inColumn;
-            if (value > 0) {
+            ++entries;
+            if (n.value > 0) {
                 if (last > 0) {
                     ++compared;
-                    rising += value >= last;
+                    rising += n.value >= last;
                 }
-                last = value;
+                last = n.value;
             }
         }
-        return inColumn * 5 >= int(numbers.size()) * 4 && inColumn >= leastEntries &&
+        return entries * 5 >= int(numbers.size()) * 4 && entries >= leastEntries &&
                (compared == 0 || rising * 5 >= compared * 4);
     };
     const auto isList = [](const PageText& page) {
@@ -349,12 +356,13 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
         return false;
     };
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!contentsLike(pages[p], 5)) {
+        double edge = -1;
+        if (!contentsLike(pages[p], 5, edge)) {
             continue;
         }
         std::size_t last = p;
         while (last + 1 < pages.size() && !isList(pages[last + 1]) &&
-               contentsLike(pages[last + 1], 2)) {
+               contentsLike(pages[last + 1], 2, edge)) {
             ++last;
         }
         return std::pair{pages[p].page, pages[last].page};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -130,7 +131,8 @@ std::vector<int> indentLevels(const std::vector<int>& indents) {
     int unit = 1;
     int most = 0;
     for (const auto& [rise, count] : rises) {
-        if (count > most) {
+        // Of steps as common, the larger: a stray space is the smaller.
+        if (count >= most) {
             most = count;
             unit = rise;
         }
@@ -246,8 +248,15 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         }
     }
     if (!byIndent) {
+        // From the shallowest numbering given: "2.3" and "2.4" alone are siblings.
+        int least = std::numeric_limits<int>::max();
+        std::vector<std::optional<int>> depths;
         for (std::size_t i = 0; i < split.size(); ++i) {
-            levels[i] = numberingDepth(split[i].second.title, parts).value_or(0);
+            depths.push_back(numberingDepth(split[i].second.title, parts));
+            least = std::min(least, depths.back().value_or(0));
+        }
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            levels[i] = depths[i] ? *depths[i] - least : 0;
         }
     }
     // Parts set at the level of their chapters ("I Gnuplot" above "Introduction") hold the

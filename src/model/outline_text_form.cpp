@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace quirewell {
@@ -51,6 +52,32 @@ OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
     // The list each level's items go into: the outline, then the last item's children, ...
     std::vector<OutlineList*> levels{&read.items};
     const QStringList lines = text.split(u'\n');
+    // Levels in spaces, where an editor turned the tabs into them: no line starts with a tab,
+    // and every line's leading spaces are a whole number of the least.
+    int spaceUnit = 0;
+    bool tabs = false;
+    bool even = true;
+    std::vector<int> leading;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        tabs = tabs || line.startsWith(u'\t');
+        int spaces = 0;
+        while (spaces < line.size() && line[spaces] == u' ') {
+            ++spaces;
+        }
+        leading.push_back(spaces);
+        if (spaces > 0) {
+            spaceUnit = spaceUnit == 0 ? spaces : std::min(spaceUnit, spaces);
+        }
+    }
+    for (const int spaces : leading) {
+        even = even && (spaceUnit == 0 || spaces % spaceUnit == 0);
+    }
+    if (tabs || !even || spaceUnit < 2 || (!leading.empty() && leading.front() != 0)) {
+        spaceUnit = 0;
+    }
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QString line = lines[n];
         if (line.endsWith(u'\r')) {
@@ -64,10 +91,19 @@ OutlineTextForm::Read OutlineTextForm::read(const QString& text) {
             read.problemLines.push_back(int(n) + 1);
         };
         int depth = 0;
-        while (depth < line.size() && line[depth] == u'\t') {
-            ++depth;
+        qsizetype at = 0;
+        if (spaceUnit > 0) {
+            while (at < line.size() && line[at] == u' ') {
+                ++at;
+            }
+            depth = int(at) / spaceUnit;
+        } else {
+            while (depth < line.size() && line[depth] == u'\t') {
+                ++depth;
+            }
+            at = depth;
         }
-        QString rest = line.mid(depth);
+        QString rest = line.mid(at);
         std::optional<int> page;
         if (const qsizetype tab = rest.lastIndexOf(u'\t'); tab >= 0) {
             const QRegularExpressionMatch match = pagePart.match(rest.mid(tab + 1));

@@ -11,7 +11,8 @@
 namespace quirewell {
 
 // An outline as plain text, to edit elsewhere and bring back: one item a line, a tab for each
-// level of nesting, the title, a tab and the PDF page number, with the printed page number in
+// level of nesting (read back too where an editor made each tab the same number of spaces), the
+// title, a tab and the PDF page number, with the printed page number in
 // brackets after it where the document prints another ("17\t[xv]" reads "17 [xv]"). An item
 // without a page has no tab after its title.
 class OutlineTextForm {

@@ -299,17 +299,102 @@ TEST_F(OutlineCommand, ImportText) {
               canonicalOutline("Preface @2\n\"1 Start\" @5\n  \"1.1 Detail\" @7"));
 
     file("unread.txt", "One ..... 1\nTwo ..... 99\n");
-    const Result refused = run({"import-text", "plain.pdf", "unread.txt", "-o", "no.pdf"});
+    const Result refused =
+        run({"import-text", "plain.pdf", "unread.txt", "-o", "no.pdf", "--offset", "0"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err,
               "quirewell-outline: unread.txt: Line 2: page 99 is outside the document\n"
               "quirewell-outline: unread.txt: nothing was written (--lenient writes "
               "it anyway)\n");
     EXPECT_FALSE(QFile::exists(_dir.filePath("no.pdf")));
-    EXPECT_EQ(
-        run({"import-text", "plain.pdf", "unread.txt", "-o", "yes.pdf", "--lenient"}).exitCode, 0);
+    EXPECT_EQ(run({"import-text", "plain.pdf", "unread.txt", "-o", "yes.pdf", "--offset", "0",
+                   "--lenient"})
+                  .exitCode,
+              0);
     EXPECT_EQ(printOutline(PdfOutlineService::load(read("yes.pdf")).outline),
               canonicalOutline("One @1\nTwo @12"));
+
+    // Without an offset, a PDF that prints no page numbers and whose text agrees on none.
+    const Result guessed = run({"import-text", "plain.pdf", "contents.txt", "-o", "no.pdf"});
+    EXPECT_EQ(guessed.exitCode, 1);
+    EXPECT_EQ(
+        guessed.err,
+        "quirewell-outline: plain.pdf: the PDF prints no page numbers, and its text agrees on no "
+        "offset: give --offset N (PDF page = printed page + N), or --lenient to read printed "
+        "pages as PDF pages\n");
+    EXPECT_FALSE(QFile::exists(_dir.filePath("no.pdf")));
+}
+
+// A book that prints no page numbers in its file: its contents on PDF pages 2-3, under a running
+// head, and its printed page 1 on PDF page 17. Read from its pages with no offset given, the
+// outline is the contents', each item on the page its heading stands on.
+TEST_F(OutlineCommand, ImportTextReadsTheContentsPagesAndFindsTheOffset) {
+    const char* titles[] = {"Getting Started",
+                            "Installing the Tools",
+                            "On Windows Machines",
+                            "Working Daily",
+                            "Writing Reports",
+                            "Sharing Results",
+                            "Going Further",
+                            "Scripting Tasks",
+                            "Tuning the Output",
+                            "Reference",
+                            "Commands",
+                            "Settings"};
+    const int levels[] = {0, 1, 2, 0, 1, 1, 0, 1, 1, 0, 1, 1};
+    std::string expected;
+    std::vector<PdfBuilder::Placed> contents[2];
+    for (int i = 0; i < 12; ++i) {
+        auto& page = contents[i / 6];
+        const double top = 120 + 16 * (i % 6);
+        page.push_back({72.0 + 18 * levels[i], top, titles[i], 10, levels[i] == 0});
+        page.push_back({540, top, std::to_string(i + 1), 10, false, true});
+        expected += std::string(std::size_t(2 * levels[i]), ' ') + "\"" + titles[i] + "\" @" +
+                    std::to_string(i + 17) + "\n";
+    }
+    PdfBuilder pdf;
+    pdf.addTextPage({"A Field Guide to Reports"});
+    for (auto& page : contents) {
+        page.push_back({72, 40, "A Field Guide: Contents"});
+        pdf.addPlacedTextPage(page);
+    }
+    pdf.addPages(13);
+    for (int i = 0; i < 12; ++i) {
+        pdf.addTextPage({titles[i], "Some words about it.", std::to_string(i + 1)});
+    }
+    file("book.pdf", pdf.build());
+
+    const Result found =
+        run({"import-text", "book.pdf", "--contents-pages", "auto", "-o", "out.pdf"});
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(found.err,
+              "quirewell-outline: book.pdf: the contents were read from PDF pages 2-3\n"
+              "quirewell-outline: book.pdf: 2 lines left out as running heads, such as \"A Field "
+              "Guide: Contents\"\n"
+              "quirewell-outline: book.pdf: printed page 1 is PDF page 17: 12 of 12 titles found "
+              "there\n");
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("out.pdf")).outline),
+              canonicalOutline(expected));
+    const Result given =
+        run({"import-text", "book.pdf", "--contents-pages", "2-3", "-o", "given.pdf"});
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_EQ(read("given.pdf"), read("out.pdf"));
+
+    // Pages that are no contents, or are not there.
+    for (const QStringList& args :
+         {QStringList{"--contents-pages", "5-2"}, QStringList{"--contents-pages", "two"},
+          QStringList{"--contents-pages"}}) {
+        const Result bad = run(QStringList{"import-text", "book.pdf", "-o", "bad.pdf"} + args);
+        EXPECT_EQ(bad.exitCode, 2) << args.join(' ').toStdString();
+    }
+    const Result past =
+        run({"import-text", "book.pdf", "--contents-pages", "28-40", "-o", "x.pdf"});
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_EQ(past.err, "quirewell-outline: book.pdf: the PDF has 28 pages\n");
+    const Result none = run({"import-text", "book.pdf", "--contents-pages", "4-6", "-o", "x.pdf"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "quirewell-outline: book.pdf: PDF pages 4-6 hold no text to read\n");
+    EXPECT_FALSE(QFile::exists(_dir.filePath("x.pdf")));
 }
 
 // Whatever the file's bookmarks hold, `show` prints it (bytes that are not UTF-8 included) and

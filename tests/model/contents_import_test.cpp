@@ -68,7 +68,7 @@ TEST(ContentsImport, TheOffsetIsWhatTitlesFoundOnTheirPagesAgreeOn) {
         {"a document without the titles", {}, 0, -1, std::nullopt, {}},
     };
     for (const Case& c : cases) {
-        const ContentsImport::Read read = ContentsImport::read(contents, {nullptr, 0, 60});
+        const ContentsImport::Read read = ContentsImport::read(contents, {nullptr, 0, 60, {}});
         ASSERT_EQ(read.entries.size(), 4U);
         int asked = 0;
         const ContentsImport::Offset found = ContentsImport::findOffset(
@@ -90,14 +90,15 @@ TEST(ContentsImport, TheOffsetIsWhatTitlesFoundOnTheirPagesAgreeOn) {
 // with problems are told by number, so that the window can mark them.
 TEST(ContentsImport, ReadsEitherFormAndTellsTheLinesWithProblems) {
     const ContentsImport::Read form = ContentsImport::read(
-        QStringLiteral("One\t3\n\tTwo\t4 [iv]\n\t\t\tDeep\t5\n"), {nullptr, 10, 20});
+        QStringLiteral("One\t3\n\tTwo\t4 [iv]\n\t\t\tDeep\t5\n"), {nullptr, 10, 20, {}});
     EXPECT_TRUE(form.textForm);
     EXPECT_EQ(testing::printOutline(form.items),
               testing::canonicalOutline("One @3\n  Two @4\n    Deep @5"));
     EXPECT_EQ(form.problemLines, std::vector<int>{3});
 
-    const ContentsImport::Read printed = ContentsImport::read(
-        QStringLiteral("Contents\n1 One .... 3\n1.1 Two\n2 Three .... 99\n"), {nullptr, 10, 20});
+    const ContentsImport::Read printed =
+        ContentsImport::read(QStringLiteral("Contents\n1 One .... 3\n1.1 Two\n2 Three .... 99\n"),
+                             {nullptr, 10, 20, {}});
     EXPECT_FALSE(printed.textForm);
     EXPECT_EQ(testing::printOutline(printed.items),
               testing::canonicalOutline("1 One @13\n  1.1 Two @109\n2 Three @109"));

@@ -77,3 +77,78 @@ TEST(ContentsParser, NoDeeperThanAnyOutlineReadFromAFile) {
                                                .arg(kMaxOutlineDepth + 1)
                                                .arg(kMaxOutlineDepth)});
 }
+
+// Indentation in any steady unit gives the levels; a stray space or an uneven indent nests
+// nothing where the numbering says the entries are siblings; parts set at their chapters' level
+// hold them; a number after one space belongs to the title where the other lines set their pages
+// apart.
+TEST(ContentsParser, LevelsFromTheIndentWithTheNumberingDeciding) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* outline;
+        const char* problems;
+    };
+    const Case cases[] = {
+        {"four spaces a level",
+         "Intro .... 1\n    Setup .... 2\n        Linux .... 3\n    Use .... 4",
+         "Intro @1\n  Setup @2\n    Linux @3\n  Use @4", ""},
+        {"a stray space", "1 A .... 1\n    1.1 B .... 2\n     1.2 C .... 3\n    1.3 D .... 4",
+         "\"1 A\" @1\n  \"1.1 B\" @2\n  \"1.2 C\" @3\n  \"1.3 D\" @4", ""},
+        {"uneven indents of siblings",
+         "1 A .... 1\n  1.1 B .... 2\n    1.1.1 C .... 3\n        1.1.2 D .... 4\n    1.1.3 E .... "
+         "5",
+         "\"1 A\" @1\n  \"1.1 B\" @2\n    \"1.1.1 C\" @3\n    \"1.1.2 D\" @4\n    \"1.1.3 E\" @5",
+         ""},
+        {"parts at the chapters' level",
+         "Preface .... 1\nI Basics .... 2\nIntro .... 2\nSetup .... 3\nII Terminals .... 5\n"
+         "Cairo .... 6",
+         "Preface @1\n\"I Basics\" @2\n  Intro @2\n  Setup @3\n\"II Terminals\" @5\n  Cairo @6",
+         ""},
+        {"a title ending in a number",
+         "Part I: Porting to Python 3\n    Introduction .... 5\n    Syntax .... 9",
+         "\"Part I: Porting to Python 3\" @5\n  Introduction @5\n  Syntax @9",
+         "Line 1: no page; it takes the next entry's"},
+    };
+    for (const auto& c : cases) {
+        ContentsParser::Options options;
+        options.pageCount = 40;
+        const ContentsParser::Result result =
+            ContentsParser::parse(QString::fromUtf8(c.text), options);
+        EXPECT_EQ(printOutline(result.items()), canonicalOutline(c.outline)) << c.name;
+        EXPECT_EQ(result.problems.join("\n").toStdString(), c.problems) << c.name;
+    }
+}
+
+// A number that several pages print goes to the first of them at or after the entry before;
+// where that leaves a choice, to the page its title stands on; else every page it could be is
+// said, never one of them in silence.
+TEST(ContentsParser, PagesThatPrintOneNumberAreToldApartOrSaid) {
+    using Style = PageLabelRange::Style;
+    // A cover printed "1", front matter i-iii, then the body from 1; a second part from 1 again.
+    const PageLabels labels({{1, Style::decimal, {}, 1},
+                             {2, Style::lowerRoman, {}, 1},
+                             {5, Style::decimal, {}, 1},
+                             {21, Style::decimal, {}, 1}});
+    const QString text =
+        QStringLiteral("Chapter One .... 1\nSection .... 2\nSecond part .... 1\nMore .... 3\n");
+    ContentsParser::Options options;
+    options.labels = &labels;
+    options.pageCount = 40;
+
+    const ContentsParser::Result unknown = ContentsParser::parse(text, options);
+    EXPECT_EQ(printOutline(unknown.items()),
+              canonicalOutline("\"Chapter One\" @1\nSection @6\n\"Second part\" @21\nMore @23"));
+    EXPECT_EQ(unknown.entries[0].couldBe, (std::vector<int>{1, 5, 21}));
+    EXPECT_EQ(unknown.problems.join("\n").toStdString(),
+              "Line 1: printed page 1 could be PDF page 1, 5 or 21; read as 1");
+
+    options.titleOn = [](const QString& title, int page) {
+        return title == QStringLiteral("Chapter One") && page == 5;
+    };
+    const ContentsParser::Result found = ContentsParser::parse(text, options);
+    EXPECT_EQ(printOutline(found.items()),
+              canonicalOutline("\"Chapter One\" @5\nSection @6\n\"Second part\" @21\nMore @23"));
+    EXPECT_TRUE(found.entries[0].couldBe.empty());
+    EXPECT_TRUE(found.problems.isEmpty()) << found.problems.join("\n").toStdString();
+}

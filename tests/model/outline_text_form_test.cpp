@@ -56,6 +56,12 @@ TEST(OutlineTextForm, LinesThatCannotBeReadAsTheyStandAreSaid) {
          "Line 1: nested deeper than the line before allows; read one level under it"},
         {"A\t1\nB\tpage two\n\n", "A @1\nB", "Line 2: \"page two\" is no page number"},
         {"\n \n\t\n", "", ""},
+        // An editor that turned each tab into spaces: the unit is the least indent.
+        {"One\t3\n    Two\t4\n        Deep\t5\n    Back\t6\n",
+         "One @3\n  Two @4\n    Deep @5\n  Back @6", ""},
+        // Spaces that are no steady unit, or a first line indented, are part of the titles.
+        {"One\t3\n    Two\t4\n      Odd\t5\n", "One @3\n\"    Two\" @4\n\"      Odd\" @5", ""},
+        {" \t3\n  Two\t4\n", "\"\" @3\n\"  Two\" @4", ""},
     };
     for (const auto& c : cases) {
         const OutlineTextForm::Read read = OutlineTextForm::read(QString::fromUtf8(c.text));

@@ -87,6 +87,47 @@ PdfBuilder& PdfBuilder::addTextPage(const std::vector<std::string>& lines) {
     return *this;
 }
 
+PdfBuilder& PdfBuilder::addPlacedTextPage(const std::vector<Placed>& lines) {
+    const auto font = [&](const char* name) {
+        auto f = QPDFObjectHandle::newDictionary();
+        f.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        f.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+        f.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+        return _pdf->makeIndirectObject(f);
+    };
+    if (!_courier.isInitialized()) {
+        _courier = font("/Courier");
+        _courierBold = font("/Courier-Bold");
+    }
+    std::string content;
+    for (const Placed& line : lines) {
+        std::string escaped;
+        for (const char c : line.text) {
+            if (c == '(' || c == ')' || c == '\\') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        const double width = 0.6 * line.size * double(line.text.size());
+        const double x = line.right ? line.x - width : line.x;
+        content += "BT /" + std::string(line.bold ? "CB" : "C") + " " + std::to_string(line.size) +
+                   " Tf " + std::to_string(x) + " " + std::to_string(kLetter.ury - line.top) +
+                   " Td (" + escaped + ") Tj ET\n";
+    }
+    auto page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", boxArray(kLetter));
+    auto fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/C", _courier);
+    fonts.replaceKey("/CB", _courierBold);
+    auto resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(_pdf.get(), content));
+    QPDFPageDocumentHelper(*_pdf).addPage(_pdf->makeIndirectObject(page), false);
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::setPageLabels(std::string_view syntax) {
     _pdf->getRoot().replaceKey(
         "/PageLabels", _pdf->makeIndirectObject(QPDFObjectHandle::parse(std::string(syntax))));

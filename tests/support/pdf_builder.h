@@ -82,6 +82,18 @@ public:
     static double textBaseline(int index) { return 100 + 36 * index; }
     static constexpr double textLeft = 72;
 
+    // A letter-size page of text placed where given, in Courier (each character 0.6 of the size
+    // wide), bold in Courier-Bold.
+    struct Placed {
+        double x = 72;   // the left edge, or the right edge when `right`
+        double top = 72; // the baseline, in points from the page's top
+        std::string text;
+        double size = 10;
+        bool bold = false;
+        bool right = false;
+    };
+    PdfBuilder& addPlacedTextPage(const std::vector<Placed>& lines);
+
     // Boxes on the root of the page tree, inherited by pages without their own.
     PdfBuilder& setInheritedBoxes(std::optional<Box> media, std::optional<Box> crop);
     PdfBuilder& addOutline(const std::vector<Bookmark>& bookmarks);
@@ -106,6 +118,8 @@ private:
 
     std::unique_ptr<QPDF> _pdf;
     QPDFObjectHandle _font;
+    QPDFObjectHandle _courier;
+    QPDFObjectHandle _courierBold;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _destsEntries;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _treeEntries;
 };

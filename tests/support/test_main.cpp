@@ -12,16 +12,20 @@
 
 #include <cstdlib>
 
-#ifdef QUIREWELL_TEST_GUI
-// Qt PDF 6.4 keeps the reader's loading state until it closes a loaded document, so a document
-// that fails to load (damaged, or encrypted) leaves a few kilobytes behind for good. Its
-// getAllText leaves a page without text open (the program reads each page's text once).
+// Leaks of libraries we do not build, each a fixed amount per process. poppler keeps what
+// fontconfig told it of the fonts a PDF does not embed. Qt PDF 6.4 keeps the reader's loading
+// state until it closes a loaded document, so a document that fails to load (damaged, or
+// encrypted) leaves a few kilobytes behind for good; its getAllText leaves a page without text
+// open (the program reads each page's text once).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:QPdfDocumentPrivate::initiateAsyncLoadWithTotalSizeKnown\n"
+    return "leak:libfontconfig.so\n"
+#ifdef QUIREWELL_TEST_GUI
+           "leak:QPdfDocumentPrivate::initiateAsyncLoadWithTotalSizeKnown\n"
            "leak:QPdfDocumentPrivate::tryLoadDocument\n"
-           "leak:QPdfDocument::getAllText\n";
-}
+           "leak:QPdfDocument::getAllText\n"
 #endif
+        ;
+}
 
 // Each suite runs with a HOME of its own, so nothing it does can reach the user's documents, and
 // on the offscreen platform, so widget suites need no display.

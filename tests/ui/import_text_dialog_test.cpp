@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,10 +92,16 @@ TEST(ImportTextDialog, TheContentsPagesOfTheDocumentGiveItsOutline) {
     EXPECT_TRUE(dialog.replaceButton()->isChecked()) << "an empty outline is replaced";
     EXPECT_FALSE(dialog.underButton()->isEnabled()) << "nothing is selected";
 
+    // The pages that read as contents are proposed, found off the window's thread.
+    QSignalSpy proposed(&dialog, &ImportTextDialog::contentsPagesFound);
     QTest::mouseClick(dialog.contentsPagesButton(), Qt::LeftButton);
-    dialog.contentsFrom()->setValue(2);
-    dialog.contentsTo()->setValue(3);
+    ASSERT_TRUE(proposed.wait());
+    EXPECT_EQ(dialog.contentsFrom()->value(), 2);
+    EXPECT_EQ(dialog.contentsTo()->value(), 3);
+    EXPECT_EQ(dialog.contentsStatus()->text(), "PDF pages 2-3 read as contents.");
+    QSignalSpy read(&dialog, &ImportTextDialog::contentsPagesRead);
     QTest::mouseClick(dialog.useContentsButton(), Qt::LeftButton);
+    ASSERT_TRUE(read.wait());
 
     EXPECT_EQ(dialog.offsetBox()->value(), 5) << "printed page 1 is PDF page 5";
     EXPECT_TRUE(dialog.offsetStatus()->text().startsWith("Found in the document"))
@@ -129,7 +136,7 @@ TEST(ImportTextDialog, ALabelledDocumentCanBeReadThroughAnOffsetInstead) {
     request.labels = PageLabels({{1, PageLabelRange::Style::decimal, {}, 1}});
     ImportTextDialog dialog(std::move(request));
     dialog.show();
-    dialog.useContentsPages(2, 3);
+    testing::runTask(dialog.useContentsPages(2, 3));
     EXPECT_TRUE(dialog.useLabelsBox()->isVisible());
     EXPECT_FALSE(dialog.offsetBox()->isVisible());
     EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(1), "1") << "printed 1 is page 1";
@@ -140,6 +147,30 @@ TEST(ImportTextDialog, ALabelledDocumentCanBeReadThroughAnOffsetInstead) {
     EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(1), "5");
     EXPECT_EQ(dialog.previewTree()->topLevelItem(0)->text(2), "1") << "as the contents print it";
     EXPECT_TRUE(dialog.preview().problems.isEmpty());
+}
+
+// A printed number that the cover and the first chapter both print: the page the title stands
+// on, or, where it stands on neither, both pages marked in the preview and said.
+TEST(ImportTextDialog, APageNumberSeveralPagesPrintIsFoundOrMarked) {
+    using Style = PageLabelRange::Style;
+    const Book book = printedContentsBook();
+    OutlineImportRequest request = requestFor(book.pdf, 34);
+    request.labels = PageLabels(
+        {{1, Style::decimal, {}, 1}, {2, Style::lowerRoman, {}, 1}, {5, Style::decimal, {}, 1}});
+    ImportTextDialog dialog(std::move(request));
+    dialog.setText(QStringLiteral("1 Getting Started .... 1\n"));
+    QTreeWidgetItem* row = dialog.previewTree()->topLevelItem(0);
+    EXPECT_EQ(row->text(1), "5") << "where its title stands";
+    EXPECT_TRUE(dialog.preview().problems.isEmpty());
+
+    dialog.setText(QStringLiteral("A Missing Title .... 1\n"));
+    row = dialog.previewTree()->topLevelItem(0);
+    EXPECT_EQ(row->text(1), "1/5?");
+    EXPECT_EQ(row->toolTip(1), "could be page 1 or 5");
+    EXPECT_TRUE(dialog.problemsLabel()->text().contains(
+        "Line 1: printed page 1 could be PDF page 1 or 5; read as 1"))
+        << dialog.problemsLabel()->text().toStdString();
+    EXPECT_EQ(dialog.textArea()->extraSelections().size(), 1) << "the line is marked";
 }
 
 // The offset typed by hand holds; lines that gave an item only in part are marked.

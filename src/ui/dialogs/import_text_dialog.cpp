@@ -3,6 +3,10 @@
 #include "ui/dialogs/ask_modally.h"
 #include "ui/dialogs/dialog_parts.h"
 
+#include "model/contents_layout.h"
+#include "model/run_in_background.h"
+#include "pdf/page_text_reader.h"
+
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +19,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -27,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace quirewell {
 
@@ -86,7 +92,9 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     contents->addWidget(new QLabel(tr("to")));
     contents->addWidget(_contentsTo);
     contents->addWidget(_useContents);
-    contents->addStretch(1);
+    _contentsStatus = new QLabel;
+    _contentsStatus->setTextFormat(Qt::PlainText);
+    contents->addWidget(_contentsStatus, 1);
     _contentsRow->hide();
     column->addWidget(_contentsRow);
     connect(_contentsPages, &QPushButton::clicked, this, [this] {
@@ -95,6 +103,9 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
         _useContents->setDefault(true);
         _contentsFrom->setFocus();
         _contentsFrom->selectAll();
+        if (!_lookedForContents) {
+            findContentsPages();
+        }
     });
     connect(_contentsFrom, &QSpinBox::valueChanged, this,
             [this](int from) { _contentsTo->setValue(std::max(from, _contentsTo->value())); });
@@ -210,6 +221,8 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
 ImportTextDialog::~ImportTextDialog() = default;
 
 void ImportTextDialog::setText(const QString& text) {
+    _leftOut.clear();
+    _leftOutCount = 0;
     _text->setPlainText(text);
     updatePreview();
 }
@@ -242,17 +255,91 @@ bool ImportTextDialog::openTextFile(const QString& path) {
     return true;
 }
 
-void ImportTextDialog::useContentsPages(int from, int to) {
-    QStringList pages;
+namespace {
+
+ContentsLayout::Read readContentsPages(const QByteArray& pdf, const std::string& password, int from,
+                                       int to) {
+    std::vector<int> pages;
     for (int page = from; page <= to; ++page) {
-        pages << _pageText(page);
+        pages.push_back(page);
     }
+    return ContentsLayout::read(PageTextReader::readPages(pdf, password, pages, false));
+}
+
+// The front pages that read as contents, a first look's worth.
+std::optional<std::pair<int, int>> contentsPagesOf(const QByteArray& pdf,
+                                                   const std::string& password, int pageCount) {
+    constexpr int kFront = 60;
+    std::vector<int> pages;
+    for (int page = 1; page <= std::min(pageCount, kFront); ++page) {
+        pages.push_back(page);
+    }
+    return ContentsLayout::findPages(PageTextReader::readPages(pdf, password, pages, false));
+}
+
+} // namespace
+
+QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
+    QPointer<ImportTextDialog> self(this);
+    _useContents->setEnabled(false);
+    _contentsStatus->setText(tr("Reading PDF pages %1-%2…").arg(from).arg(to));
+    ContentsLayout::Read read;
+    QString failure;
+    try {
+        read = co_await runInBackground(
+            std::bind(readContentsPages, _request.pdf, _request.password, from, to));
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    _useContents->setEnabled(true);
+    if (!failure.isEmpty() || read.text.trimmed().isEmpty()) {
+        _contentsStatus->setText(failure.isEmpty()
+                                     ? tr("PDF pages %1-%2 hold no text to read.").arg(from).arg(to)
+                                     : tr("Could not read the pages: %1").arg(failure));
+        emit contentsPagesRead();
+        co_return;
+    }
+    _contentsStatus->clear();
     _contentsPagesFrom = from;
     _contentsPagesTo = to;
     _contentsRow->hide();
     _useContents->setDefault(false);
-    setText(pages.join(u'\n'));
+    _text->setPlainText(read.text);
+    _leftOut = read.leftOut;
+    _leftOutCount = read.leftOutCount;
+    updatePreview();
     _text->setFocus();
+    emit contentsPagesRead();
+}
+
+QCoro::Task<> ImportTextDialog::findContentsPages() {
+    QPointer<ImportTextDialog> self(this);
+    _lookedForContents = true;
+    _contentsStatus->setText(tr("Looking for the contents pages…"));
+    std::optional<std::pair<int, int>> found;
+    try {
+        found = co_await runInBackground(
+            std::bind(contentsPagesOf, _request.pdf, _request.password, _request.pageCount));
+    } catch (const std::exception&) {
+        found.reset();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (found) {
+        _contentsFrom->setValue(found->first);
+        _contentsTo->setValue(found->second);
+        _contentsStatus->setText(
+            found->first == found->second
+                ? tr("PDF page %1 reads as contents.").arg(found->first)
+                : tr("PDF pages %1-%2 read as contents.").arg(found->first).arg(found->second));
+    } else {
+        _contentsStatus->setText(tr("No page near the front reads as contents: give the pages."));
+    }
+    emit contentsPagesFound();
 }
 
 void ImportTextDialog::setOffset(int offset) {
@@ -304,6 +391,9 @@ void ImportTextDialog::updatePreview() {
     options.labels = labelled ? &_request.labels : nullptr;
     options.offset = offset();
     options.pageCount = _request.pageCount;
+    options.titleOn = [this](const QString& title, int page) {
+        return ContentsImport::standsIn(title, _pageText(page));
+    };
     _read = ContentsImport::read(text, options);
     const bool printed = !_read.textForm && !_read.entries.empty();
     // A new text, not yet looked at: the offset is looked for in the document's text.
@@ -378,6 +468,17 @@ int ImportTextDialog::_showTree() {
                 if (at < found.size()) {
                     row->setText(foundColumn, found[at]);
                 }
+                if (at < _read.entries.size() && !_read.entries[at].couldBe.empty()) {
+                    QStringList pages;
+                    for (const int page : _read.entries[at].couldBe) {
+                        pages << QString::number(page);
+                    }
+                    const QString could = tr("could be page %1").arg(pages.join(tr(" or ")));
+                    row->setText(pageColumn, pages.join(QStringLiteral("/")) + u'?');
+                    row->setToolTip(pageColumn, could);
+                    row->setData(pageColumn, Qt::AccessibleDescriptionRole, could);
+                    row->setBackground(pageColumn, QColor(0xFF, 0xE0, 0xA6));
+                }
                 ++at;
                 add(item->children, row);
             }
@@ -418,6 +519,15 @@ void ImportTextDialog::_showProblems() {
     }
     if (_read.problems.size() > kProblemsListed) {
         said << tr("and %1 more, marked in the text").arg(_read.problems.size() - kProblemsListed);
+    }
+    if (_leftOutCount > 0) {
+        said << (_leftOutCount == 1
+                     ? tr("1 line of the contents pages left out as a running head: “%1”")
+                           .arg(_leftOut.value(0))
+                     : tr("%1 lines of the contents pages left out as running heads, such as "
+                          "“%2”")
+                           .arg(_leftOutCount)
+                           .arg(_leftOut.value(0)));
     }
     if (!_read.skipped.empty()) {
         said << (_read.skipped.size() == 1

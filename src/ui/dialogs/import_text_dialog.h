@@ -44,8 +44,12 @@ public:
     QString text() const;
     // Reads the text from a file; false, with the reason shown, when it cannot.
     bool openTextFile(const QString& path);
-    // Fills the text with the text of PDF pages `from` to `to`, 1-based.
-    void useContentsPages(int from, int to);
+    // Fills the text with the contents read from PDF pages `from` to `to` (1-based) as they are
+    // laid out, read off the window's thread; contentsPagesRead() follows.
+    QCoro::Task<> useContentsPages(int from, int to);
+    // Proposes the pages that read as a table of contents, looked for off the window's thread;
+    // contentsPagesFound() follows.
+    QCoro::Task<> findContentsPages();
     // Reads the text now rather than after the pause that typing gets.
     void updatePreview();
     // PDF page = printed page + offset; set by hand, it is no longer looked for.
@@ -65,6 +69,7 @@ public:
     QSpinBox* contentsFrom() const { return _contentsFrom; }
     QSpinBox* contentsTo() const { return _contentsTo; }
     QPushButton* useContentsButton() const { return _useContents; }
+    QLabel* contentsStatus() const { return _contentsStatus; }
     QRadioButton* replaceButton() const { return _replace; }
     QRadioButton* afterButton() const { return _after; }
     QRadioButton* underButton() const { return _under; }
@@ -72,6 +77,10 @@ public:
 
     static QCoro::Task<std::optional<OutlineImport>> ask(QWidget* parent,
                                                          OutlineImportRequest request);
+
+signals:
+    void contentsPagesRead();
+    void contentsPagesFound();
 
 private:
     // The document, read on first use; none when it cannot be read.
@@ -94,6 +103,10 @@ private:
     std::optional<QString> _searchedText;
     int _contentsPagesFrom = 0;
     int _contentsPagesTo = -1;
+    // What reading the contents pages left out, said under the text.
+    QStringList _leftOut;
+    int _leftOutCount = 0;
+    bool _lookedForContents = false;
     std::unique_ptr<QBuffer> _buffer;
     std::unique_ptr<QPdfDocument> _pdf;
     bool _pdfTried = false;
@@ -113,6 +126,7 @@ private:
     QSpinBox* _contentsFrom;
     QSpinBox* _contentsTo;
     QPushButton* _useContents;
+    QLabel* _contentsStatus;
     QRadioButton* _replace;
     QRadioButton* _after;
     QRadioButton* _under;
