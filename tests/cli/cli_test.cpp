@@ -378,7 +378,8 @@ TEST_F(OutlineCommand, ImportTextReadsTheContentsPagesAndFindsTheOffset) {
     const Result given =
         run({"import-text", "book.pdf", "--contents-pages", "2-3", "-o", "given.pdf"});
     ASSERT_EQ(given.exitCode, 0) << given.err;
-    EXPECT_EQ(read("given.pdf"), read("out.pdf"));
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("given.pdf")).outline),
+              canonicalOutline(expected));
 
     // Pages that are no contents, or are not there.
     for (const QStringList& args :
