@@ -71,10 +71,12 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
     }
     std::unordered_map<int, QString> texts;
     const QString unread;
+    // The search reads at most so many pages; the check of what it found a few more.
+    std::size_t mostRead = kMostPagesRead;
     const auto textOf = [&](int page) -> const QString& {
         auto at = texts.find(page);
         if (at == texts.end()) {
-            if (texts.size() >= kMostPagesRead) {
+            if (texts.size() >= mostRead) {
                 return unread;
             }
             at = texts.emplace(page, searchable(pageText(page))).first;
@@ -143,6 +145,7 @@ ContentsImport::Offset ContentsImport::findOffset(const std::vector<ContentsPars
     if (!found.offset) {
         return search(spread);
     }
+    mostRead = texts.size() + kEntriesAsked;
     for (const std::size_t k : spread) {
         if (k < opening) {
             continue;

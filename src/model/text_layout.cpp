@@ -7,11 +7,13 @@ namespace quirewell {
 
 namespace {
 
-// Words whose boxes overlap by half the smaller height stand on one line.
-bool sameLine(const QRectF& line, const QRectF& word) {
+// Words whose boxes overlap by half the smaller height stand on one line. The line is measured
+// by its first word, not by all its words together: a box grown with each word would take in
+// the lines above and below it where lines stand close.
+bool sameLine(const QRectF& first, const QRectF& word) {
     const double overlap =
-        std::min(line.bottom(), word.bottom()) - std::max(line.top(), word.top());
-    return overlap >= 0.5 * std::min(line.height(), word.height());
+        std::min(first.bottom(), word.bottom()) - std::max(first.top(), word.top());
+    return overlap >= 0.5 * std::min(first.height(), word.height());
 }
 
 std::vector<TextLine> linesOf(std::vector<TextWord> words) {
@@ -20,7 +22,7 @@ std::vector<TextLine> linesOf(std::vector<TextWord> words) {
     });
     std::vector<TextLine> lines;
     for (TextWord& word : words) {
-        if (lines.empty() || !sameLine(lines.back().box, word.box)) {
+        if (lines.empty() || !sameLine(lines.back().words.front().box, word.box)) {
             lines.emplace_back();
             lines.back().box = word.box;
         } else {
@@ -116,7 +118,10 @@ QString TextLine::text() const {
     QString text;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) {
-            if (words[i - 1].spaceAfter) {
+            // Poppler says where a space stands; words set apart without one are apart too.
+            const TextWord& before = words[i - 1];
+            const double gap = words[i].box.left() - before.box.right();
+            if (before.spaceAfter || gap > 0.25 * std::max(1.0, before.box.height())) {
                 text += u' ';
             }
         }

@@ -70,6 +70,15 @@ TEST(PageTextReader, LinesWithTheirWordsBoxesAndFonts) {
     EXPECT_FALSE(read[0].lines[1].words[0].bold);
     EXPECT_EQ(read[0].lines[1].text(), "Some plain words here.");
     EXPECT_EQ(read[0].columns, 1);
+
+    // Lines set close, in a small type, stay lines of their own.
+    Page close;
+    for (int i = 0; i < 3; ++i) {
+        close.push_back({150.0 + 20 * i, 300.0 + 7 * i, "Line " + std::to_string(i) + " of it", 6});
+    }
+    const std::vector<PageText> closeRead = readPages({close});
+    ASSERT_EQ(closeRead[0].lines.size(), 3U);
+    EXPECT_EQ(closeRead[0].lines[1].text(), "Line 1 of it");
     EXPECT_THROW(PageTextReader("not a pdf", ""), std::runtime_error);
 }
 

@@ -149,6 +149,38 @@ TEST(ImportTextDialog, ALabelledDocumentCanBeReadThroughAnOffsetInstead) {
     EXPECT_TRUE(dialog.preview().problems.isEmpty());
 }
 
+// Pages that hold no contents leave the text as it was and say why; contents pages replace it as
+// one step that Undo takes back.
+TEST(ImportTextDialog, PagesThatHoldNoContentsLeaveTheTextAsItWas) {
+    const Book book = printedContentsBook();
+    ImportTextDialog dialog(requestFor(book.pdf, 34));
+    const QString typed = QStringLiteral("Typed by hand .... 1\n");
+    dialog.setText(typed);
+    const struct {
+        int from;
+        int to;
+        const char* said;
+    } cases[] = {
+        {1, 1, "No line of PDF page 1 ends in a page number: no contents there."},
+        {4, 4, "PDF page 4: no text to read."},
+        {3, 2, "The last page comes before the first."},
+    };
+    for (const auto& c : cases) {
+        testing::runTask(dialog.useContentsPages(c.from, c.to));
+        EXPECT_EQ(dialog.text(), typed) << c.said;
+        EXPECT_EQ(dialog.contentsStatus()->text(), c.said);
+    }
+    testing::runTask(dialog.useContentsPages(2, 3));
+    EXPECT_TRUE(dialog.text().startsWith("Contents\n1 Getting Started ........ 1\n"))
+        << dialog.text().toStdString();
+    dialog.textArea()->undo();
+    EXPECT_EQ(dialog.text(), typed);
+
+    // The last page field never goes below the first.
+    dialog.contentsFrom()->setValue(9);
+    EXPECT_EQ(dialog.contentsTo()->minimum(), 9);
+}
+
 // A printed number that the cover and the first chapter both print: the page the title stands
 // on, or, where it stands on neither, both pages marked in the preview and said.
 TEST(ImportTextDialog, APageNumberSeveralPagesPrintIsFoundOrMarked) {

@@ -7,6 +7,7 @@
 #include "model/run_in_background.h"
 #include "pdf/page_text_reader.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -107,8 +108,9 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
             findContentsPages();
         }
     });
+    // The last page is never before the first.
     connect(_contentsFrom, &QSpinBox::valueChanged, this,
-            [this](int from) { _contentsTo->setValue(std::max(from, _contentsTo->value())); });
+            [this](int from) { _contentsTo->setMinimum(from); });
     connect(_useContents, &QPushButton::clicked, this,
             [this] { useContentsPages(_contentsFrom->value(), _contentsTo->value()); });
 
@@ -279,10 +281,30 @@ std::optional<std::pair<int, int>> contentsPagesOf(const QByteArray& pdf,
 
 } // namespace
 
+void ImportTextDialog::_sayContentsStatus(const QString& text) {
+    _contentsStatus->setText(text);
+    // Said as it changes: a screen reader's user is in the page fields meanwhile.
+    if (!text.isEmpty()) {
+        QAccessibleEvent event(_contentsStatus, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
+    if (_readingContents) {
+        co_return;
+    }
     QPointer<ImportTextDialog> self(this);
-    _useContents->setEnabled(false);
-    _contentsStatus->setText(tr("Reading PDF pages %1-%2…").arg(from).arg(to));
+    const QString pages =
+        from == to ? tr("PDF page %1").arg(from) : tr("PDF pages %1-%2").arg(from).arg(to);
+    if (to < from) {
+        _sayContentsStatus(tr("The last page comes before the first."));
+        emit contentsPagesRead();
+        co_return;
+    }
+    // The button stays where it is, so that focus does too; a second press waits for this one.
+    _readingContents = true;
+    _sayContentsStatus(tr("Reading %1…").arg(pages));
     ContentsLayout::Read read;
     QString failure;
     try {
@@ -294,11 +316,21 @@ QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
     if (!self) {
         co_return;
     }
-    _useContents->setEnabled(true);
-    if (!failure.isEmpty() || read.text.trimmed().isEmpty()) {
-        _contentsStatus->setText(failure.isEmpty()
-                                     ? tr("PDF pages %1-%2 hold no text to read.").arg(from).arg(to)
-                                     : tr("Could not read the pages: %1").arg(failure));
+    _readingContents = false;
+    // Pages with no line that ends in a page number are no contents: the text stays as it was.
+    ContentsParser::Options plain;
+    plain.pageCount = _request.pageCount;
+    const std::vector<ContentsParser::Entry> entries =
+        ContentsParser::parse(read.text, plain).entries;
+    const bool paged = std::any_of(entries.begin(), entries.end(),
+                                   [](const auto& entry) { return !entry.printed.isEmpty(); });
+    if (!failure.isEmpty() || !paged) {
+        _sayContentsStatus(!failure.isEmpty() ? tr("Could not read the pages: %1").arg(failure)
+                           : read.text.trimmed().isEmpty()
+                               ? tr("%1: no text to read.").arg(pages)
+                               : tr("No line of %1 ends in a page number: no "
+                                    "contents there.")
+                                     .arg(pages));
         emit contentsPagesRead();
         co_return;
     }
@@ -307,7 +339,10 @@ QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
     _contentsPagesTo = to;
     _contentsRow->hide();
     _useContents->setDefault(false);
-    _text->setPlainText(read.text);
+    // In place of the text, as one step that Undo takes back.
+    QTextCursor all(_text->document());
+    all.select(QTextCursor::Document);
+    all.insertText(read.text);
     _leftOut = read.leftOut;
     _leftOutCount = read.leftOutCount;
     updatePreview();
@@ -318,7 +353,7 @@ QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
 QCoro::Task<> ImportTextDialog::findContentsPages() {
     QPointer<ImportTextDialog> self(this);
     _lookedForContents = true;
-    _contentsStatus->setText(tr("Looking for the contents pages…"));
+    _sayContentsStatus(tr("Looking for the contents pages…"));
     std::optional<std::pair<int, int>> found;
     try {
         found = co_await runInBackground(
@@ -332,12 +367,12 @@ QCoro::Task<> ImportTextDialog::findContentsPages() {
     if (found) {
         _contentsFrom->setValue(found->first);
         _contentsTo->setValue(found->second);
-        _contentsStatus->setText(
+        _sayContentsStatus(
             found->first == found->second
                 ? tr("PDF page %1 reads as contents.").arg(found->first)
                 : tr("PDF pages %1-%2 read as contents.").arg(found->first).arg(found->second));
     } else {
-        _contentsStatus->setText(tr("No page near the front reads as contents: give the pages."));
+        _sayContentsStatus(tr("No page near the front reads as contents: give the pages."));
     }
     emit contentsPagesFound();
 }

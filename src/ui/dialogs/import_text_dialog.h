@@ -87,6 +87,7 @@ private:
     QPdfDocument* _document();
     QString _pageText(int page);
     void _findOffset();
+    void _sayContentsStatus(const QString& text);
     // The items shown.
     int _showTree();
     void _markLines();
@@ -107,6 +108,7 @@ private:
     QStringList _leftOut;
     int _leftOutCount = 0;
     bool _lookedForContents = false;
+    bool _readingContents = false;
     std::unique_ptr<QBuffer> _buffer;
     std::unique_ptr<QPdfDocument> _pdf;
     bool _pdfTried = false;
