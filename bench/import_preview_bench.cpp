@@ -14,6 +14,7 @@
 #include "support/run_task.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QTreeWidget>
 
@@ -108,11 +109,11 @@ void BM_LaidOutTextOfTheManual(benchmark::State& state) {
 }
 BENCHMARK(BM_LaidOutTextOfTheManual)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// 200 pages on every core, each thread with a document of its own.
+// The first 200 pages on every core, each thread with a document of its own.
 void BM_LaidOutTextOfTheManualOnEveryCore(benchmark::State& state) {
     std::vector<int> pages(200);
     for (int i = 0; i < 200; ++i) {
-        pages[std::size_t(i)] = 1 + i * 12;
+        pages[std::size_t(i)] = 1 + i;
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(PageTextReader::readPages(manual(), "", pages, true));
@@ -183,7 +184,13 @@ void BM_PreviewOf30ContentsPages(benchmark::State& state) {
         testing::runTask(dialog.useContentsPages(2, kContentsPages + 1));
         if (dialog.previewTree()->topLevelItemCount() != kContentsPages * kEntriesPerPage / 15 ||
             dialog.offset() != 32) {
-            state.SkipWithError("the preview is not the contents");
+            static std::string said;
+            said = "the preview is not the contents: " +
+                   std::to_string(dialog.previewTree()->topLevelItemCount()) +
+                   " chapters, offset " + std::to_string(dialog.offset()) + "; " +
+                   dialog.problemsLabel()->text().toStdString() +
+                   dialog.text().left(300).toStdString();
+            state.SkipWithError(said.c_str());
         }
     }
 }

@@ -170,23 +170,62 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         });
     };
 
+    // A repeated line whose page number falls in order between the entries around it is an
+    // entry that happens to stand where another page's does ("Detail of topic 6 ..... 3"), not
+    // a head: a running head's number is its own page's, out of the entries' order.
+    struct Candidate {
+        int page;
+        const TextLine* line;
+        bool head;
+    };
+    std::vector<Candidate> all;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (const TextLine& line : pages[p].lines) {
+            all.push_back({int(p), &line, isHead(line, int(p))});
+        }
+    }
+    const auto trailingNumber = [](const TextLine& line) -> std::optional<int> {
+        const std::vector<Token> t = tokensOf(line);
+        bool number = false;
+        const int value = t.size() >= 2 ? t.back().text.toInt(&number) : 0;
+        return number ? std::optional<int>(value) : std::nullopt;
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].head) {
+            continue;
+        }
+        const std::optional<int> own = trailingNumber(*all[i].line);
+        if (!own) {
+            continue;
+        }
+        std::optional<int> before;
+        for (std::size_t k = i; k-- > 0 && !before;) {
+            before = all[k].head ? std::nullopt : trailingNumber(*all[k].line);
+        }
+        std::optional<int> after;
+        for (std::size_t k = i + 1; k < all.size() && !after; ++k) {
+            after = all[k].head ? std::nullopt : trailingNumber(*all[k].line);
+        }
+        if ((before || after) && (!before || *before <= *own) && (!after || *own <= *after)) {
+            all[i].head = false;
+        }
+    }
+
     // Each line's title and page; the page's right edge found per column first.
     std::vector<std::vector<Token>> tokens;
     std::vector<std::pair<int, const TextLine*>> kept;
     QHash<QString, int> saidHeads;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        for (const TextLine& line : pages[p].lines) {
-            if (isHead(line, int(p))) {
-                ++read.leftOutCount;
-                if (const QString key = headKey(line); !saidHeads.contains(key)) {
-                    saidHeads.insert(key, 1);
-                    read.leftOut << line.text().simplified();
-                }
-                continue;
+    for (const Candidate& c : all) {
+        if (c.head) {
+            ++read.leftOutCount;
+            if (const QString key = headKey(*c.line); !saidHeads.contains(key)) {
+                saidHeads.insert(key, 1);
+                read.leftOut << c.line->text().simplified();
             }
-            kept.emplace_back(int(p), &line);
-            tokens.push_back(tokensOf(line));
+            continue;
         }
+        kept.emplace_back(c.page, c.line);
+        tokens.push_back(tokensOf(*c.line));
     }
     std::map<int, std::vector<std::pair<double, bool>>> edges; // by column
     for (std::size_t i = 0; i < kept.size(); ++i) {
