@@ -27,6 +27,7 @@ NUMBERING = re.compile(r"""
       | \d+(?:\.\d+)*\.?        # 1  1.2.3  2.
       | [A-Z](?:\.\d+)+\.?      # A.1  B.2.3
       | [A-Z]\.                 # A.
+      | [A-Z](?=\s+[A-Z])       # A Copying (a texinfo appendix as its bookmark names it)
       | [IVXLCDM]+\.            # IV.
     )(?![^\W_])                 # so that "3D printing" keeps its 3
     """, re.X)

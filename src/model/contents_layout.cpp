@@ -1,5 +1,7 @@
 #include "model/contents_layout.h"
 
+#include "model/contents_parser.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -29,9 +31,9 @@ struct Token {
 std::vector<Token> tokensOf(const TextLine& line) {
     static const QRegularExpression glued(
         QStringLiteral(R"(^(.*?)([.·•…_]{2,})([0-9]{1,5}|[ivxlcdm]+|[IVXLCDM]+)$)"));
-    // Numbering glued to a title in another script ("4.10設問") is set apart.
-    static const QRegularExpression numbered(
-        QStringLiteral(R"(^([0-9]+(?:\.[0-9]+)+)([^\x{0}-\x{2FF}].*)$)"));
+    // Numbering glued to its title ("4.10設問", "4.10Questions", where the number is set wide)
+    // is set apart.
+    static const QRegularExpression numbered(QStringLiteral(R"(^([0-9]+(?:\.[0-9]+)+)(\p{L}.*)$)"));
     std::vector<Token> tokens;
     for (const TextWord& word : line.words) {
         if (const QRegularExpressionMatch number = numbered.match(word.text); number.hasMatch()) {
@@ -99,6 +101,7 @@ struct Parsed {
     int page = 0; // index into the pages
     int column = 0;
     double left = 0;
+    double top = 0;
     QString title;
     QString number;         // the page, empty when the line has none
     double secondWord = -1; // where the title's second word starts, for a hanging indent
@@ -227,17 +230,21 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         kept.emplace_back(c.page, c.line);
         tokens.push_back(tokensOf(*c.line));
     }
-    std::map<int, std::vector<std::pair<double, bool>>> edges; // by column
+    // By side and column: a book's odd and even pages have margins of their own.
+    const auto sideOf = [&](int page, const TextLine* line) {
+        return std::pair{pages[std::size_t(page)].page % 2, line->column};
+    };
+    std::map<std::pair<int, int>, std::vector<std::pair<double, bool>>> edges;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const std::vector<Token>& t = tokens[i];
         if (t.size() >= 2 && isPageNumber(t.back().text)) {
-            edges[kept[i].second->column].emplace_back(t.back().box.right(),
-                                                       isLeader(t[t.size() - 2].text));
+            edges[sideOf(kept[i].first, kept[i].second)].emplace_back(
+                t.back().box.right(), isLeader(t[t.size() - 2].text));
         }
     }
-    std::map<int, double> edgeOf;
-    for (const auto& [column, e] : edges) {
-        edgeOf[column] = numberEdge(e);
+    std::map<std::pair<int, int>, double> edgeOf;
+    for (const auto& [side, e] : edges) {
+        edgeOf[side] = numberEdge(e);
     }
     std::vector<Parsed> lines;
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -247,11 +254,13 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         parsed.page = page;
         parsed.column = line->column;
         parsed.left = t.empty() ? line->box.left() : t.front().box.left();
+        parsed.top = line->box.top();
         std::size_t end = t.size();
         if (t.size() >= 2 && isPageNumber(t.back().text)) {
             const Token& number = t.back();
             const bool led = isLeader(t[t.size() - 2].text);
-            const double edge = edgeOf[line->column];
+            const auto known = edgeOf.find(sideOf(page, line));
+            const double edge = known == edgeOf.end() ? -1 : known->second;
             const double tolerance = std::max(8.0, 2 * number.box.height());
             const double gap = number.box.left() - t[t.size() - 2].box.right();
             // In the right-hand column or after a leader; where no column stands out, set
@@ -275,6 +284,32 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         lines.push_back(std::move(parsed));
     }
 
+    // What stands before the contents on their first page (a title, authors, an abstract), set
+    // apart from the first entry by more space than the entries are, and what follows them on
+    // their last page, after the last line with a page, are no entries.
+    const auto firstPaged = std::find_if(lines.begin(), lines.end(),
+                                         [](const Parsed& l) { return !l.number.isEmpty(); });
+    if (firstPaged != lines.end() && firstPaged != lines.begin() &&
+        firstPaged->page == lines.front().page) {
+        std::vector<double> gaps;
+        for (auto at = firstPaged; at + 1 != lines.end() && (at + 1)->page == at->page; ++at) {
+            gaps.push_back((at + 1)->top - at->top);
+        }
+        if (!gaps.empty()) {
+            std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2),
+                             gaps.end());
+            const double usual = gaps[gaps.size() / 2];
+            if (firstPaged->top - (firstPaged - 1)->top > 2.5 * usual) {
+                lines.erase(lines.begin(), firstPaged);
+            }
+        }
+    }
+    const auto lastPaged = std::find_if(lines.rbegin(), lines.rend(),
+                                        [](const Parsed& l) { return !l.number.isEmpty(); });
+    if (lastPaged != lines.rend() && lastPaged->page == lines.back().page) {
+        lines.erase(lastPaged.base(), lines.end());
+    }
+
     // A title wrapped over lines: a line without a page, followed on its page and column by one
     // that hangs under its title's second word, or goes on in lower case, and is not numbered.
     std::vector<Parsed> entries;
@@ -289,7 +324,10 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
             const bool hangs = entry.secondWord >= 0 && next.left > entry.left + 1 &&
                                std::abs(next.left - entry.secondWord) <= 2;
             const bool goesOn = next.title[0].isLower() && next.left >= entry.left - 1;
-            if (!hangs && !goesOn) {
+            // In numbered contents, an unnumbered line set deeper that ends in the page.
+            const bool ends =
+                startsNumbered(entry.title) && next.left > entry.left + 1 && !next.number.isEmpty();
+            if (!hangs && !goesOn && !ends) {
                 break;
             }
             entry.title = entry.title.endsWith(u'-') && !next.title[0].isUpper()
@@ -336,13 +374,15 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
 std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<PageText>& pages) {
     // Lines whose page stands after a leader or in the right-hand column, and the numbers
     // rising down the page.
-    // `edge`, where the page's own numbers are too few to tell it, is the run's.
-    const auto contentsLike = [](const PageText& page, int leastEntries, double& edge) {
+    // `edge`, where the page's own numbers are too few to tell it, is the run's; `last` is the
+    // run's last page number, which a page that goes on with the run starts at or after.
+    const auto contentsLike = [](const PageText& page, int leastEntries, double& edge, int& last) {
         struct Number {
             double right;
             int value; // 0 for a roman one
             bool led;
-            bool apart; // set apart from the title by more than a space
+            bool apart;  // set apart from the title by more than a space
+            bool margin; // where a running head with its page number may stand
         };
         std::vector<Number> numbers;
         int lines = 0;
@@ -352,10 +392,13 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
             if (t.size() >= 2 && isPageNumber(t.back().text)) {
                 const double gap = t.back().box.left() - t[t.size() - 2].box.right();
                 numbers.push_back({t.back().box.right(), t.back().text.toInt(),
-                                   isLeader(t[t.size() - 2].text), gap >= t.back().box.height()});
+                                   isLeader(t[t.size() - 2].text), gap >= t.back().box.height(),
+                                   inMargin(line, page)});
             }
         }
-        if (int(numbers.size()) < leastEntries || numbers.size() * 5 < std::size_t(lines) * 2) {
+        // A run's first page is mostly entries; the last may hold the start of what follows.
+        if (int(numbers.size()) < leastEntries ||
+            (last <= 0 && numbers.size() * 5 < std::size_t(lines) * 2)) {
             return false;
         }
         std::vector<std::pair<double, bool>> edges;
@@ -368,7 +411,8 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
         int entries = 0;
         int rising = 0;
         int compared = 0;
-        int last = -1;
+        const int runLast = last;
+        int first = -1;
         for (const Number& n : numbers) {
             if (!n.led && (edge < 0 || std::abs(n.right - edge) > 10 || !n.apart)) {
                 continue;
@@ -379,11 +423,16 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
                     ++compared;
                     rising += n.value >= last;
                 }
+                first = first < 0 && !n.margin ? n.value : first;
                 last = n.value;
             }
         }
-        return entries * 5 >= int(numbers.size()) * 4 && entries >= leastEntries &&
-               (compared == 0 || rising * 5 >= compared * 4);
+        // Contents that run entries on in a paragraph ("14.1.1 Indented lines 269, 14.1.2
+        // Numbering 270") put fewer of their numbers in the column on the pages that go on.
+        const int share = runLast > 0 ? 2 : 4;
+        return entries * 5 >= int(numbers.size()) * share && entries >= leastEntries &&
+               (compared == 0 || rising * 5 >= compared * 4) &&
+               (runLast <= 0 || first < 0 || first >= runLast);
     };
     const auto isList = [](const PageText& page) {
         for (std::size_t i = 0; i < std::min<std::size_t>(3, page.lines.size()); ++i) {
@@ -394,19 +443,42 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
         }
         return false;
     };
+    // A page that opens with a contents heading starts a contents of its own: a short contents
+    // before the full one, or a part's own contents.
+    // A heading that each page of one contents repeats ("CONTENTS") starts nothing new.
+    const auto headingOf = [](const PageText& page) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, page.lines.size()); ++i) {
+            if (const QString text = page.lines[i].text();
+                ContentsParser::isContentsHeading(text)) {
+                return text.simplified().toCaseFolded();
+            }
+        }
+        return QString();
+    };
+    // Of the runs, the longest: the full contents rather than a short one or a part's.
+    std::optional<std::pair<std::size_t, std::size_t>> best;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         double edge = -1;
-        if (!contentsLike(pages[p], 5, edge)) {
+        int number = -1;
+        if (!contentsLike(pages[p], 5, edge, number)) {
             continue;
         }
+        const QString heading = headingOf(pages[p]);
         std::size_t last = p;
         while (last + 1 < pages.size() && !isList(pages[last + 1]) &&
-               contentsLike(pages[last + 1], 2, edge)) {
+               (headingOf(pages[last + 1]).isEmpty() || headingOf(pages[last + 1]) == heading) &&
+               contentsLike(pages[last + 1], 1, edge, number)) {
             ++last;
         }
-        return std::pair{pages[p].page, pages[last].page};
+        if (!best || last - p > best->second - best->first) {
+            best = std::pair{p, last};
+        }
+        p = last;
     }
-    return std::nullopt;
+    if (!best) {
+        return std::nullopt;
+    }
+    return std::pair{pages[best->first].page, pages[best->second].page};
 }
 
 } // namespace quirewell

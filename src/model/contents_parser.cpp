@@ -154,7 +154,11 @@ std::vector<int> indentLevels(const std::vector<int>& indents) {
 
 bool isHeader(const QString& text) {
     static const QRegularExpression header(
-        QStringLiteral(R"(^(?:(?:table of )?contents(?:\s*\(?continued\)?)?|[0-9]+|[ivxlcdm]+)$)"),
+        QStringLiteral(
+            R"(^(?:(?:(?:table of |short |brief )?contents|table des mati[eè]res|sommaire|)"
+            R"(inhalt|inhaltsverzeichnis|[íi]ndice|sum[áa]rio|contenido|indholdsfortegnelse|)"
+            R"(spis treści|目次|目\s*录|目\s*錄|차례|목차)(?:\s*\(?continued\)?)?|[0-9]+|)"
+            R"([ivxlcdm]+)$)"),
         QRegularExpression::CaseInsensitiveOption);
     return header.match(text.trimmed()).hasMatch();
 }
@@ -236,15 +240,27 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
                 ++levelsOfKey[keys.back()][levels[i]];
             }
         }
+        // Each numbering at the level most of its entries stand at, and a deeper numbering
+        // deeper than the one above it even where all stand at one edge.
+        std::map<QString, int> levelOfKey;
+        for (const auto& [key, counts] : levelsOfKey) {
+            levelOfKey[key] =
+                std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+        }
+        for (int depth = 1; levelOfKey.count(QString::number(depth)) != 0; ++depth) {
+            if (const auto above = levelOfKey.find(QString::number(depth - 1));
+                above != levelOfKey.end()) {
+                int& level = levelOfKey[QString::number(depth)];
+                level = std::max(level, above->second + 1);
+            }
+        }
         for (std::size_t i = 0; i < split.size(); ++i) {
             if (keys[i].isEmpty()) {
                 continue;
             }
-            const std::map<int, int>& counts = levelsOfKey[keys[i]];
-            levels[i] =
-                std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                    return a.second < b.second;
-                })->first;
+            levels[i] = levelOfKey[keys[i]];
         }
     }
     if (!byIndent) {
@@ -274,7 +290,9 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
             levels[i] += partLines[i] ? 0 : 1;
         }
     }
-    int previous = -1;
+    // The levels of the entries the next may hang under: a level deeper than one under the entry
+    // before hangs one under it, and so do its siblings.
+    std::vector<int> open;
     std::vector<std::size_t> tooDeep; // entries read at the deepest level
     for (std::size_t i = 0; i < split.size(); ++i) {
         const auto& [line, s] = split[i];
@@ -283,14 +301,16 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         entry.title = s.title;
         entry.printed = s.page;
         entry.level = levels[i];
-        // A level deeper than one under the entry before has nothing to hang from, and no file
-        // gives an outline deeper than any walk over it can take.
-        entry.level = std::min(entry.level, previous + 1);
+        while (!open.empty() && open.back() >= levels[i]) {
+            open.pop_back();
+        }
+        entry.level = int(open.size());
+        open.push_back(levels[i]);
+        // No file gives an outline deeper than any walk over it can take.
         if (entry.level >= kMaxOutlineDepth) {
             entry.level = kMaxOutlineDepth - 1;
             tooDeep.push_back(result.entries.size());
         }
-        previous = entry.level;
         result.entries.push_back(std::move(entry));
     }
 
@@ -381,6 +401,13 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         }
     }
     return result;
+}
+
+bool ContentsParser::isContentsHeading(const QString& line) {
+    const QString text = line.trimmed();
+    static const QRegularExpression number(QStringLiteral(R"(^(?:[0-9]+|[ivxlcdm]+)$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !text.isEmpty() && isHeader(text) && !number.match(text).hasMatch();
 }
 
 bool ContentsParser::isTextForm(const QString& text) {

@@ -52,6 +52,9 @@ public:
 
     static Result parse(const QString& text, const Options& options);
 
+    // Whether a line is the heading of a contents ("Contents", "Table des matières", "目次").
+    static bool isContentsHeading(const QString& line);
+
     // Whether the text is an outline as OutlineTextForm writes it (its pages are PDF pages):
     // every line a title after tabs, with a tab and a page, and the printed one in brackets,
     // or none.
