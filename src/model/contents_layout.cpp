@@ -324,9 +324,10 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
             const bool hangs = entry.secondWord >= 0 && next.left > entry.left + 1 &&
                                std::abs(next.left - entry.secondWord) <= 2;
             const bool goesOn = next.title[0].isLower() && next.left >= entry.left - 1;
-            // In numbered contents, an unnumbered line set deeper that ends in the page.
-            const bool ends =
-                startsNumbered(entry.title) && next.left > entry.left + 1 && !next.number.isEmpty();
+            // Under a numbered section, an unnumbered line set deeper that ends in the page.
+            static const QRegularExpression dotted(QStringLiteral(R"(^[0-9]+(?:\.[0-9]+)+\s)"));
+            const bool ends = dotted.match(entry.title).hasMatch() && next.left > entry.left + 1 &&
+                              !next.number.isEmpty();
             if (!hangs && !goesOn && !ends) {
                 break;
             }
@@ -450,7 +451,10 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
         for (std::size_t i = 0; i < std::min<std::size_t>(3, page.lines.size()); ++i) {
             if (const QString text = page.lines[i].text();
                 ContentsParser::isContentsHeading(text)) {
-                return text.simplified().toCaseFolded();
+                static const QRegularExpression continued(
+                    QStringLiteral(R"(\s*\(?continued\)?)"),
+                    QRegularExpression::CaseInsensitiveOption);
+                return text.simplified().toCaseFolded().remove(continued);
             }
         }
         return QString();
