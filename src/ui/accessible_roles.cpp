@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QSplitterHandle>
 
 namespace quirewell {
@@ -43,6 +44,22 @@ public:
     }
 };
 
+// A label that says what just happened ("PDF pages 2-20 read as contents."): an alert, so that
+// a screen reader speaks it where the user's focus is elsewhere, named by its text.
+class StatusAccessible : public QAccessibleWidget {
+public:
+    explicit StatusAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (const auto* label = qobject_cast<const QLabel*>(widget());
+            label != nullptr && t == QAccessible::Name) {
+            return label->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* withRole(const QString& key, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) {
         return nullptr;
@@ -57,6 +74,9 @@ QAccessibleInterface* withRole(const QString& key, QObject* object) {
     }
     if (is(OutlinePanel::staticMetaObject) || is(PdfViewportPanel::staticMetaObject)) {
         return new QAccessibleWidget(widget, QAccessible::Pane);
+    }
+    if (is(QLabel::staticMetaObject) && widget->property(kStatusAlert).toBool()) {
+        return new StatusAccessible(widget);
     }
     if (is(ErrorPanel::staticMetaObject) || is(DraftNoticePanel::staticMetaObject) ||
         is(StoreNoticePanel::staticMetaObject)) {

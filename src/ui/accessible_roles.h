@@ -8,4 +8,7 @@ namespace quirewell {
 // recovered-draft notice are alerts, announced when they appear. Installed once, by the window.
 void installAccessibleRoles();
 
+// Set true on a QLabel that tells what just happened: screen readers hear it as an alert.
+inline constexpr const char* kStatusAlert = "statusAlert";
+
 } // namespace quirewell

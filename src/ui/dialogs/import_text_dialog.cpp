@@ -1,5 +1,6 @@
 #include "ui/dialogs/import_text_dialog.h"
 
+#include "ui/accessible_roles.h"
 #include "ui/dialogs/ask_modally.h"
 #include "ui/dialogs/dialog_parts.h"
 
@@ -95,6 +96,7 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     contents->addWidget(_useContents);
     _contentsStatus = new QLabel;
     _contentsStatus->setTextFormat(Qt::PlainText);
+    _contentsStatus->setProperty(kStatusAlert, true);
     contents->addWidget(_contentsStatus, 1);
     _contentsRow->hide();
     column->addWidget(_contentsRow);
@@ -106,6 +108,8 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
         _contentsFrom->selectAll();
         if (!_lookedForContents) {
             findContentsPages();
+        } else {
+            _sayContentsStatus(_contentsProposal);
         }
     });
     // The last page is never before the first.
@@ -283,8 +287,11 @@ std::optional<std::pair<int, int>> contentsPagesOf(const QByteArray& pdf,
 
 void ImportTextDialog::_sayContentsStatus(const QString& text) {
     _contentsStatus->setText(text);
-    // Said as it changes: a screen reader's user is in the page fields meanwhile.
-    if (!text.isEmpty()) {
+    // Said as it changes: a screen reader's user is in the page fields meanwhile, and an alert
+    // is spoken as it appears.
+    if (!text.isEmpty() && _contentsStatus->isVisible()) {
+        _contentsStatus->hide();
+        _contentsStatus->show();
         QAccessibleEvent event(_contentsStatus, QAccessible::Alert);
         QAccessible::updateAccessibility(&event);
     }
@@ -343,6 +350,7 @@ QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
     QTextCursor all(_text->document());
     all.select(QTextCursor::Document);
     all.insertText(read.text);
+    _contentsText = read.text;
     _leftOut = read.leftOut;
     _leftOutCount = read.leftOutCount;
     updatePreview();
@@ -374,6 +382,7 @@ QCoro::Task<> ImportTextDialog::findContentsPages() {
     } else {
         _sayContentsStatus(tr("No page near the front reads as contents: give the pages."));
     }
+    _contentsProposal = _contentsStatus->text();
     emit contentsPagesFound();
 }
 
@@ -420,6 +429,11 @@ QString ImportTextDialog::_pageText(int page) {
 void ImportTextDialog::updatePreview() {
     _typingPause->stop();
     const QString text = _text->toPlainText();
+    // What the contents pages left out is said only while their text is the one shown.
+    if (_leftOutCount > 0 && text != _contentsText) {
+        _leftOut.clear();
+        _leftOutCount = 0;
+    }
     // A contents whose numbers the document does not print goes through an offset instead.
     const bool labelled = !_request.labels.empty() && _useLabels->isChecked();
     ContentsParser::Options options;

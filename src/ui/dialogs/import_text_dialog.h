@@ -105,6 +105,8 @@ private:
     int _contentsPagesFrom = 0;
     int _contentsPagesTo = -1;
     // What reading the contents pages left out, said under the text.
+    QString _contentsText;
+    QString _contentsProposal;
     QStringList _leftOut;
     int _leftOutCount = 0;
     bool _lookedForContents = false;
