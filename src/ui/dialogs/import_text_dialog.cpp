@@ -101,16 +101,17 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     _contentsRow->hide();
     column->addWidget(_contentsRow);
     connect(_contentsPages, &QPushButton::clicked, this, [this] {
-        _contentsRow->show();
-        // Return in the page fields uses them.
-        _useContents->setDefault(true);
-        _contentsFrom->setFocus();
-        _contentsFrom->selectAll();
+        // The status first, so that the row appears with it and it is heard once.
         if (!_lookedForContents) {
             findContentsPages();
         } else {
             _sayContentsStatus(_contentsProposal);
         }
+        _contentsRow->show();
+        // Return in the page fields uses them.
+        _useContents->setDefault(true);
+        _contentsFrom->setFocus();
+        _contentsFrom->selectAll();
     });
     // The last page is never before the first.
     connect(_contentsFrom, &QSpinBox::valueChanged, this,
