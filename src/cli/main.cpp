@@ -1,12 +1,12 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/contents_import.h"
-#include "model/contents_layout.h"
 #include "model/outline_item.h"
 #include "model/outline_text_form.h"
 #include "model/page_labels.h"
 #include "model/page_number.h"
 #include "model/readable_text.h"
 #include "model/saved_values.h"
+#include "pdf/contents_pages.h"
 #include "pdf/page_text_reader.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
@@ -305,32 +305,7 @@ ContentsText contentsFromPages(const std::string& file, const QByteArray& bytes,
                                std::optional<std::pair<int, int>> pages) {
     try {
         if (!pages) {
-            // The contents stand near the front: a few pages more are read while they go on.
-            constexpr int kRead = 40;
-            for (int first = 1; first <= pageCount && first <= 4 * kRead; first += kRead) {
-                std::vector<int> wanted;
-                for (int page = first; page < first + kRead && page <= pageCount; ++page) {
-                    wanted.push_back(page);
-                }
-                std::vector<PageText> read =
-                    PageTextReader::readPages(bytes, password, wanted, false);
-                const auto found = ContentsLayout::findPages(read);
-                if (found && (found->second < wanted.back() || wanted.back() == pageCount)) {
-                    pages = found;
-                    break;
-                }
-                if (found) {
-                    // It runs on past what was read: read from its start again.
-                    std::vector<int> more;
-                    for (int page = found->first;
-                         page <= pageCount && page < found->first + 3 * kRead; ++page) {
-                        more.push_back(page);
-                    }
-                    pages = ContentsLayout::findPages(
-                        PageTextReader::readPages(bytes, password, more, false));
-                    break;
-                }
-            }
+            pages = ContentsPages::find(bytes, password, pageCount);
             if (!pages) {
                 throw std::runtime_error(
                     "no pages near the front read as a table of contents (give --contents-pages "
@@ -342,20 +317,20 @@ ContentsText contentsFromPages(const std::string& file, const QByteArray& bytes,
         if (pages->second > pageCount) {
             throw std::runtime_error("the PDF has " + std::to_string(pageCount) + " pages");
         }
-        std::vector<int> wanted;
-        for (int page = pages->first; page <= pages->second; ++page) {
-            wanted.push_back(page);
-        }
         const ContentsLayout::Read read =
-            ContentsLayout::read(PageTextReader::readPages(bytes, password, wanted, false));
+            ContentsPages::read(bytes, password, pages->first, pages->second);
         if (read.leftOutCount > 0) {
             warn(file + ": " + std::to_string(read.leftOutCount) +
                  " lines left out as running heads, such as \"" +
                  read.leftOut.mid(0, 3).join(QStringLiteral("\", \"")).toStdString() + "\"");
         }
+        const std::string named =
+            "PDF pages " + std::to_string(pages->first) + "-" + std::to_string(pages->second);
         if (read.text.trimmed().isEmpty()) {
-            throw std::runtime_error("PDF pages " + std::to_string(pages->first) + "-" +
-                                     std::to_string(pages->second) + " hold no text to read");
+            throw std::runtime_error(named + " hold no text to read");
+        }
+        if (read.pagedEntries == 0) {
+            throw std::runtime_error(named + " hold no contents: no line ends in a page number");
         }
         return {read.text, pages->first, pages->second};
     } catch (const std::exception& e) {
@@ -458,8 +433,12 @@ ContentsImport::Read readWithFoundOffset(const std::string& file, const Contents
              loaded.pageLabels.empty() ? "" : "the PDF's page numbers do not fit the contents: ") +
          "printed page 1 is PDF page " + std::to_string(*found.offset + 1) + ": " +
          said(found, "there"));
-    options.offset = *found.offset;
-    return ContentsImport::read(contents.text, options);
+    // With page numbers, the reading through the offset is made above, to be checked.
+    if (loaded.pageLabels.empty()) {
+        options.offset = *found.offset;
+        byOffset = ContentsImport::read(contents.text, options);
+    }
+    return byOffset;
 }
 
 // A PDF whose outline comes from a table of contents as text, or from an outline as

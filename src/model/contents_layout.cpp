@@ -28,6 +28,19 @@ struct Token {
     QRectF box;
 };
 
+// The parts a word is read as, each with its share of the word's box by its length.
+void splitWord(const TextWord& word, const QStringList& parts, std::vector<Token>& tokens) {
+    const double perChar = word.box.width() / double(std::max<qsizetype>(1, word.text.size()));
+    double x = word.box.left();
+    for (const QString& part : parts) {
+        if (!part.isEmpty()) {
+            const double w = perChar * double(part.size());
+            tokens.push_back({part, QRectF(x, word.box.top(), w, word.box.height())});
+            x += w;
+        }
+    }
+}
+
 std::vector<Token> tokensOf(const TextLine& line) {
     static const QRegularExpression glued(
         QStringLiteral(R"(^(.*?)([.·•…_]{2,})([0-9]{1,5}|[ivxlcdm]+|[IVXLCDM]+)$)"));
@@ -36,30 +49,14 @@ std::vector<Token> tokensOf(const TextLine& line) {
     static const QRegularExpression numbered(QStringLiteral(R"(^([0-9]+(?:\.[0-9]+)+)(\p{L}.*)$)"));
     std::vector<Token> tokens;
     for (const TextWord& word : line.words) {
-        if (const QRegularExpressionMatch number = numbered.match(word.text); number.hasMatch()) {
-            const double w = word.box.width() * double(number.capturedLength(1)) /
-                             double(std::max<qsizetype>(1, word.text.size()));
-            tokens.push_back({number.captured(1),
-                              QRectF(word.box.left(), word.box.top(), w, word.box.height())});
-            tokens.push_back({number.captured(2), QRectF(word.box.left() + w, word.box.top(),
-                                                         word.box.width() - w, word.box.height())});
-            continue;
-        }
-        const QRegularExpressionMatch match = glued.match(word.text);
+        QRegularExpressionMatch match = numbered.match(word.text);
         if (!match.hasMatch()) {
-            tokens.push_back({word.text, word.box});
-            continue;
+            match = glued.match(word.text);
         }
-        // The parts share the word's box in proportion to their length.
-        const double perChar = word.box.width() / std::max<qsizetype>(1, word.text.size());
-        double x = word.box.left();
-        for (int part = 1; part <= 3; ++part) {
-            const QString text = match.captured(part);
-            if (!text.isEmpty()) {
-                const double w = perChar * double(text.size());
-                tokens.push_back({text, QRectF(x, word.box.top(), w, word.box.height())});
-                x += w;
-            }
+        if (match.hasMatch()) {
+            splitWord(word, match.capturedTexts().mid(1), tokens);
+        } else {
+            tokens.push_back({word.text, word.box});
         }
     }
     return tokens;
@@ -108,9 +105,9 @@ struct Parsed {
 };
 
 // The right edge most page numbers of a column share, or a negative number when too few do.
-double numberEdge(const std::vector<std::pair<double, bool>>& edges) {
+double numberEdge(const std::vector<double>& edges) {
     std::map<int, int> votes;
-    for (const auto& [edge, led] : edges) {
+    for (const double edge : edges) {
         ++votes[int(std::lround(edge / 2))];
     }
     int best = 0;
@@ -127,14 +124,6 @@ double numberEdge(const std::vector<std::pair<double, bool>>& edges) {
     return around >= 3 ? bin * 2.0 : -1;
 }
 
-bool startsNumbered(const QString& title) {
-    static const QRegularExpression numbered(
-        QStringLiteral(
-            R"(^(?:[0-9]+(?:\.[0-9]+)*\.?|[A-Z]\.[0-9]+(?:\.[0-9]+)*\.?|[IVXLC]+\.)(?:\s|$)|^(?:chapter|part|appendix|section)\s)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return numbered.match(title).hasMatch();
-}
-
 } // namespace
 
 bool ContentsLayout::isPageNumber(const QString& word) {
@@ -145,69 +134,52 @@ bool ContentsLayout::isPageNumber(const QString& word) {
 
 ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
     Read read;
-    // Running heads: a line in the top or bottom margin whose words stand at the same place on
-    // another page; with one page, only a bare page number there.
-    struct Head {
-        QString key;
-        double top;
+    // Each line once: its tokens, and for one in the margin its place-independent words.
+    struct Line {
         int page;
+        const TextLine* line;
+        std::vector<Token> tokens;
+        bool margin;
+        QString key;
+        bool head = false;
     };
-    std::vector<Head> margins;
+    std::vector<Line> all;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         for (const TextLine& line : pages[p].lines) {
-            if (inMargin(line, pages[p])) {
-                margins.push_back({headKey(line), line.box.top(), int(p)});
-            }
+            const bool margin = inMargin(line, pages[p]);
+            all.push_back(
+                {int(p), &line, tokensOf(line), margin, margin ? headKey(line) : QString()});
         }
     }
-    const auto isHead = [&](const TextLine& line, int page) {
-        if (!inMargin(line, pages[std::size_t(page)])) {
-            return false;
-        }
-        const QString key = headKey(line);
-        if (key.isEmpty()) {
-            return true;
-        }
-        return std::any_of(margins.begin(), margins.end(), [&](const Head& h) {
-            return h.page != page && h.key == key && std::abs(h.top - line.box.top()) <= kSamePlace;
-        });
-    };
-
+    // Running heads: a line in the top or bottom margin whose words stand at the same place on
+    // another page; with one page, only a bare page number there.
+    for (Line& l : all) {
+        l.head =
+            l.margin && (l.key.isEmpty() || std::any_of(all.begin(), all.end(), [&](const Line& o) {
+                             return o.margin && o.page != l.page && o.key == l.key &&
+                                    std::abs(o.line->box.top() - l.line->box.top()) <= kSamePlace;
+                         }));
+    }
     // A repeated line whose page number falls in order between the entries around it is an
     // entry that happens to stand where another page's does ("Detail of topic 6 ..... 3"), not
     // a head: a running head's number is its own page's, out of the entries' order.
-    struct Candidate {
-        int page;
-        const TextLine* line;
-        bool head;
-    };
-    std::vector<Candidate> all;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        for (const TextLine& line : pages[p].lines) {
-            all.push_back({int(p), &line, isHead(line, int(p))});
-        }
-    }
-    const auto trailingNumber = [](const TextLine& line) -> std::optional<int> {
-        const std::vector<Token> t = tokensOf(line);
+    const auto trailingNumber = [](const Line& l) -> std::optional<int> {
         bool number = false;
-        const int value = t.size() >= 2 ? t.back().text.toInt(&number) : 0;
+        const int value = l.tokens.size() >= 2 ? l.tokens.back().text.toInt(&number) : 0;
         return number ? std::optional<int>(value) : std::nullopt;
     };
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!all[i].head) {
-            continue;
-        }
-        const std::optional<int> own = trailingNumber(*all[i].line);
+        const std::optional<int> own = all[i].head ? trailingNumber(all[i]) : std::nullopt;
         if (!own) {
             continue;
         }
         std::optional<int> before;
         for (std::size_t k = i; k-- > 0 && !before;) {
-            before = all[k].head ? std::nullopt : trailingNumber(*all[k].line);
+            before = all[k].head ? std::nullopt : trailingNumber(all[k]);
         }
         std::optional<int> after;
         for (std::size_t k = i + 1; k < all.size() && !after; ++k) {
-            after = all[k].head ? std::nullopt : trailingNumber(*all[k].line);
+            after = all[k].head ? std::nullopt : trailingNumber(all[k]);
         }
         if ((before || after) && (!before || *before <= *own) && (!after || *own <= *after)) {
             all[i].head = false;
@@ -215,31 +187,27 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
     }
 
     // Each line's title and page; the page's right edge found per column first.
-    std::vector<std::vector<Token>> tokens;
-    std::vector<std::pair<int, const TextLine*>> kept;
+    std::vector<const Line*> kept;
     QHash<QString, int> saidHeads;
-    for (const Candidate& c : all) {
-        if (c.head) {
-            ++read.leftOutCount;
-            if (const QString key = headKey(*c.line); !saidHeads.contains(key)) {
-                saidHeads.insert(key, 1);
-                read.leftOut << c.line->text().simplified();
-            }
+    for (const Line& l : all) {
+        if (!l.head) {
+            kept.push_back(&l);
             continue;
         }
-        kept.emplace_back(c.page, c.line);
-        tokens.push_back(tokensOf(*c.line));
+        ++read.leftOutCount;
+        if (!saidHeads.contains(l.key)) {
+            saidHeads.insert(l.key, 1);
+            read.leftOut << l.line->text().simplified();
+        }
     }
     // By side and column: a book's odd and even pages have margins of their own.
-    const auto sideOf = [&](int page, const TextLine* line) {
-        return std::pair{pages[std::size_t(page)].page % 2, line->column};
+    const auto sideOf = [&](const Line& l) {
+        return std::pair{pages[std::size_t(l.page)].page % 2, l.line->column};
     };
-    std::map<std::pair<int, int>, std::vector<std::pair<double, bool>>> edges;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const std::vector<Token>& t = tokens[i];
-        if (t.size() >= 2 && isPageNumber(t.back().text)) {
-            edges[sideOf(kept[i].first, kept[i].second)].emplace_back(
-                t.back().box.right(), isLeader(t[t.size() - 2].text));
+    std::map<std::pair<int, int>, std::vector<double>> edges;
+    for (const Line* l : kept) {
+        if (l->tokens.size() >= 2 && isPageNumber(l->tokens.back().text)) {
+            edges[sideOf(*l)].push_back(l->tokens.back().box.right());
         }
     }
     std::map<std::pair<int, int>, double> edgeOf;
@@ -247,19 +215,18 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         edgeOf[side] = numberEdge(e);
     }
     std::vector<Parsed> lines;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const auto& [page, line] = kept[i];
-        const std::vector<Token>& t = tokens[i];
+    for (const Line* l : kept) {
+        const std::vector<Token>& t = l->tokens;
         Parsed parsed;
-        parsed.page = page;
-        parsed.column = line->column;
-        parsed.left = t.empty() ? line->box.left() : t.front().box.left();
-        parsed.top = line->box.top();
+        parsed.page = l->page;
+        parsed.column = l->line->column;
+        parsed.left = t.empty() ? l->line->box.left() : t.front().box.left();
+        parsed.top = l->line->box.top();
         std::size_t end = t.size();
         if (t.size() >= 2 && isPageNumber(t.back().text)) {
             const Token& number = t.back();
             const bool led = isLeader(t[t.size() - 2].text);
-            const auto known = edgeOf.find(sideOf(page, line));
+            const auto known = edgeOf.find(sideOf(*l));
             const double edge = known == edgeOf.end() ? -1 : known->second;
             const double tolerance = std::max(8.0, 2 * number.box.height());
             const double gap = number.box.left() - t[t.size() - 2].box.right();
@@ -318,16 +285,15 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         while (entry.number.isEmpty() && i + 1 < lines.size()) {
             const Parsed& next = lines[i + 1];
             if (next.page != entry.page || next.column != entry.column ||
-                startsNumbered(next.title)) {
+                !ContentsParser::numberingOf(next.title).isEmpty()) {
                 break;
             }
             const bool hangs = entry.secondWord >= 0 && next.left > entry.left + 1 &&
                                std::abs(next.left - entry.secondWord) <= 2;
             const bool goesOn = next.title[0].isLower() && next.left >= entry.left - 1;
             // Under a numbered section, an unnumbered line set deeper that ends in the page.
-            static const QRegularExpression dotted(QStringLiteral(R"(^[0-9]+(?:\.[0-9]+)+\s)"));
-            const bool ends = dotted.match(entry.title).hasMatch() && next.left > entry.left + 1 &&
-                              !next.number.isEmpty();
+            const bool ends = ContentsParser::numberingOf(entry.title).toInt() > 0 &&
+                              next.left > entry.left + 1 && !next.number.isEmpty();
             if (!hangs && !goesOn && !ends) {
                 break;
             }
@@ -361,6 +327,7 @@ ContentsLayout::Read ContentsLayout::read(const std::vector<PageText>& pages) {
         }
     }
     for (const Parsed& e : entries) {
+        read.pagedEntries += e.number.isEmpty() ? 0 : 1;
         const int level =
             int(std::upper_bound(levels.begin(), levels.end(), e.left + 1e-6) - levels.begin()) - 1;
         read.text += QString(std::max(0, level) * 4, u' ') + e.title;
@@ -402,9 +369,9 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
             (last <= 0 && numbers.size() * 5 < std::size_t(lines) * 2)) {
             return false;
         }
-        std::vector<std::pair<double, bool>> edges;
+        std::vector<double> edges;
         for (const Number& n : numbers) {
-            edges.emplace_back(n.right, n.led);
+            edges.push_back(n.right);
         }
         if (const double own = numberEdge(edges); own >= 0) {
             edge = own;
@@ -469,9 +436,12 @@ std::optional<std::pair<int, int>> ContentsLayout::findPages(const std::vector<P
         }
         const QString heading = headingOf(pages[p]);
         std::size_t last = p;
-        while (last + 1 < pages.size() && !isList(pages[last + 1]) &&
-               (headingOf(pages[last + 1]).isEmpty() || headingOf(pages[last + 1]) == heading) &&
-               contentsLike(pages[last + 1], 1, edge, number)) {
+        const auto goesOn = [&](const PageText& page) {
+            const QString opens = headingOf(page);
+            return !isList(page) && (opens.isEmpty() || opens == heading) &&
+                   contentsLike(page, 1, edge, number);
+        };
+        while (last + 1 < pages.size() && goesOn(pages[last + 1])) {
             ++last;
         }
         if (!best || last - p > best->second - best->first) {

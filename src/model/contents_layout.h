@@ -23,6 +23,7 @@ public:
         QString text;
         QStringList leftOut; // the lines left out as running heads, one of each kind
         int leftOutCount = 0;
+        int pagedEntries = 0; // entries with a page: none, and the pages are no contents
     };
     static Read read(const std::vector<PageText>& pages);
 

@@ -76,9 +76,9 @@ std::optional<int> numberingDepth(const QString& title, bool parts) {
     return std::nullopt;
 }
 
-// The kind of numbering a title starts with, where it tells a level for sure: "part", "0" for
-// a chapter ("3", "Chapter 3", "IV."), "1" for "3.2", and so on; empty for none.
-QString numberingKey(const QString& title) {
+} // namespace
+
+QString ContentsParser::numberingOf(const QString& title) {
     static const QRegularExpression dotted(
         QStringLiteral(R"(^(?:[0-9]+|[A-Z](?=\.[0-9]))((?:\.[0-9]+)*)\.?(?:\s|$))"));
     static const QRegularExpression chapter(
@@ -95,6 +95,8 @@ QString numberingKey(const QString& title) {
     }
     return {};
 }
+
+namespace {
 
 // The lines that are parts: "Part II", or numbered I, II, III, ... with no other numbering.
 template <typename Split> std::vector<bool> partsOf(const std::vector<Split>& split) {
@@ -235,7 +237,7 @@ ContentsParser::Result ContentsParser::parse(const QString& text, const Options&
         std::map<QString, std::map<int, int>> levelsOfKey;
         std::vector<QString> keys;
         for (std::size_t i = 0; i < split.size(); ++i) {
-            keys.push_back(numberingKey(split[i].second.title));
+            keys.push_back(numberingOf(split[i].second.title));
             if (!keys.back().isEmpty()) {
                 ++levelsOfKey[keys.back()][levels[i]];
             }

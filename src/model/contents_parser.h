@@ -52,6 +52,10 @@ public:
 
     static Result parse(const QString& text, const Options& options);
 
+    // The kind of numbering a title starts with, where it tells a level for sure: "part", "0" for
+    // a chapter ("3", "Chapter 3", "IV."), "1" for "3.2", and so on; empty for none.
+    static QString numberingOf(const QString& title);
+
     // Whether a line is the heading of a contents ("Contents", "Table des matières", "目次").
     static bool isContentsHeading(const QString& line);
 

@@ -52,79 +52,75 @@ PdfBuilder& PdfBuilder::addPages(int count, std::optional<Box> media, std::optio
     return *this;
 }
 
+namespace {
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+QPDFObjectHandle standardFont(QPDF& pdf, const char* name) {
+    auto font = QPDFObjectHandle::newDictionary();
+    font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+    font.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+    return pdf.makeIndirectObject(font);
+}
+
+// A letter-size page showing `content` with the fonts given by resource name.
+void addContentPage(QPDF& pdf, const std::string& content,
+                    const std::vector<std::pair<std::string, QPDFObjectHandle>>& fonts) {
+    auto page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", boxArray(kLetter));
+    auto fontDictionary = QPDFObjectHandle::newDictionary();
+    for (const auto& [name, font] : fonts) {
+        fontDictionary.replaceKey(name, font);
+    }
+    auto resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fontDictionary);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(page), false);
+}
+
+} // namespace
+
 PdfBuilder& PdfBuilder::addTextPage(const std::vector<std::string>& lines) {
     if (!_font.isInitialized()) {
-        auto font = QPDFObjectHandle::newDictionary();
-        font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-        font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/Helvetica"));
-        _font = _pdf->makeIndirectObject(font);
+        _font = standardFont(*_pdf, "/Helvetica");
     }
     std::string content;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double y = kLetter.ury - textBaseline(int(i));
-        std::string escaped;
-        for (const char c : lines[i]) {
-            if (c == '(' || c == ')' || c == '\\') {
-                escaped += '\\';
-            }
-            escaped += c;
-        }
         content += "BT /F1 " + std::string(i == 0 ? "24" : "12") + " Tf " +
-                   std::to_string(textLeft) + " " + std::to_string(y) + " Td (" + escaped +
-                   ") Tj ET\n";
+                   std::to_string(textLeft) + " " + std::to_string(y) + " Td (" +
+                   escaped(lines[i]) + ") Tj ET\n";
     }
-    auto page = QPDFObjectHandle::newDictionary();
-    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox", boxArray(kLetter));
-    auto fonts = QPDFObjectHandle::newDictionary();
-    fonts.replaceKey("/F1", _font);
-    auto resources = QPDFObjectHandle::newDictionary();
-    resources.replaceKey("/Font", fonts);
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(_pdf.get(), content));
-    QPDFPageDocumentHelper(*_pdf).addPage(_pdf->makeIndirectObject(page), false);
+    addContentPage(*_pdf, content, {{"/F1", _font}});
     return *this;
 }
 
 PdfBuilder& PdfBuilder::addPlacedTextPage(const std::vector<Placed>& lines) {
-    const auto font = [&](const char* name) {
-        auto f = QPDFObjectHandle::newDictionary();
-        f.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        f.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-        f.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
-        return _pdf->makeIndirectObject(f);
-    };
     if (!_courier.isInitialized()) {
-        _courier = font("/Courier");
-        _courierBold = font("/Courier-Bold");
+        _courier = standardFont(*_pdf, "/Courier");
+        _courierBold = standardFont(*_pdf, "/Courier-Bold");
     }
     std::string content;
     for (const Placed& line : lines) {
-        std::string escaped;
-        for (const char c : line.text) {
-            if (c == '(' || c == ')' || c == '\\') {
-                escaped += '\\';
-            }
-            escaped += c;
-        }
         const double width = 0.6 * line.size * double(line.text.size());
         const double x = line.right ? line.x - width : line.x;
         content += "BT /" + std::string(line.bold ? "CB" : "C") + " " + std::to_string(line.size) +
                    " Tf " + std::to_string(x) + " " + std::to_string(kLetter.ury - line.top) +
-                   " Td (" + escaped + ") Tj ET\n";
+                   " Td (" + escaped(line.text) + ") Tj ET\n";
     }
-    auto page = QPDFObjectHandle::newDictionary();
-    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox", boxArray(kLetter));
-    auto fonts = QPDFObjectHandle::newDictionary();
-    fonts.replaceKey("/C", _courier);
-    fonts.replaceKey("/CB", _courierBold);
-    auto resources = QPDFObjectHandle::newDictionary();
-    resources.replaceKey("/Font", fonts);
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(_pdf.get(), content));
-    QPDFPageDocumentHelper(*_pdf).addPage(_pdf->makeIndirectObject(page), false);
+    addContentPage(*_pdf, content, {{"/C", _courier}, {"/CB", _courierBold}});
     return *this;
 }
 

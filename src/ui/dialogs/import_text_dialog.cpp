@@ -4,9 +4,8 @@
 #include "ui/dialogs/ask_modally.h"
 #include "ui/dialogs/dialog_parts.h"
 
-#include "model/contents_layout.h"
 #include "model/run_in_background.h"
-#include "pdf/page_text_reader.h"
+#include "pdf/contents_pages.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -262,30 +261,6 @@ bool ImportTextDialog::openTextFile(const QString& path) {
     return true;
 }
 
-namespace {
-
-ContentsLayout::Read readContentsPages(const QByteArray& pdf, const std::string& password, int from,
-                                       int to) {
-    std::vector<int> pages;
-    for (int page = from; page <= to; ++page) {
-        pages.push_back(page);
-    }
-    return ContentsLayout::read(PageTextReader::readPages(pdf, password, pages, false));
-}
-
-// The front pages that read as contents, a first look's worth.
-std::optional<std::pair<int, int>> contentsPagesOf(const QByteArray& pdf,
-                                                   const std::string& password, int pageCount) {
-    constexpr int kFront = 60;
-    std::vector<int> pages;
-    for (int page = 1; page <= std::min(pageCount, kFront); ++page) {
-        pages.push_back(page);
-    }
-    return ContentsLayout::findPages(PageTextReader::readPages(pdf, password, pages, false));
-}
-
-} // namespace
-
 void ImportTextDialog::_sayContentsStatus(const QString& text) {
     _contentsStatus->setText(text);
     // Said as it changes: a screen reader's user is in the page fields meanwhile, and an alert
@@ -317,7 +292,7 @@ QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
     QString failure;
     try {
         read = co_await runInBackground(
-            std::bind(readContentsPages, _request.pdf, _request.password, from, to));
+            std::bind(&ContentsPages::read, _request.pdf, _request.password, from, to));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -326,12 +301,7 @@ QCoro::Task<> ImportTextDialog::useContentsPages(int from, int to) {
     }
     _readingContents = false;
     // Pages with no line that ends in a page number are no contents: the text stays as it was.
-    ContentsParser::Options plain;
-    plain.pageCount = _request.pageCount;
-    const std::vector<ContentsParser::Entry> entries =
-        ContentsParser::parse(read.text, plain).entries;
-    const bool paged = std::any_of(entries.begin(), entries.end(),
-                                   [](const auto& entry) { return !entry.printed.isEmpty(); });
+    const bool paged = read.pagedEntries > 0;
     if (!failure.isEmpty() || !paged) {
         _sayContentsStatus(!failure.isEmpty() ? tr("Could not read the pages: %1").arg(failure)
                            : read.text.trimmed().isEmpty()
@@ -366,7 +336,7 @@ QCoro::Task<> ImportTextDialog::findContentsPages() {
     std::optional<std::pair<int, int>> found;
     try {
         found = co_await runInBackground(
-            std::bind(contentsPagesOf, _request.pdf, _request.password, _request.pageCount));
+            std::bind(&ContentsPages::find, _request.pdf, _request.password, _request.pageCount));
     } catch (const std::exception&) {
         found.reset();
     }
