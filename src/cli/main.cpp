@@ -49,6 +49,12 @@ show   prints the page count and outline of FILE.pdf as JSON:
        {"pageCount": N, "outline": [{"title": ..., "page": ..., "children": [...]}, ...]}
        A PDF with printed page numbers adds their ranges, "pageLabels": [{"firstPage": N,
        "style": ..., "prefix": ..., "firstNumber": N}, ...], and each item's "pageLabel".
+       An item shows how its page opens, "target": {"fit": "XYZ", "left": 72, "top": 700,
+       "zoom": null} (the PDF's fits XYZ, Fit, FitH, FitV, FitR, FitB, FitBH, FitBV with
+       their numbers left, top, right, bottom, zoom; null leaves one to the reader), its
+       "style": {"bold": true, "italic": false, "color": "#rrggbb"} unless plain, and
+       "closed": true when its children start hidden. "showOutlineOnOpen": true says the PDF
+       opens with its outline shown.
        With --text, the outline as plain text instead: one item a line, a tab for each
        level, the title, a tab and the page, with the printed page in brackets where the
        PDF prints another ("17 [xv]").
@@ -58,7 +64,12 @@ apply  writes OUT.pdf, a complete rewrite of FILE.pdf whose outline is OUTLINE.j
        back exactly as the PDF had it ("pdfEntry" holds what the PDF said about it); a title
        you changed is trimmed, and an item whose changed title is blank is dropped with its
        children; a changed page gets a new destination, clamped to the document. Both are
-       said on standard error.
+       said on standard error. "target", "style" and "closed" are written as given (a
+       "target" of null opens the top of the page, a "style" of {} is plain); left out,
+       the item keeps what "pdfEntry" says, and a new item is plain and open at the top of
+       its page. A changed page keeps the target's place when it lies on the new page.
+       "showOutlineOnOpen" sets whether the PDF opens with its outline shown; left out,
+       the PDF keeps its own.
        The outline replaces the existing one, or follows it with --append. "pageLabels", when
        the file gives them, replace the PDF's printed page numbers ([] removes them); else
        the PDF keeps its own. Each range starts on a page of its own and gives its "style";
@@ -201,6 +212,9 @@ int show(std::vector<std::string> args) {
     }
     Json out = Json::object();
     out["pageCount"] = loaded.pageCount;
+    if (loaded.showOutlineOnOpen) {
+        out["showOutlineOnOpen"] = true;
+    }
     if (!loaded.pageLabels.empty()) {
         out["pageLabels"] = loaded.pageLabels.toJson();
     }
@@ -215,8 +229,9 @@ int show(std::vector<std::string> args) {
 
 struct OutlineFile {
     OutlineList outline;
-    std::optional<PageLabels> pageLabels; // when the file gives them
-    std::vector<std::string> said;        // what is written otherwise than the file gives it
+    std::optional<PageLabels> pageLabels;  // when the file gives them
+    std::optional<bool> showOutlineOnOpen; // when the file gives it
+    std::vector<std::string> said;         // what is written otherwise than the file gives it
 };
 
 // Strict, unlike the reading of the editor's own messages: a person wrote this file, and an
@@ -236,6 +251,13 @@ OutlineFile readOutline(const std::string& path) {
     }
     try {
         read.outline = OutlineItem::listFromJsonStrict(*outline, root);
+        if (json.is_object() && json.contains("showOutlineOnOpen")) {
+            const Json& value = json["showOutlineOnOpen"];
+            if (!value.is_boolean()) {
+                throw std::invalid_argument("\"showOutlineOnOpen\" must be true or false");
+            }
+            read.showOutlineOnOpen = value.get<bool>();
+        }
         if (json.is_object() && json.contains("pageLabels")) {
             read.pageLabels = PageLabels::fromJsonStrict(json["pageLabels"], read.said);
         }
@@ -275,7 +297,7 @@ int apply(std::vector<std::string> args) {
     std::vector<std::string> warnings;
     try {
         written = PdfOutlineService::writeOutlinesSync(bytes, items, !append, password, &warnings,
-                                                       file.pageLabels);
+                                                       file.pageLabels, file.showOutlineOnOpen);
     } catch (const std::exception& e) {
         throw failureOf(files[0], e);
     }

@@ -57,6 +57,9 @@ OutlineItemPtr OutlineItem::copy() const {
     OutlineItemPtr item = create(title, page, std::move(copies));
     item->kept = kept;
     item->origin = origin;
+    item->target = target;
+    item->style = style;
+    item->closed = closed;
     return item;
 }
 
@@ -66,11 +69,32 @@ bool OutlineItem::hasTitleAsRead() const {
     return kept && kept->title && title == kept->titleAsRead;
 }
 
+void OutlineItem::takeKeptLook() {
+    target = kept ? kept->target : std::nullopt;
+    style = kept ? kept->style() : OutlineStyle();
+    closed = kept && kept->closed;
+}
+
+bool OutlineItem::hasKeptTarget() const {
+    return target == (kept ? kept->target : std::nullopt);
+}
+
+bool OutlineItem::hasKeptStyle() const {
+    return style == (kept ? kept->style() : OutlineStyle());
+}
+
+bool OutlineItem::hasKeptClosed() const {
+    return closed == (kept && kept->closed);
+}
+
 OutlineItemPtr OutlineItem::trimmed() const {
     OutlineItemPtr item =
         create(hasTitleAsRead() ? title : trimTitle(title), page, trimmedList(children));
     item->kept = kept;
     item->origin = origin;
+    item->target = target;
+    item->style = style;
+    item->closed = closed;
     return item;
 }
 
@@ -130,6 +154,7 @@ void KeptEntry::dropTarget() {
     action.reset();
     object.reset();
     asRead.reset();
+    target.reset();
     // A fingerprint no document has: values naming objects of the other file stay out.
     document = std::string();
 }
@@ -208,6 +233,17 @@ Json OutlineItem::toJson(OriginKeys origins) const {
     if (origin ? origins != OriginKeys::none : origins == OriginKeys::all) {
         map["origin"] = origin ? Json(*origin) : Json(nullptr);
     }
+    // What a reader of the JSON must be told: what differs from what the PDF had, and what
+    // shows a new item is not plain, not at the top of its page or closed.
+    if (target || !hasKeptTarget()) {
+        map["target"] = target ? target->toJson() : Json(nullptr);
+    }
+    if (!style.isPlain() || !hasKeptStyle()) {
+        map["style"] = style.toJson();
+    }
+    if (closed || !hasKeptClosed()) {
+        map["closed"] = closed;
+    }
     if (kept) {
         map["pdfEntry"] = kept->toJson();
     }
@@ -233,6 +269,10 @@ Json KeptEntry::toJson() const {
     }
     if (closed) {
         map["closed"] = true;
+    }
+    // Left out where the view gives it, as it nearly always does.
+    if (target && (!view || OutlineTarget::fromView(*view) != target)) {
+        map["target"] = target->toJson();
     }
     if (title) {
         map["title"] = *title;
@@ -272,6 +312,12 @@ KeptEntry KeptEntry::fromJson(const Json& map) {
     kept.document = text("document");
     kept.object = text("object");
     kept.asRead = text("asRead");
+    if (const Json* target = fields.value("target")) {
+        kept.target = OutlineTarget::fromJson(*target);
+    } else if (kept.view) {
+        // Written before targets were kept apart: the view is the target.
+        kept.target = OutlineTarget::fromView(*kept.view);
+    }
     return kept;
 }
 
@@ -304,6 +350,18 @@ OutlineItemPtr OutlineItem::_withoutChildren(const Json& map) {
     }
     if (pdfEntry != nullptr) {
         item->kept = KeptEntry::fromJson(*pdfEntry);
+    }
+    item->takeKeptLook();
+    if (const auto target = map.find("target"); target != map.end()) {
+        item->target = target->is_null()
+                           ? std::nullopt
+                           : std::optional<OutlineTarget>(OutlineTarget::fromJson(*target));
+    }
+    if (const auto style = map.find("style"); style != map.end()) {
+        item->style = OutlineStyle::fromJson(*style);
+    }
+    if (const std::optional<bool> closed = fields.boolean("closed")) {
+        item->closed = *closed;
     }
     return item;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/outline_style.h"
+#include "model/outline_target.h"
+
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,6 +48,9 @@ struct KeptEntry {
     std::optional<std::string> color; // /C
     std::optional<int> flags;         // /F when an integer: 1 italic, 2 bold
     bool closed = false;              // a negative /Count
+    // Where the destination leads on its page, however the entry gives it (explicit, named,
+    // through a GoTo action); none when it gives no view of a page.
+    std::optional<OutlineTarget> target;
     // The /Title as written ("null" when there was none), kept where writing the title it reads
     // as would give other bytes, or where the save's trimming would change it: another encoding,
     // a language mark, white space at either end, a blank title.
@@ -65,6 +71,8 @@ struct KeptEntry {
     std::optional<std::string> asRead;
 
     bool operator==(const KeptEntry&) const = default;
+    // The style /F and /C give.
+    OutlineStyle style() const { return OutlineStyle::fromPdf(flags, color); }
     // For an entry of another file: what leads somewhere in that file (its destination, action
     // and objects) goes, and the item is written on its own page like a new one. Its title,
     // style and open state stay; values that name that file's objects are never written here.
@@ -89,6 +97,11 @@ public:
     QString title;
     std::optional<int> page;
     OutlineList children;
+    // How the page is shown; none opens the top of the page.
+    std::optional<OutlineTarget> target;
+    OutlineStyle style;
+    // Whether the PDF opens with the children hidden. The editor's own expanding is apart.
+    bool closed = false;
     // Set for items read from a PDF; carried by copies, drafts and the command line, and
     // ignored by change tracking.
     std::optional<KeptEntry> kept;
@@ -96,6 +109,14 @@ public:
     // entries of the file's outline, counted from 0 in display order. Change tracking pairs
     // items by it, so a move, an insertion or a removal changes no other item.
     std::optional<int> origin;
+
+    // Takes the target, style and open state the kept entry gives: for an item just read.
+    void takeKeptLook();
+    // Whether the target, style and open state are the kept entry's (a new item's: top of
+    // page, plain, open).
+    bool hasKeptTarget() const;
+    bool hasKeptStyle() const;
+    bool hasKeptClosed() const;
 
     // Whether the title is the one the PDF gave the item, as it was read: such a title is
     // written back with its own bytes, untrimmed, and the item kept even when it is blank.
@@ -129,8 +150,11 @@ public:
     static bool jsonHasOrigins(const Json& array);
 
     Json toJson(OriginKeys origins = OriginKeys::known) const;
-    // Throws TypeError for a "title", "page" or "origin" of the wrong type, and
-    // std::invalid_argument for a tree nested deeper than kMaxOutlineDepth.
+    // "target", "style" and "closed" are written where they are not what "pdfEntry" gives (or,
+    // without one, not a new item's), and read back the same way: a key left out is what the
+    // PDF had. Throws TypeError for a "title", "page" or "origin" of the wrong type, and
+    // std::invalid_argument for a tree nested deeper than kMaxOutlineDepth or a bad "target" or
+    // "style".
     static OutlineItemPtr fromJson(const Json& map);
 
     // An outline as a JSON array of item maps; elements that are not objects are skipped.

@@ -6,6 +6,7 @@
 #include "pdf/pdf_syntax.h"
 #include "pdf/pdf_text_string.h"
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -62,6 +63,31 @@ std::optional<std::string> viewOf(QPDFObjectHandle array, bool& copied) {
     return PdfSyntax::ascii(std::move(view));
 }
 
+// What the destination array shows of its page: its fit and numbers. Numbers that are not
+// numbers are left to the reader, as readers do.
+std::optional<OutlineTarget> targetOf(QPDFObjectHandle array) {
+    if (!array.isArray() || array.getArrayNItems() < 2) {
+        return std::nullopt;
+    }
+    QPDFObjectHandle fit = array.getArrayItem(1);
+    const std::optional<OutlineTarget::Fit> kind =
+        fit.isName() ? OutlineTarget::fitNamed(std::string_view(fit.getName()).substr(1))
+                     : std::nullopt;
+    if (!kind) {
+        return std::nullopt;
+    }
+    OutlineTarget target;
+    target.fit = *kind;
+    const std::vector<OutlineTarget::Number>& numbers = OutlineTarget::numbersOf(*kind);
+    for (std::size_t i = 0; i < numbers.size() && int(i) + 2 < array.getArrayNItems(); ++i) {
+        QPDFObjectHandle value = array.getArrayItem(int(i) + 2);
+        if (value.isNumber() && std::isfinite(value.getNumericValue())) {
+            target.number(numbers[i]) = value.getNumericValue();
+        }
+    }
+    return target;
+}
+
 } // namespace
 
 OutlineReader::OutlineReader(PdfDocument& document, bool lookUpNames)
@@ -86,21 +112,23 @@ OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
         QPDFObjectHandle title = entry.getKey("/Title");
         QString shown =
             title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
-        const std::optional<int> page = _pageOf(entry);
+        QPDFObjectHandle destination;
+        const std::optional<int> page = _pageOf(entry, destination);
         OutlineItemPtr item =
             OutlineItem::create(shown, page.value_or(1), _entries(entry, depth + 1));
-        item->kept = _kept(entry, title, shown, page, !item->children.empty());
+        item->kept = _kept(entry, title, shown, page, destination, !item->children.empty());
+        item->takeKeptLook();
         items.push_back(std::move(item));
     }
     return items;
 }
 
-std::optional<int> OutlineReader::_pageOf(QPDFObjectHandle entry) {
+std::optional<int> OutlineReader::_pageOf(QPDFObjectHandle entry, QPDFObjectHandle& destination) {
     // A key whose value is a reference to nothing reads as null, as an absent one does; the
     // reference tells them apart.
     QPDFObjectHandle dest = entry.getKey("/Dest");
     if (!dest.isNull() || dest.isIndirect()) {
-        return _pageOfDestination(dest);
+        return _pageOfDestination(dest, destination);
     }
     QPDFObjectHandle action = entry.getKey("/A");
     if (action.isNull() && !action.isIndirect()) {
@@ -113,13 +141,14 @@ std::optional<int> OutlineReader::_pageOf(QPDFObjectHandle entry) {
     if (!action.getKey("/S").isNameAndEquals("/GoTo")) {
         return std::nullopt; // a link, a script: no page of this document
     }
-    return _pageOfDestination(action.getKey("/D"));
+    return _pageOfDestination(action.getKey("/D"), destination);
 }
 
-std::optional<int> OutlineReader::_pageOfDestination(QPDFObjectHandle destination) {
+std::optional<int> OutlineReader::_pageOfDestination(QPDFObjectHandle destination,
+                                                     QPDFObjectHandle& array) {
     const bool named = destination.isName() || destination.isString();
     const int unsearched = _document.unsearchedNames();
-    const std::optional<int> page = _document.pageOfDestination(destination, _lookUpNames);
+    const std::optional<int> page = _document.pageOfDestination(destination, _lookUpNames, &array);
     // A name that could not be looked up is counted by the document.
     if (!page && (_lookUpNames || !named) && _document.unsearchedNames() == unsearched) {
         ++_leadingNowhere;
@@ -128,9 +157,13 @@ std::optional<int> OutlineReader::_pageOfDestination(QPDFObjectHandle destinatio
 }
 
 KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, const QString& shown,
-                               std::optional<int> page, bool hasChildren) {
+                               std::optional<int> page, QPDFObjectHandle resolved,
+                               bool hasChildren) {
     KeptEntry kept;
     kept.page = page.value_or(1);
+    if (page) {
+        kept.target = targetOf(resolved);
+    }
     if (entry.isIndirect()) {
         kept.object = entry.getObjGen().unparse(' ') + " R";
     }

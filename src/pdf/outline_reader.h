@@ -31,10 +31,11 @@ public:
 
 private:
     OutlineList _entries(QPDFObjectHandle node, int depth);
-    std::optional<int> _pageOf(QPDFObjectHandle entry);
-    std::optional<int> _pageOfDestination(QPDFObjectHandle destination);
+    // Sets `destination` to the destination array the entry leads to, names looked up.
+    std::optional<int> _pageOf(QPDFObjectHandle entry, QPDFObjectHandle& destination);
+    std::optional<int> _pageOfDestination(QPDFObjectHandle destination, QPDFObjectHandle& array);
     KeptEntry _kept(QPDFObjectHandle entry, QPDFObjectHandle title, const QString& shown,
-                    std::optional<int> page, bool hasChildren);
+                    std::optional<int> page, QPDFObjectHandle resolved, bool hasChildren);
 
     PdfDocument& _document;
     bool _lookUpNames;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <optional>
@@ -137,9 +138,9 @@ QPDFObjectHandle OutlineWriter::_newEntry(const KeptEntry* kept, bool sameDocume
 QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineItem& item,
                                        bool& closed) {
     const KeptEntry* kept = item.kept ? &*item.kept : nullptr;
-    // The destination holds while the item keeps the page it was read with.
+    // The destination holds while the item keeps the page and the target it was read with.
     const bool samePage = kept != nullptr && item.page == kept->page && kept->page >= 1 &&
-                          kept->page <= _document.pageCount();
+                          kept->page <= _document.pageCount() && item.hasKeptTarget();
     const bool sameDocument =
         kept == nullptr || !kept->document || *kept->document == _document.fingerprint();
     QPDFObjectHandle entry = _newEntry(kept, sameDocument);
@@ -149,9 +150,11 @@ QPDFObjectHandle OutlineWriter::_entry(QPDFObjectHandle parent, const OutlineIte
         _writeKept(entry, item, kept, samePage, sameDocument, foreign);
         _copiedItems += kept != nullptr && kept->asRead && !sameDocument ? 1 : 0;
     }
+    if (!item.hasKeptStyle()) {
+        _writeStyle(entry, item);
+    }
     entry.replaceKey("/Parent", parent);
-    // Whether the children show is the entry's own, whatever else the user changed.
-    closed = kept != nullptr && kept->closed;
+    closed = item.closed;
     _foreignItems += foreign ? 1 : 0;
     return entry;
 }
@@ -179,7 +182,7 @@ bool OutlineWriter::_writeAsRead(QPDFObjectHandle entry, const OutlineItem& item
         entry.replaceKey("/Title", QPDFObjectHandle::newString(PdfTextString::encode(item.title)));
     }
     if (!samePage) {
-        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1)));
+        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1), item.target));
     }
     return true;
 }
@@ -217,7 +220,7 @@ void OutlineWriter::_writeKept(QPDFObjectHandle entry, const OutlineItem& item,
     }
     if (!samePage || !_writeTarget(entry, *kept, sameDocument, foreign)) {
         entry.removeKey("/A");
-        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1)));
+        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1), item.target));
     }
     if (kept != nullptr) {
         if (kept->color) {
@@ -306,11 +309,73 @@ int OutlineWriter::countVisible(std::vector<QPDFObjectHandle> entries, int depth
     return count;
 }
 
-QPDFObjectHandle OutlineWriter::_newDestination(int requestedPage) {
+QPDFObjectHandle OutlineWriter::_newDestination(int requestedPage,
+                                                const std::optional<OutlineTarget>& target) {
     const int index = PageNumber::clamp(requestedPage, _document.pageCount()) - 1;
+    if (target && _onPage(index, *target)) {
+        std::vector<QPDFObjectHandle> items{
+            _document.page(index),
+            QPDFObjectHandle::newName(std::string("/") + OutlineTarget::fitName(target->fit))};
+        for (const OutlineTarget::Number which : OutlineTarget::numbersOf(target->fit)) {
+            const std::optional<double> value = target->number(which);
+            if (!value) {
+                items.push_back(QPDFObjectHandle::newNull());
+            } else if (std::trunc(*value) == *value && std::abs(*value) < 1e9) {
+                items.push_back(QPDFObjectHandle::newInteger(static_cast<long long>(*value)));
+            } else {
+                items.push_back(QPDFObjectHandle::newReal(*value, 4, true));
+            }
+        }
+        return QPDFObjectHandle::newArray(items);
+    }
+    _targetsOffPage += target ? 1 : 0;
     return QPDFObjectHandle::newArray({_document.page(index), QPDFObjectHandle::newName("/XYZ"),
                                        QPDFObjectHandle::newInteger(0), _top(index),
                                        QPDFObjectHandle::newInteger(0)});
+}
+
+void OutlineWriter::_writeStyle(QPDFObjectHandle entry, const OutlineItem& item) {
+    const int keptFlags = item.kept && item.kept->flags ? *item.kept->flags : 0;
+    const int flags =
+        (keptFlags & ~(OutlineStyle::kItalicFlag | OutlineStyle::kBoldFlag)) | item.style.flags();
+    if (flags != 0) {
+        entry.replaceKey("/F", QPDFObjectHandle::newInteger(flags));
+    } else {
+        entry.removeKey("/F");
+    }
+    if (item.style.color) {
+        const std::uint32_t color = *item.style.color;
+        std::vector<QPDFObjectHandle> channels;
+        for (const int shift : {16, 8, 0}) {
+            const double value = double((color >> shift) & 0xFF) / 255.0;
+            channels.push_back(value == 0 || value == 1
+                                   ? QPDFObjectHandle::newInteger(static_cast<long long>(value))
+                                   : QPDFObjectHandle::newReal(value, 4, true));
+        }
+        entry.replaceKey("/C", QPDFObjectHandle::newArray(channels));
+    } else {
+        entry.removeKey("/C");
+    }
+}
+
+bool OutlineWriter::_onPage(int index, const OutlineTarget& target) {
+    QPDFPageObjectHelper page(_document.page(index));
+    QPDFObjectHandle box = page.getCropBox();
+    if (!box.isRectangle()) {
+        box = page.getMediaBox();
+    }
+    if (!box.isRectangle()) {
+        return true; // nothing to measure by: as given
+    }
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    // A point of slack for numbers rounded on the way.
+    constexpr double slack = 1;
+    const auto within = [&](const std::optional<double>& value, double low, double high) {
+        return !value ||
+               (*value >= std::min(low, high) - slack && *value <= std::max(low, high) + slack);
+    };
+    return within(target.left, r.llx, r.urx) && within(target.right, r.llx, r.urx) &&
+           within(target.top, r.lly, r.ury) && within(target.bottom, r.lly, r.ury);
 }
 
 QPDFObjectHandle OutlineWriter::_top(int index) {

@@ -16,8 +16,9 @@ class PdfDocument;
 
 // Writes items as outline entries of one document. An item read from a PDF is written with
 // what its entry said (KeptEntry): every key but the links, the title's own bytes while the
-// title is as read, its destination or action while it keeps its page. Anything else is
-// written as a new entry: the title, [page /XYZ 0 top 0], open.
+// title is as read, its destination or action while it keeps its page and target, its /F and
+// /C while it keeps its style. Anything else is written anew: the title, the target on the
+// item's page ([page /XYZ 0 top 0] for the top of the page), the style, open or closed.
 class OutlineWriter {
 public:
     explicit OutlineWriter(PdfDocument& document);
@@ -44,6 +45,9 @@ public:
     // Items read from another document whose values referred to objects of that document:
     // copies of those objects were written.
     int copiedItems() const { return _copiedItems; }
+    // Items whose target lies outside their page (a page changed to a smaller one): written to
+    // open the top of the page.
+    int targetsOffPage() const { return _targetsOffPage; }
 
     // The keys the writer makes for every entry it writes, which no kept value gives:
     // /Parent, /Prev, /Next, /First, /Last, /Count.
@@ -65,9 +69,15 @@ private:
     // The kept destination or action; false when there is none that can be written.
     bool _writeTarget(QPDFObjectHandle entry, const KeptEntry& kept, bool sameDocument,
                       bool& foreign);
-    QPDFObjectHandle _newDestination(int requestedPage);
+    // The target on the page, clamped to the document; the top of the page without a target,
+    // or when the target's place is not on the page.
+    QPDFObjectHandle _newDestination(int requestedPage, const std::optional<OutlineTarget>& target);
+    // /F and /C as the item's style has them; other bits of a kept /F stay.
+    void _writeStyle(QPDFObjectHandle entry, const OutlineItem& item);
     // The upper y of the page's crop box (media box without one), both possibly inherited.
     QPDFObjectHandle _top(int index);
+    // Whether the target's numbers lie on the page's crop box (media box without one).
+    bool _onPage(int index, const OutlineTarget& target);
 
     PdfDocument& _document;
     std::vector<QPDFObjectHandle> _tops;
@@ -75,6 +85,7 @@ private:
     std::unordered_set<std::uint64_t> _reusable; // entries of the outline being replaced
     int _foreignItems = 0;
     int _copiedItems = 0;
+    int _targetsOffPage = 0;
 };
 
 } // namespace quirewell

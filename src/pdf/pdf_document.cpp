@@ -305,7 +305,8 @@ QPDFObjectHandle PdfDocument::readAlone(QPDFObjectHandle object) {
     }
 }
 
-std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination, bool lookUpNames) {
+std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination, bool lookUpNames,
+                                                  QPDFObjectHandle* array) {
     if (destination.isName() || destination.isString()) {
         if (!lookUpNames) {
             return std::nullopt;
@@ -316,6 +317,9 @@ std::optional<int> PdfDocument::pageOfDestination(QPDFObjectHandle destination, 
         if (destination.isDictionary()) {
             destination = destination.getKey("/D");
         }
+    }
+    if (array != nullptr) {
+        *array = destination;
     }
     return pageOfArray(destination);
 }

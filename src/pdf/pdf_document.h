@@ -80,8 +80,10 @@ public:
     // 1-based page that a destination points at: an explicit array, whose page is a page
     // object or, as viewers read it, a 0-based page number; or a name or string looked up in
     // the catalog's /Dests and the /Names /Dests tree, unless `lookUpNames` is false. Null
-    // when it resolves to no page.
-    std::optional<int> pageOfDestination(QPDFObjectHandle destination, bool lookUpNames = true);
+    // when it resolves to no page. `array`, when given, is set to the destination array a name
+    // resolves to (the destination itself when it is one).
+    std::optional<int> pageOfDestination(QPDFObjectHandle destination, bool lookUpNames = true,
+                                         QPDFObjectHandle* array = nullptr);
     // Names that could not be looked up because qpdf gave up on the /Names /Dests tree.
     int unsearchedNames() const { return _unsearchedNames; }
     // The destination of an outline entry: its /Dest, else the /D of its GoTo action.

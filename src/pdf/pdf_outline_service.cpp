@@ -50,6 +50,8 @@ LoadedPdf PdfOutlineService::read(PdfDocument& document) {
     loaded.warnings = reader.warnings();
     PdfPageLabels::Result labels = PdfPageLabels::read(document);
     loaded.pageLabels = std::move(labels.labels);
+    loaded.showOutlineOnOpen =
+        document.qpdf().getRoot().getKey("/PageMode").isNameAndEquals("/UseOutlines");
     if (labels.warning) {
         loaded.warnings.push_back(std::move(*labels.warning));
     }
@@ -59,11 +61,13 @@ LoadedPdf PdfOutlineService::read(PdfDocument& document) {
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                                 bool replaceExisting, const std::string& password,
                                                 std::vector<std::string>* warnings,
-                                                const std::optional<PageLabels>& pageLabels) {
+                                                const std::optional<PageLabels>& pageLabels,
+                                                std::optional<bool> showOutlineOnOpen) {
     // Listed, not indexed: the writer reads every page anyway, and qpdf's walk finds the pages
     // that cannot be read before anything is written.
     auto document = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::listed);
-    QByteArray out = _writeWithOutline(*document, items, replaceExisting, warnings, pageLabels);
+    QByteArray out = _writeWithOutline(*document, items, replaceExisting, warnings, pageLabels,
+                                       showOutlineOnOpen);
     PdfDocument::releaseLater(std::move(document));
     return out;
 }
@@ -71,7 +75,8 @@ QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const O
 QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const OutlineList& items,
                                                 bool replaceExisting,
                                                 std::vector<std::string>* warnings,
-                                                const std::optional<PageLabels>& pageLabels) {
+                                                const std::optional<PageLabels>& pageLabels,
+                                                std::optional<bool> showOutlineOnOpen) {
     QPDF& pdf = document.qpdf();
     if (document.unreadablePages() > 0) {
         throw PdfError("the PDF is damaged: saving it would lose pages");
@@ -141,6 +146,14 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
     if (pageLabels) {
         labelsSaid = PdfPageLabels::write(pdf, *pageLabels, document.pageCount());
     }
+    if (showOutlineOnOpen) {
+        if (*showOutlineOnOpen) {
+            catalog.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        } else if (catalog.getKey("/PageMode").isNameAndEquals("/UseOutlines")) {
+            // Readers open with nothing beside the pages without one.
+            catalog.removeKey("/PageMode");
+        }
+    }
     _removeInvalidTrailerReferences(pdf);
 
     QByteArray out;
@@ -169,6 +182,11 @@ QByteArray PdfOutlineService::_writeWithOutline(PdfDocument& document, const Out
                 "written as a copy",
                 "%1 bookmarks were read from another PDF: what they referred to in that file was "
                 "written as copies"));
+        }
+        if (const int offPage = writer.targetsOffPage(); offPage > 0) {
+            warnings->push_back(ReadableText::counted(
+                offPage, "1 bookmark's place lies outside its page: it opens the top of the page",
+                "%1 bookmarks' places lie outside their pages: they open the top of the page"));
         }
         for (const QString& said : SavedValues::of(items, document.pageCount()).sentences(true)) {
             warnings->push_back(said.toStdString());
@@ -218,18 +236,20 @@ QByteArray PdfOutlineService::writeOutlinesInBackground(OutlineWriteMessage mess
     }
     const OutlineList items = OutlineItem::listFromJson(message.outline);
     return writeOutlinesSync(message.inputBytes, items, message.replaceExisting, message.password,
-                             nullptr, message.pageLabels);
+                             nullptr, message.pageLabels, message.showOutlineOnOpen);
 }
 
 QCoro::Task<QByteArray> PdfOutlineService::writeOutlines(QByteArray bytes, const OutlineList& items,
                                                          bool replaceExisting, std::string password,
-                                                         std::optional<PageLabels> pageLabels) {
+                                                         std::optional<PageLabels> pageLabels,
+                                                         std::optional<bool> showOutlineOnOpen) {
     // Encoded here: the items belong to the interface thread.
-    return runInBackground([message = OutlineWriteMessage{
-                                std::move(bytes), replaceExisting, OutlineItem::listToJson(items),
-                                std::move(password), std::move(pageLabels)}]() mutable {
-        return writeOutlinesInBackground(std::move(message));
-    });
+    return runInBackground(
+        [message = OutlineWriteMessage{std::move(bytes), replaceExisting,
+                                       OutlineItem::listToJson(items), std::move(password),
+                                       std::move(pageLabels), showOutlineOnOpen}]() mutable {
+            return writeOutlinesInBackground(std::move(message));
+        });
 }
 
 } // namespace quirewell

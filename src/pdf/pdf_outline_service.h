@@ -23,9 +23,10 @@ class PdfDocument;
 struct OutlineWriteMessage {
     QByteArray inputBytes;
     bool replaceExisting = true;
-    Json outline = Json::array();         // item maps, as OutlineItem::toJson writes them
-    std::string password;                 // the one that opens the input; empty for none
-    std::optional<PageLabels> pageLabels; // written when given, else the file's are kept
+    Json outline = Json::array();          // item maps, as OutlineItem::toJson writes them
+    std::string password;                  // the one that opens the input; empty for none
+    std::optional<PageLabels> pageLabels;  // written when given, else the file's are kept
+    std::optional<bool> showOutlineOnOpen; // written when given, else the file's is kept
 };
 
 // Reads and writes PDF outlines. Stateless; every call parses its own copy of the document.
@@ -45,15 +46,19 @@ public:
     // pages that could not be read. Damage found on the way goes to warnings, as load gives it,
     // and so do pages written other than the items give them. Page labels given replace the
     // catalog's /PageLabels (none removes them); without, the file's are kept as they are.
+    // `showOutlineOnOpen`, when given, sets whether the PDF opens with its outline shown (the
+    // catalog's /PageMode /UseOutlines); without, the file's /PageMode stays.
     static QByteArray writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                         bool replaceExisting, const std::string& password = {},
                                         std::vector<std::string>* warnings = nullptr,
-                                        const std::optional<PageLabels>& pageLabels = std::nullopt);
+                                        const std::optional<PageLabels>& pageLabels = std::nullopt,
+                                        std::optional<bool> showOutlineOnOpen = std::nullopt);
 
     // writeOutlinesSync on the thread pool. The items are encoded here, on the calling thread.
     static QCoro::Task<QByteArray> writeOutlines(QByteArray bytes, const OutlineList& items,
                                                  bool replaceExisting, std::string password = {},
-                                                 std::optional<PageLabels> pageLabels = {});
+                                                 std::optional<PageLabels> pageLabels = {},
+                                                 std::optional<bool> showOutlineOnOpen = {});
 
     // The worker's side of writeOutlines: rebuilds the items from the message and writes.
     static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);
@@ -62,7 +67,8 @@ private:
     // writeOutlinesSync on an opened document; every object of it is let go on return.
     static QByteArray _writeWithOutline(PdfDocument& document, const OutlineList& items,
                                         bool replaceExisting, std::vector<std::string>* warnings,
-                                        const std::optional<PageLabels>& pageLabels);
+                                        const std::optional<PageLabels>& pageLabels,
+                                        std::optional<bool> showOutlineOnOpen);
     // Drops trailer entries that refer to objects which do not exist or cannot be read, and an
     // /ID that is not a pair of strings.
     static void _removeInvalidTrailerReferences(QPDF& pdf);

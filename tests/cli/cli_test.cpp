@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace quirewell {
@@ -90,6 +92,12 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
     {
       "title": "Preface",
       "page": 1,
+      "target": {
+        "fit": "XYZ",
+        "left": 0,
+        "top": 700,
+        "zoom": 0
+      },
       "pdfEntry": {
         "page": 1,
         "view": "[/XYZ 0 700 0]",
@@ -100,6 +108,12 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
     {
       "title": "Chapter 1",
       "page": 2,
+      "target": {
+        "fit": "XYZ",
+        "left": 0,
+        "top": 700,
+        "zoom": 0
+      },
       "pdfEntry": {
         "page": 2,
         "view": "[/XYZ 0 700 0]",
@@ -110,6 +124,12 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
         {
           "title": "Section 1.1",
           "page": 3,
+          "target": {
+            "fit": "XYZ",
+            "left": 0,
+            "top": 700,
+            "zoom": 0
+          },
           "pdfEntry": {
             "page": 3,
             "view": "[/XYZ 0 700 0]",
@@ -122,6 +142,12 @@ TEST_F(OutlineCommand, ShowPrintsPageCountAndOutline) {
     {
       "title": "Café",
       "page": 6,
+      "target": {
+        "fit": "XYZ",
+        "left": 0,
+        "top": 700,
+        "zoom": 0
+      },
       "pdfEntry": {
         "page": 6,
         "view": "[/XYZ 0 700 0]",
@@ -430,6 +456,42 @@ TEST_F(OutlineCommand, ShowThenApplyWritesEveryEntryBackAsItWas) {
     }
 }
 
+TEST_F(OutlineCommand, TargetsStylesAndOpenGroupsAreShownAndApplied) {
+    file("book.pdf", testing::RawOutlinePdf::build({
+                         {"/Title (Bold) /Dest [{p2} /FitH 300] /C [1 0 0] /F 2 /Count -1",
+                          {{"/Title (Inner) /Dest [{p3} /XYZ 72 500 null]", {}}}},
+                     }));
+    const Result shown = run({"show", "book.pdf"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    Json json = Json::parse(shown.out);
+    Json& bold = json["outline"][0];
+    EXPECT_EQ(bold["target"], Json::parse(R"({"fit": "FitH", "top": 300})"));
+    EXPECT_EQ(bold["style"], Json::parse(R"({"bold": true, "italic": false, "color": "#ff0000"})"));
+    EXPECT_EQ(bold["closed"], true);
+    Json& inner = bold["children"][0];
+    EXPECT_EQ(inner["target"],
+              Json::parse(R"({"fit": "XYZ", "left": 72, "top": 500, "zoom": null})"));
+    EXPECT_FALSE(inner.contains("style")) << "plain";
+    EXPECT_FALSE(inner.contains("closed"));
+    EXPECT_FALSE(json.contains("showOutlineOnOpen"));
+
+    bold["style"] = Json::parse(R"({"italic": true})");
+    bold["closed"] = false;
+    inner["target"] =
+        Json::parse(R"({"fit": "FitR", "left": 10, "bottom": 20, "right": 300, "top": 400})");
+    json["showOutlineOnOpen"] = true;
+    file("outline.json", QByteArray::fromStdString(json.dump()));
+    const Result applied = run({"apply", "book.pdf", "outline.json", "-o", "out.pdf"});
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(applied.err, "");
+    EXPECT_EQ(testing::RawOutlinePdf::describe(read("out.pdf")),
+              "- /Dest [p2 /FitH 300] /F 1 /Title (Bold)\n"
+              "  - /Dest [p3 /FitR 10 20 300 400] /Title (Inner)\n");
+    const Json again = Json::parse(run({"show", "out.pdf"}).out);
+    EXPECT_EQ(again["showOutlineOnOpen"], true);
+    EXPECT_FALSE(again["outline"][0].contains("closed"));
+}
+
 TEST_F(OutlineCommand, PasswordComesFromAFileOrStandardInput) {
     PdfBuilder pdf;
     pdf.addPages(2).addOutline("Secret @2");
@@ -508,6 +570,9 @@ TEST_F(OutlineCommand, FailuresSayWhatWentWrongOnOneLine) {
     file("object.json", R"({"items": []})");
     file("empty.pdf", PdfBuilder().build());
     file("one.json", R"([{"title": "A"}])");
+    file("colour.json", R"({"outline": [{"title": "A", "style": {"color": "red"}}]})");
+    file("fit.json", R"([{"title": "A", "target": {"fit": "FitH"}}])");
+    file("mode.json", R"({"outline": [], "showOutlineOnOpen": "yes"})");
     const Case cases[] = {
         {{}, 2, "quirewell-outline: no command given (try --help)"},
         {{"print", "book.pdf"}, 2, "quirewell-outline: unknown command print (try --help)"},
@@ -533,6 +598,16 @@ TEST_F(OutlineCommand, FailuresSayWhatWentWrongOnOneLine) {
          1,
          "quirewell-outline: object.json must hold an array of outline items, or an object with "
          "\"outline\""},
+        {{"apply", "book.pdf", "colour.json", "-o", "x.pdf"},
+         1,
+         "quirewell-outline: colour.json: at outline[0]: a style's \"color\" must be \"#rrggbb\" "
+         "or null, not \"red\""},
+        {{"apply", "book.pdf", "fit.json", "-o", "x.pdf"},
+         1,
+         "quirewell-outline: fit.json: at [0]: a FitH target needs \"top\" (a number, or null)"},
+        {{"apply", "book.pdf", "mode.json", "-o", "x.pdf"},
+         1,
+         "quirewell-outline: mode.json: \"showOutlineOnOpen\" must be true or false"},
         {{"apply", "empty.pdf", "one.json", "-o", "x.pdf"},
          1,
          "quirewell-outline: empty.pdf: the PDF has no pages for its bookmarks to point to"},

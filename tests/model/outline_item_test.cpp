@@ -304,7 +304,19 @@ TEST(OutlineItem, WhatThePdfSaidTravelsWithTheItem) {
     EXPECT_TRUE(item->hasTitleAsRead());
     EXPECT_EQ(item->kept->keys, "<< /SE 12 0 R /F 2.0 >>");
     EXPECT_EQ(item->children[1]->kept->destination, "[2 /Fit]");
-    EXPECT_EQ(item->toJson(), written) << "written back as read";
+    // The target, style and open state the entry gives are the item's, and said beside it.
+    EXPECT_EQ(item->target, OutlineTarget::position(72, 540.85, std::nullopt));
+    EXPECT_EQ(item->style, (OutlineStyle{true, false, 0xFF0000}));
+    EXPECT_TRUE(item->closed);
+    Json expected = written;
+    expected.erase("pdfEntry");
+    expected.erase("children");
+    expected["target"] = Json::parse(R"({"fit": "XYZ", "left": 72, "top": 540.85, "zoom": null})");
+    expected["style"] = Json::parse(R"({"bold": true, "italic": false, "color": "#ff0000"})");
+    expected["closed"] = true;
+    expected["pdfEntry"] = written["pdfEntry"];
+    expected["children"] = written["children"];
+    EXPECT_EQ(item->toJson(), expected) << "written back as read";
     // Copies and the trimmed tree a save writes keep it; an item without it has none.
     EXPECT_EQ(item->copy()->children[0]->kept, item->children[0]->kept);
     EXPECT_EQ(item->trimmed()->children[0]->kept, item->children[0]->kept);
@@ -319,6 +331,70 @@ TEST(OutlineItem, WhatThePdfSaidTravelsWithTheItem) {
           R"j({"pdfEntry": {"title": "(A)", "titleAsRead": 1}})j"}) {
         EXPECT_THROW(OutlineItem::fromJson(Json::parse(json)), TypeError) << json;
     }
+}
+
+// What the JSON says of target, style and open state: only what differs from the PDF's (or from
+// a new item's), so that an item left out reads back as the PDF had it.
+TEST(OutlineItem, TargetStyleAndOpenStateAreWrittenWhereTheyDiffer) {
+    const Json read = Json::parse(R"json({"title": "A", "page": 2, "pdfEntry": {"page": 2,
+        "view": "[/FitH 300]", "flags": 2, "closed": true}, "children": [{"title": "B"}]})json");
+    const OutlineItemPtr item = OutlineItem::fromJson(read);
+    EXPECT_EQ(item->toJson()["target"], Json::parse(R"({"fit": "FitH", "top": 300})"));
+
+    item->target.reset();
+    item->style = {};
+    item->closed = false;
+    const Json edited = item->toJson();
+    EXPECT_TRUE(edited["target"].is_null());
+    EXPECT_EQ(edited["style"], Json::parse(R"({"bold": false, "italic": false, "color": null})"));
+    EXPECT_EQ(edited["closed"], false);
+    const OutlineItemPtr back = OutlineItem::fromJson(edited);
+    EXPECT_FALSE(back->target);
+    EXPECT_TRUE(back->style.isPlain());
+    EXPECT_FALSE(back->closed);
+
+    // A new item says only what is not plain, open and at the top of its page.
+    const OutlineItemPtr fresh = OutlineItem::create(QStringLiteral("New"), 1);
+    EXPECT_FALSE(fresh->toJson().contains("target"));
+    EXPECT_FALSE(fresh->toJson().contains("style"));
+    EXPECT_FALSE(fresh->toJson().contains("closed"));
+    fresh->target = OutlineTarget::position(std::nullopt, 512.5, 1.5);
+    fresh->style = {false, true, 0x1F7A6D};
+    fresh->closed = true;
+    const OutlineItemPtr freshBack = OutlineItem::fromJson(fresh->toJson());
+    EXPECT_EQ(freshBack->target, fresh->target);
+    EXPECT_EQ(freshBack->style, fresh->style);
+    EXPECT_TRUE(freshBack->closed);
+    EXPECT_EQ(fresh->toJson()["style"]["color"], "#1f7a6d");
+    EXPECT_EQ(fresh->copy()->style, fresh->style);
+    EXPECT_EQ(fresh->trimmed()->target, fresh->target);
+}
+
+TEST(OutlineItem, BadTargetsAndStylesAreRefusedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"target": {"fit": "Zoom"}})", "unknown fit \"Zoom\""},
+        {R"({"target": {"left": 1}})", "needs a \"fit\""},
+        {R"({"target": {"fit": "XYZ", "left": 1, "top": 2}})", "XYZ target needs \"zoom\""},
+        {R"({"target": {"fit": "Fit", "top": 3}})", "Fit target takes no \"top\""},
+        {R"({"target": {"fit": "FitH", "top": "3"}})", "\"top\" must be a number or null"},
+        {R"({"target": {"fit": "XYZ", "left": 1, "top": 2, "zoom": -1}})", "must not be negative"},
+        {R"({"target": 5})", "must be an object"},
+        {R"({"style": {"color": "red"}})", "\"#rrggbb\" or null, not \"red\""},
+        {R"({"style": {"color": "#12345g"}})", "\"#rrggbb\""},
+        {R"({"style": {"bold": 1}})", "\"bold\" must be true or false"},
+        {R"({"style": {"underline": true}})", "not \"underline\""},
+        {R"({"style": "bold"})", "must be an object"},
+    };
+    for (const auto& [json, message] : cases) {
+        try {
+            OutlineItem::listFromJsonStrict(Json::array({Json::parse(json)}), "outline");
+            ADD_FAILURE() << json << " was read";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with("at outline[0]: ")) << e.what();
+        }
+    }
+    EXPECT_THROW(OutlineItem::fromJson(Json::parse(R"({"closed": 1})")), TypeError);
 }
 
 TEST(OutlineItem, OriginTravelsWithTheItem) {

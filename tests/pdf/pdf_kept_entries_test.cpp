@@ -179,7 +179,8 @@ TEST(KeptEntries, RepairsOfTheListsAndTheNamesAreSaid) {
                                   "could not be looked up and show page 1");
 }
 
-// A changed title gets new bytes, a changed page a new destination; everything else stays.
+// A changed title gets new bytes, a changed page a new destination with the same view;
+// everything else stays.
 TEST(KeptEntries, AnEditReplacesWhatItChangedAndNothingElse) {
     const QByteArray original = RawOutlinePdf::build({
         {"/Title <FEFF001B0065006E001B00480069> /Dest [{p2} /Fit] /SE {se} /C [1 0 0] /F 2 "
@@ -197,7 +198,7 @@ TEST(KeptEntries, AnEditReplacesWhatItChangedAndNothingElse) {
     EXPECT_EQ(RawOutlinePdf::describe(PdfOutlineService::writeOutlinesSync(
                   original, OutlineItem::trimmedList(loaded.outline), true)),
               "- /C [1 0 0] /Dest [p2 /Fit] /F 2 /Foo 1 /SE se /Title (Hello)\n"
-              "- /C [0 1 0] /Dest [p5 /XYZ 0 792 0] /SE se /Title (Moved) closed\n"
+              "- /C [0 1 0] /Dest [p5 /FitH 300] /SE se /Title (Moved) closed\n"
               "  - /Dest [p3 /Fit] /Title (Child)\n"
               "- /Dest [p4 /Fit] /Title (Spaced, and typed)\n");
 }
@@ -233,7 +234,7 @@ TEST(KeptEntries, AClosedItemStaysClosedWithANewChildOrPageAndTheCountsFollow) {
               "root /Count 3\n"
               "  Open -> p1 [/Fit] /Count 1\n"
               "    Child -> p2 [/Fit]\n"
-              "  Closed -> p2 [/XYZ 0 792 0] /Count -3\n"
+              "  Closed -> p2 [/Fit] /Count -3\n"
               "    Inner -> p4 [/Fit] /Count 1\n"
               "      Deep -> p4 [/Fit]\n"
               "    New -> p5 [/XYZ 0 792 0]\n");

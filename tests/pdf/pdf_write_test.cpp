@@ -240,7 +240,7 @@ TEST(PdfWriteInBackground, ErrorsReachTheCallerWithTheirType) {
 TEST(PdfWriteInBackground, MessageIsReadLikeAnyOutsideInput) {
     const QByteArray input = PdfBuilder().addPages(3).build();
     auto message = [&](Json outline) {
-        return OutlineWriteMessage{input, true, std::move(outline), {}, {}};
+        return OutlineWriteMessage{input, true, std::move(outline), {}, {}, {}};
     };
 
     const QByteArray out = PdfOutlineService::writeOutlinesInBackground(
@@ -254,7 +254,8 @@ TEST(PdfWriteInBackground, MessageIsReadLikeAnyOutsideInput) {
         PdfOutlineService::writeOutlinesInBackground(message(Json::parse(R"([{"page": "2"}])"))),
         TypeError);
     try {
-        PdfOutlineService::writeOutlinesInBackground({QByteArray(), true, Json::array(), {}, {}});
+        PdfOutlineService::writeOutlinesInBackground(
+            {QByteArray(), true, Json::array(), {}, {}, {}});
         FAIL() << "a message without bytes was written";
     } catch (const PdfError& e) {
         EXPECT_STREQ(e.what(), "the file is empty");
