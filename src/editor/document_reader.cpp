@@ -25,6 +25,7 @@ QCoro::Task<DocumentReader::Document> DocumentReader::read(std::optional<QString
             read.pageCount = loaded.pageCount;
             read.outline = OutlineItem::listToJson(loaded.outline);
             read.pageLabels = loaded.pageLabels;
+            read.showOutlineOnOpen = loaded.showOutlineOnOpen;
             for (const auto& warning : loaded.warnings) {
                 read.warnings.push_back(QString::fromStdString(warning));
             }

@@ -26,6 +26,7 @@ public:
         Json outline;
         QStringList warnings; // damage found while reading, for the user
         PageLabels pageLabels;
+        bool showOutlineOnOpen = false; // the catalog's /PageMode is /UseOutlines
     };
 
     // The given bytes, or else the file at path; throws when neither is given, and

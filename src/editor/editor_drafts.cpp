@@ -85,6 +85,9 @@ QCoro::Task<bool> OutlineEditorPage::_saveDraft() {
         if (pageLabelsChanged()) {
             draft.pageLabels = _pageLabels;
         }
+        if (showOutlineOnOpenChanged()) {
+            draft.showOutlineOnOpen = _showOutlineOnOpen;
+        }
         draft.outline = _outline;
         try {
             const std::optional<DraftProblem> setAside = co_await OutlineDraftStore::save(draft);
@@ -308,9 +311,9 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         const std::optional<OutlineDraft> draft = std::move(fitting.draft);
         const int pageCount = read.pageCount;
         QStringList warnings = read.warnings;
-        Opening opening =
-            _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
-                     OutlineItem::listFromJson(read.outline), draft, fitting.forAnotherFile);
+        Opening opening = _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
+                                   read.showOutlineOnOpen, OutlineItem::listFromJson(read.outline),
+                                   draft, fitting.forAnotherFile);
         warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         bool restored = draft.has_value();

@@ -18,7 +18,7 @@ namespace quirewell {
 // row keys and change tracking go on seeing the same objects.
 class OutlineEditorPage::EditCommand : public QUndoCommand {
 public:
-    enum class Field { none, title, page, pageLabels, children };
+    enum class Field { none, title, page, pageLabels, children, looks, showOutline };
 
     EditCommand(OutlineEditorPage& owner, const QString& text) : editor(owner) { setText(text); }
 
@@ -31,6 +31,14 @@ public:
     std::optional<int> pageAfter;
     PageLabels labelsBefore;
     PageLabels labelsAfter;
+    // For looks: each item with its look before and after.
+    struct LookChange {
+        OutlineItemPtr item;
+        Look before;
+        Look after;
+    };
+    std::vector<LookChange> looks;
+    bool showOutlineAfter = false;
     // For children: the list under `item` (the outline itself when none), before and after.
     OutlineList childrenBefore;
     OutlineList childrenAfter;
@@ -73,6 +81,18 @@ private:
         OutlineEditorPage& e = editor;
         if (field == Field::pageLabels) {
             e._pageLabels = forward ? labelsAfter : labelsBefore;
+            return;
+        }
+        if (field == Field::showOutline) {
+            e._showOutlineOnOpen = forward ? showOutlineAfter : !showOutlineAfter;
+            return;
+        }
+        if (field == Field::looks) {
+            for (const LookChange& change : looks) {
+                _setLook(*change.item, forward ? change.after : change.before);
+            }
+            e._shownAfterStep =
+                looks.size() == 1 && containsItem(e._outline, item) ? item : nullptr;
             return;
         }
         if (field == Field::children) {
@@ -175,8 +195,8 @@ void OutlineEditorPage::_afterStep() {
     }
     markDirty();
     // Undone back to what the file holds, the document is unchanged again.
-    if (_draftChanges.total() < 1 && !pageLabelsChanged() && _replaceExistingOutlines &&
-        !_typePrintedPageNumbers) {
+    if (_draftChanges.total() < 1 && !pageLabelsChanged() && !showOutlineOnOpenChanged() &&
+        _replaceExistingOutlines && !_typePrintedPageNumbers) {
         _hasUnsavedChanges = false;
         repaint();
     }
@@ -250,6 +270,48 @@ void OutlineEditorPage::setPageLabels(PageLabels labels) {
     command->selectedBefore = _selectedItem;
     command->selectedAfter = _selectedItem;
     _pageLabels = std::move(labels);
+    _history->push(command);
+    ++_historyRevision;
+    markDirty();
+}
+
+void OutlineEditorPage::_changeLooks(const QString& text,
+                                     std::vector<std::pair<OutlineItemPtr, Look>> looks) {
+    auto* command = new EditCommand(*this, text);
+    command->field = EditCommand::Field::looks;
+    command->typing = false;
+    for (auto& [item, look] : looks) {
+        if (!item || !containsItem(_outline, item) || _lookOf(*item) == look) {
+            continue;
+        }
+        command->looks.push_back({item, _lookOf(*item), look});
+        _setLook(*item, look);
+    }
+    if (command->looks.empty()) {
+        delete command;
+        return;
+    }
+    finishTyping();
+    command->item = command->looks.front().item;
+    command->selectedBefore = _selectedItem;
+    command->selectedAfter = _selectedItem;
+    _history->push(command);
+    ++_historyRevision;
+    markDirty();
+}
+
+void OutlineEditorPage::toggleShowOutlineOnOpen() {
+    if (!_pdfBytes) {
+        return;
+    }
+    finishTyping();
+    auto* command = new EditCommand(*this, tr("show the outline when the PDF opens"));
+    command->field = EditCommand::Field::showOutline;
+    command->typing = false;
+    command->showOutlineAfter = !_showOutlineOnOpen;
+    command->selectedBefore = _selectedItem;
+    command->selectedAfter = _selectedItem;
+    _showOutlineOnOpen = !_showOutlineOnOpen;
     _history->push(command);
     ++_historyRevision;
     markDirty();

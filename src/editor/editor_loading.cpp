@@ -12,7 +12,7 @@ namespace quirewell {
 
 OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString path,
                                                        int pageCount, PageLabels labels,
-                                                       OutlineList baseline,
+                                                       bool showOutline, OutlineList baseline,
                                                        const std::optional<OutlineDraft>& draft,
                                                        bool draftForAnotherFile) {
     Opening opening{std::move(bytes),
@@ -20,6 +20,8 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
                     pageCount,
                     labels,
                     {},
+                    showOutline,
+                    showOutline,
                     std::move(baseline),
                     {},
                     {},
@@ -33,13 +35,19 @@ OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString
     if (draft && !draft->hasOrigins) {
         OutlineItem::adoptOriginsByPosition(opening.baseline, opening.edited);
     }
+    if (draft && !draftForAnotherFile) {
+        OutlineItem::adoptKeptByOrigin(opening.baseline, opening.edited);
+    }
     if (draft && draftForAnotherFile) {
         opening.retargeted = OutlineItem::dropTargetsNotIn(opening.baseline, opening.edited);
     }
     opening.changes = DraftChangeSet::compare(opening.baseline, opening.edited);
     opening.editedPageLabels = draft && draft->pageLabels ? *draft->pageLabels : opening.pageLabels;
+    if (draft && draft->showOutlineOnOpen) {
+        opening.editedShowOutline = *draft->showOutlineOnOpen;
+    }
     opening.unsaved =
-        opening.changes.total() >= 1 ||
+        opening.changes.total() >= 1 || opening.editedShowOutline != opening.showOutline ||
         (draft && (!draft->replaceExistingOutlines || draft->typePrintedPageNumbers)) ||
         opening.editedPageLabels != opening.pageLabels;
     if (draft) {
@@ -67,6 +75,8 @@ void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
     _pageCount = opening.pageCount;
     _baselinePageLabels = std::move(opening.pageLabels);
     _pageLabels = std::move(opening.editedPageLabels);
+    _baselineShowOutlineOnOpen = opening.showOutline;
+    _showOutlineOnOpen = opening.editedShowOutline;
     _viewportPage = 1;
     _hasUnsavedChanges = opening.unsaved;
     _showDraftNotice = showDraftNotice;
@@ -177,7 +187,8 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
         }
         const QString name = path ? *path : displayName.value_or(QString());
         Opening opening = _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
-                                   OutlineItem::listFromJson(read.outline), draft, forAnotherFile);
+                                   read.showOutlineOnOpen, OutlineItem::listFromJson(read.outline),
+                                   draft, forAnotherFile);
         warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         std::optional<QString> failure;

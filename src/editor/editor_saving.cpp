@@ -185,8 +185,13 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
         if (pageLabelsChanged()) {
             labels = _pageLabels;
         }
-        written = co_await PdfOutlineService::writeOutlines(source, items, _replaceExistingOutlines,
-                                                            _pdfPassword, std::move(labels));
+        // So is the page mode: a file whose /PageMode says something else keeps it.
+        std::optional<bool> showOutline;
+        if (showOutlineOnOpenChanged()) {
+            showOutline = _showOutlineOnOpen;
+        }
+        written = co_await PdfOutlineService::writeOutlines(
+            source, items, _replaceExistingOutlines, _pdfPassword, std::move(labels), showOutline);
     } catch (...) {
         delete animator;
         throw;
@@ -225,8 +230,9 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
         }
         _reportDraftProblems(problems, _documentPath);
     }
-    Opening opening = _opening(read.bytes, target, read.pageCount, read.pageLabels,
-                               OutlineItem::listFromJson(read.outline), std::nullopt);
+    Opening opening =
+        _opening(read.bytes, target, read.pageCount, read.pageLabels, read.showOutlineOnOpen,
+                 OutlineItem::listFromJson(read.outline), std::nullopt);
     // The new file opens with the same password, and goes on being shown and saved with it.
     opening.password = _pdfPassword;
     _takeDocument(std::move(opening), false);

@@ -33,7 +33,19 @@ void OutlineEditorPage::jumpViewportToOutlineItem(const OutlineItemPtr& item) {
     }
     const int target = PageNumber::clamp(*item->page, _pageCount);
     // Every time, also when the viewer shows that page already: the user may have scrolled.
-    _viewerController->jumpToPage(target);
+    // A target with a height goes there, at its zoom when it has one.
+    const std::optional<OutlineTarget>& view = item->target;
+    if (view && view->top &&
+        (view->fit == OutlineTarget::Fit::xyz || view->fit == OutlineTarget::Fit::fitH ||
+         view->fit == OutlineTarget::Fit::fitBH || view->fit == OutlineTarget::Fit::fitR)) {
+        std::optional<double> zoom;
+        if (view->fit == OutlineTarget::Fit::xyz && view->zoom && *view->zoom > 0) {
+            zoom = view->zoom;
+        }
+        _viewerController->jumpToPlace({target, *view->top, zoom});
+    } else {
+        _viewerController->jumpToPage(target);
+    }
     if (target != _viewportPage) {
         _viewportPage = target;
         repaint();
@@ -51,6 +63,8 @@ void OutlineEditorPage::onPdfTextSelectionChanged(const QString& text) {
 QCoro::Task<> OutlineEditorPage::showPdfSelectionMenu(QPoint at) {
     // Taken before any menu opens.
     const QString text = _selectedPdfText ? OutlineItem::trimTitle(*_selectedPdfText) : QString();
+    const std::optional<ViewerController::Place> place =
+        _selectedPdfText ? _viewerController->selectionPlace() : std::nullopt;
     if (_selectionMenuOpen) {
         co_return;
     }
@@ -101,15 +115,23 @@ QCoro::Task<> OutlineEditorPage::showPdfSelectionMenu(QPoint at) {
     if (!placement) {
         co_return;
     }
-    // Read after the menus closed: the user may have scrolled meanwhile.
-    const int page = std::max(_viewerController->currentPage(), 1);
-    _addItemFromPdfSelection(text, page, *placement);
+    // The item lands at the selected text's line, the zoom left to the reader; without a
+    // place, on the page shown, read after the menus closed: the user may have scrolled.
+    const int page = place ? PageNumber::clamp(place->page, _pageCount)
+                           : std::max(_viewerController->currentPage(), 1);
+    std::optional<OutlineTarget> target;
+    if (place) {
+        target = OutlineTarget::position(std::nullopt, place->top, std::nullopt);
+    }
+    _addItemFromPdfSelection(text, page, *placement, target);
 }
 
 void OutlineEditorPage::_addItemFromPdfSelection(const QString& text, int page,
-                                                 AddItemPlacement placement) {
+                                                 AddItemPlacement placement,
+                                                 std::optional<OutlineTarget> landing) {
     const QString title = OutlineItem::singleLineTitle(text);
     const OutlineItemPtr item = OutlineItem::create(title, page);
+    item->target = std::move(landing);
     rowKeyFor(item);
     const OutlineItemPtr target = _selectedItem;
     _placeNewItem(item, placement, target, page);

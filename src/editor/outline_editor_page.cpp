@@ -78,6 +78,10 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
         co_await _openRecentDocument(*recent);
         co_return;
     }
+    if (const auto* groups = std::get_if<OpenGroupsInPdf>(&*choice)) {
+        openInPdfUpToLevel(groups->level);
+        co_return;
+    }
     switch (std::get<FileMenuAction>(*choice)) {
     case FileMenuAction::load:
         co_await loadPdf();
@@ -105,6 +109,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
         repaint();
         // The option travels with the recovery draft, so switching it is an unsaved change.
         markDirty();
+        break;
+    case FileMenuAction::toggleShowOutlineOnOpen:
+        toggleShowOutlineOnOpen();
         break;
     case FileMenuAction::toggleViewport:
         toggleViewport();

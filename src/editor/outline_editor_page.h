@@ -39,6 +39,7 @@ enum class FileMenuAction {
     save,
     revert,
     toggleReplaceExisting,
+    toggleShowOutlineOnOpen,
     pageNumbers,
     importText,
     exportText,
@@ -47,8 +48,14 @@ enum class FileMenuAction {
     showAbout,
     setAsideDrafts
 };
-// What the Files menu passes on: a fixed entry, or a recent document to open again.
-using FileMenuChoice = std::variant<FileMenuAction, RecentDocument>;
+// "Open in the PDF up to level N": groups down to the level open when the PDF opens, deeper
+// ones closed; 0 closes every group.
+struct OpenGroupsInPdf {
+    int level = 0;
+};
+// What the Files menu passes on: a fixed entry, a recent document to open again, or how many
+// levels of groups open in the PDF.
+using FileMenuChoice = std::variant<FileMenuAction, RecentDocument, OpenGroupsInPdf>;
 
 // Where an item stands: the list that holds it (the outline itself, or its parent's children)
 // and its position there. Used at once, never stored.
@@ -113,6 +120,13 @@ public:
     const PageLabels& pageLabels() const { return _pageLabels; }
     // Whether they differ from the file's: a save then writes them.
     bool pageLabelsChanged() const { return _pageLabels != _baselinePageLabels; }
+    // Whether the PDF opens with its outline shown (the catalog's /PageMode), as edited; a
+    // setting of the document like its page numbers.
+    bool showOutlineOnOpen() const { return _showOutlineOnOpen; }
+    bool showOutlineOnOpenChanged() const {
+        return _showOutlineOnOpen != _baselineShowOutlineOnOpen;
+    }
+    void toggleShowOutlineOnOpen();
     // Gives the document other printed page numbers, as one step of the history.
     void setPageLabels(PageLabels labels);
     // Asks the user for them ("Page numbers…"), then sets them.
@@ -221,6 +235,21 @@ public:
     bool indentItem(const OutlineItemPtr& item);
     bool outdentItem(const OutlineItemPtr& item);
     void removeOutlineItem(const OutlineItemPtr& item);
+
+    // How an item looks in a PDF reader and where it lands; each change is one undo step.
+    void setItemStyle(const OutlineItemPtr& item, const OutlineStyle& style);
+    void toggleBold(const OutlineItemPtr& item);
+    void toggleItalic(const OutlineItemPtr& item);
+    void setItemColor(const OutlineItemPtr& item, std::optional<std::uint32_t> color);
+    // Whether the item's children show when the PDF opens; the editor's own expanding is apart.
+    void setOpenInPdf(const OutlineItemPtr& item, bool open);
+    // Items with children open in the PDF down to the level (1 is the top), closed below it.
+    void openInPdfUpToLevel(int level);
+    // The page and how it is shown; none is the top of the page.
+    void setItemTarget(const OutlineItemPtr& item, int page, std::optional<OutlineTarget> target);
+    // "Set target to this view": the selected item lands where the viewport's top edge is, at
+    // its zoom. False, with a message, when no item is selected or no page is shown.
+    bool setTargetToView();
 
     void undo();
     void redo();
@@ -352,8 +381,10 @@ private:
         QByteArray bytes;
         QString path;
         int pageCount = 0;
-        PageLabels pageLabels;       // the file's
-        PageLabels editedPageLabels; // the draft's, else the file's
+        PageLabels pageLabels;          // the file's
+        PageLabels editedPageLabels;    // the draft's, else the file's
+        bool showOutline = false;       // the file's
+        bool editedShowOutline = false; // the draft's, else the file's
         OutlineList baseline;
         OutlineList edited;
         DraftChangeSet changes;
@@ -365,7 +396,8 @@ private:
     };
     // A draft for another file keeps no target of that file (OutlineItem::dropTargetsNotIn).
     static Opening _opening(QByteArray bytes, QString path, int pageCount, PageLabels labels,
-                            OutlineList baseline, const std::optional<OutlineDraft>& draft,
+                            bool showOutline, OutlineList baseline,
+                            const std::optional<OutlineDraft>& draft,
                             bool draftForAnotherFile = false);
     // Said after a draft for another file is applied, when some of its items lost targets.
     static QStringList _retargetedWarning(int retargeted);
@@ -387,7 +419,8 @@ private:
     void _insertItemByPage(const OutlineItemPtr& item, int page);
     bool _insertItemBeforeGreaterPage(OutlineList& items, const OutlineItemPtr& item, int page);
     void _addItemFromRequest(const AddOutlineItemRequest& request);
-    void _addItemFromPdfSelection(const QString& text, int page, AddItemPlacement placement);
+    void _addItemFromPdfSelection(const QString& text, int page, AddItemPlacement placement,
+                                  std::optional<OutlineTarget> landing);
     // Inserts a new item inside the caller's repaint and undo step.
     void _placeNewItem(const OutlineItemPtr& item, AddItemPlacement placement,
                        const OutlineItemPtr& target, int page);
@@ -414,6 +447,19 @@ private:
                      std::optional<Place> to, OutlineItemPtr selectedBefore);
     void _recordField(bool title, const OutlineItemPtr& item, const QString& titleBefore,
                       std::optional<int> pageBefore);
+    // What a look step changes of an item.
+    struct Look {
+        std::optional<int> page;
+        std::optional<OutlineTarget> target;
+        OutlineStyle style;
+        bool closed = false;
+        bool operator==(const Look&) const = default;
+    };
+    static Look _lookOf(const OutlineItem& item);
+    static void _setLook(OutlineItem& item, const Look& look);
+    // Gives each item its new look, as one step; items whose look it already is are left out,
+    // and nothing is recorded when none is left.
+    void _changeLooks(const QString& text, std::vector<std::pair<OutlineItemPtr, Look>> looks);
     void _clearHistory();
     // The views catch up with an undo or redo, and the item it changed comes into sight.
     void _afterStep();
@@ -476,6 +522,8 @@ private:
     FieldToFocus _fieldToFocus;
     PageLabels _pageLabels;
     PageLabels _baselinePageLabels;
+    bool _showOutlineOnOpen = false;
+    bool _baselineShowOutlineOnOpen = false;
     OutlineItemPtr _shownAfterStep;
     std::vector<OutlineItemPtr> _expandedByEdit;
     bool _findOpen = false;

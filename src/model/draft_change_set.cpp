@@ -164,7 +164,9 @@ private:
             }
             const Node& was = _baseline.nodes[std::size_t(node.pair)];
             const OutlineItemPtr& before = *was.item;
-            const bool modified = before->title != after->title || before->page != after->page;
+            const bool modified = before->title != after->title || before->page != after->page ||
+                                  before->target != after->target ||
+                                  before->style != after->style || before->closed != after->closed;
             if (!modified && !_moved[e]) {
                 continue;
             }
@@ -330,9 +332,34 @@ QString DraftNodeChange::describe(const DraftPlace& place, const PageLabels* lab
                         : position + QStringLiteral(" at the top level");
 }
 
+QStringList DraftNodeChange::lookChanges() const {
+    QStringList said;
+    if (!_before || !_after) {
+        return said;
+    }
+    if (_before->style != _after->style) {
+        said << QStringLiteral("style changed: ") + _before->style.describe() +
+                    QStringLiteral(" \u2192 ") + _after->style.describe();
+    }
+    if (_before->target != _after->target) {
+        const QString from = OutlineTarget::describe(_before->target);
+        const QString to = OutlineTarget::describe(_after->target);
+        said << QStringLiteral("target changed: ") +
+                    (from == to ? to : from + QStringLiteral(" \u2192 ") + to);
+    }
+    if (_before->closed != _after->closed) {
+        said << (_after->closed ? QStringLiteral("closed in the PDF")
+                                : QStringLiteral("opens in the PDF"));
+    }
+    return said;
+}
+
 QString DraftNodeChange::tooltip(const PageLabels* labels) const {
-    const QString values = QStringLiteral("\nBefore: ") + describe(_before, labels) +
-                           QStringLiteral("\nAfter: ") + describe(_after, labels);
+    QString values = QStringLiteral("\nBefore: ") + describe(_before, labels) +
+                     QStringLiteral("\nAfter: ") + describe(_after, labels);
+    for (const QString& look : lookChanges()) {
+        values += QStringLiteral("\n") + look.left(1).toUpper() + look.mid(1);
+    }
     switch (_type) {
     case DraftChangeType::added:
     case DraftChangeType::modified:

@@ -4,6 +4,7 @@
 #include "model/page_labels.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -33,7 +34,8 @@ public:
     const OutlineItemPtr& before() const { return _before; }
     // The edited node; null for a removed node.
     const OutlineItemPtr& after() const { return _after; }
-    // Whether the title or the page differs; also for a moved node.
+    // Whether the title, the page, the target, the style or the open state differs; also for
+    // a moved node.
     bool isModified() const { return _modified; }
     bool isMoved() const { return _type == DraftChangeType::moved; }
     // For a moved node: its place in the baseline (a parent there is a baseline node) and in
@@ -52,6 +54,9 @@ public:
     // "position 2 at the top level", "position 1 under Title (page N)".
     static QString describe(const DraftPlace& place, const PageLabels* labels = nullptr);
     QString tooltip(const PageLabels* labels = nullptr) const;
+    // What changed of how the item looks and lands: "style changed: plain → bold",
+    // "target changed: top of page → this position at 150%", "opens in the PDF".
+    QStringList lookChanges() const;
 
 private:
     friend class DraftChangeSet;

@@ -192,6 +192,38 @@ int OutlineItem::dropTargetsNotIn(const OutlineList& file, const OutlineList& it
     return dropped;
 }
 
+void OutlineItem::adoptKeptByOrigin(const OutlineList& baseline, const OutlineList& edited) {
+    std::unordered_map<int, const OutlineItem*> own;
+    std::vector<const OutlineList*> lists{&baseline};
+    while (!lists.empty()) {
+        const OutlineList* list = lists.back();
+        lists.pop_back();
+        for (const OutlineItemPtr& item : *list) {
+            if (item->origin && item->kept) {
+                own.emplace(*item->origin, item.get());
+            }
+            lists.push_back(&item->children);
+        }
+    }
+    lists = {&edited};
+    while (!lists.empty()) {
+        const OutlineList* list = lists.back();
+        lists.pop_back();
+        for (const OutlineItemPtr& item : *list) {
+            lists.push_back(&item->children);
+            if (item->kept || !item->origin) {
+                continue;
+            }
+            if (const auto found = own.find(*item->origin); found != own.end()) {
+                item->kept = found->second->kept;
+                item->target = found->second->target;
+                item->style = found->second->style;
+                item->closed = found->second->closed;
+            }
+        }
+    }
+}
+
 bool OutlineItem::jsonHasOrigins(const Json& array) {
     std::vector<const Json*> stack{&array};
     while (!stack.empty()) {

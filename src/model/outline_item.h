@@ -145,6 +145,11 @@ public:
     // kept entry is not the entry the file has at its origin loses its target (dropTarget).
     // Returns how many did.
     static int dropTargetsNotIn(const OutlineList& file, const OutlineList& items);
+    // For a draft written before entries were kept: each item of `edited` that came from the
+    // file (it has an origin) but keeps nothing of its entry takes what the baseline item it
+    // came from keeps, with its target, style and open state, which such a draft could not
+    // change.
+    static void adoptKeptByOrigin(const OutlineList& baseline, const OutlineList& edited);
     // Whether any item map of the JSON outline has an "origin" key, even a null one: outlines
     // written before origins were kept have none.
     static bool jsonHasOrigins(const Json& array);

@@ -319,6 +319,9 @@ Json OutlineDraft::toJson() const {
     json["sourcePdf"] = std::move(source);
     json["options"] = Json::object({{"replaceExistingOutlines", replaceExistingOutlines},
                                     {"typePrintedPageNumbers", typePrintedPageNumbers}});
+    if (showOutlineOnOpen) {
+        json["options"]["showOutlineOnOpen"] = *showOutlineOnOpen;
+    }
     if (pageLabels) {
         json["pageLabels"] = pageLabels->toJson();
     }
@@ -355,6 +358,7 @@ OutlineDraft OutlineDraft::fromJson(const Json& map) {
     }
     draft.replaceExistingOutlines = options.boolean("replaceExistingOutlines").value_or(true);
     draft.typePrintedPageNumbers = options.boolean("typePrintedPageNumbers").value_or(false);
+    draft.showOutlineOnOpen = options.boolean("showOutlineOnOpen");
     if (const Json* labels = fields.value("pageLabels")) {
         draft.pageLabels = PageLabels::fromJson(*labels);
     }

@@ -32,9 +32,10 @@ struct OutlineDraft {
     int pageCount = 0;
     std::optional<DraftSourceFile> file; // none in drafts written before it was recorded
     bool replaceExistingOutlines = true;
-    bool typePrintedPageNumbers = false;  // plain numbers typed in page fields are printed ones
-    std::optional<PageLabels> pageLabels; // printed page numbers the user gave, when changed
-    OutlineList outline;                  // shares the items it was given
+    bool typePrintedPageNumbers = false;   // plain numbers typed in page fields are printed ones
+    std::optional<PageLabels> pageLabels;  // printed page numbers the user gave, when changed
+    std::optional<bool> showOutlineOnOpen; // the document's setting, when the user changed it
+    OutlineList outline;                   // shares the items it was given
     // Whether the outline tells which items came from which entries of the file; drafts
     // written before it did are paired with the file's outline by position.
     bool hasOrigins = true;

@@ -87,6 +87,22 @@ QMenu* FileMenuButton::openMenu() {
                            _inputs.hasDocument);
     replace->setCheckable(true);
     replace->setChecked(_inputs.replaceExistingOutlines);
+    QAction* showOutline = add(tr("Show the outline when the PDF opens"),
+                               FileMenuAction::toggleShowOutlineOnOpen, _inputs.hasDocument);
+    showOutline->setCheckable(true);
+    showOutline->setChecked(_inputs.showOutlineOnOpen);
+    QMenu* groups = menu->addMenu(tr("Groups open in the PDF"));
+    groups->setAccessibleName(tr("Groups open in the PDF"));
+    groups->menuAction()->setEnabled(_inputs.hasDocument);
+    const auto level = [&](const QString& text, int upTo) {
+        connect(groups->addAction(text), &QAction::triggered, this,
+                [this, upTo] { _onSelected(OpenGroupsInPdf{upTo}); });
+    };
+    level(tr("Close every group"), 0);
+    for (int upTo = 1; upTo <= 4; ++upTo) {
+        level(tr("Open in the PDF up to level %1").arg(upTo), upTo);
+    }
+    level(tr("Open every group"), kMaxOutlineDepth);
     QAction* viewport =
         add(tr("PDF viewport"), FileMenuAction::toggleViewport, _inputs.hasDocument);
     viewport->setCheckable(true);

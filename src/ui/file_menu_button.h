@@ -29,6 +29,7 @@ public:
         bool canRevert = false; // the document was read from a file at its path
         bool showViewport = false;
         bool replaceExistingOutlines = true;
+        bool showOutlineOnOpen = false;              // the saved PDF opens with its outline shown
         std::vector<RecentDocument> recentDocuments; // newest first
     };
 

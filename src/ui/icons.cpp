@@ -123,6 +123,19 @@ void draw(QPainter& p, Icons::Kind kind) {
         p.drawPolyline(QPolygonF({QPointF(6, 9.5), QPointF(3.5, 12), QPointF(6, 14.5)}));
         p.drawPolyline(QPolygonF({QPointF(18, 9.5), QPointF(20.5, 12), QPointF(18, 14.5)}));
         break;
+    case Icons::Kind::style:
+        // A letter A over a line: how the title is set.
+        p.drawPolyline(QPolygonF({QPointF(6.5, 18), QPointF(12, 4.5), QPointF(17.5, 18)}));
+        p.drawLine(QPointF(8.6, 13), QPointF(15.4, 13));
+        p.drawLine(QPointF(5, 21), QPointF(19, 21));
+        break;
+    case Icons::Kind::openInPdf:
+        // A group shown open: a chevron down beside lines, the lower ones indented.
+        p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(6, 9), QPointF(9, 6)}));
+        p.drawLine(QPointF(11.5, 7), QPointF(21, 7));
+        p.drawLine(QPointF(14.5, 12), QPointF(21, 12));
+        p.drawLine(QPointF(14.5, 17), QPointF(21, 17));
+        break;
     case Icons::Kind::target:
         // A location target: a ring with a centre dot and four ticks.
         p.drawEllipse(QPointF(12, 12), 6.5, 6.5);

@@ -39,6 +39,8 @@ public:
         search,
         keyboard,
         info,
+        style,
+        openInPdf,
     };
     static QIcon icon(Kind kind, const QColor& color);
     // Quirewell's own icon, for the window and the task bar.

@@ -175,6 +175,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         connect(files, &QShortcut::activated, this, &MainWindow::openFilesMenu);
     }
 
+    auto* setTarget = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(setTarget, &QShortcut::activated, this, [this] { _editor->setTargetToView(); });
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { showKeyboardShortcuts(); });
 
@@ -207,12 +209,13 @@ void MainWindow::refresh() {
         _topBar->setDocumentName(e.documentPath() ? PathRules::baseName(*e.documentPath())
                                                   : tr("No PDF loaded"));
         _topBar->setChangesToggle(!e.isLoading() &&
-                                      (e.draftChanges().total() >= 1 || e.pageLabelsChanged()),
+                                      (e.draftChanges().total() >= 1 || e.pageLabelsChanged() ||
+                                       e.showOutlineOnOpenChanged()),
                                   e.showChanges());
         _topBar->setViewportToggle(e.pdfBytes().has_value(), e.showViewport());
         _topBar->filesButton()->setInputs({!e.isLoading(), e.pdfBytes().has_value(), e.canRevert(),
                                            e.showViewport(), e.replaceExistingOutlines(),
-                                           e.recentDocuments()});
+                                           e.showOutlineOnOpen(), e.recentDocuments()});
     });
     const bool errorWasShown = _slots[1]->isVisibleTo(this);
     const QString errorBefore = _errorPanel->message();
@@ -243,7 +246,8 @@ void MainWindow::refresh() {
         _workArea->setViewportShown(viewportShown);
         _viewportPanel->setInputs({viewportShown ? e.pdfBytes() : std::nullopt,
                                    e.viewerController(), e.viewportPage(), e.pageCount(),
-                                   QString::fromStdString(e.pdfPassword()), &e.pageLabels()});
+                                   QString::fromStdString(e.pdfPassword()), &e.pageLabels(),
+                                   e.selectedItem() != nullptr});
         _outlinePanel->setInputs(
             {&e.outline(),
              e.pdfBytes().has_value(),
@@ -263,6 +267,8 @@ void MainWindow::refresh() {
              &e.pageLabels(),
              e.typePrintedPageNumbers(),
              e.pageLabelsChanged(),
+             e.showOutlineOnOpenChanged(),
+             e.showOutlineOnOpen(),
              {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request}});
     });
 
@@ -316,6 +322,12 @@ OutlinePanelActions MainWindow::outlineActions() {
         [e] { e->findPrevious(); },
         [e] { e->closeFind(); },
         [e] { e->toggleTypePrintedPageNumbers(); },
+        [e](const OutlineItemPtr& item, const OutlineStyle& style) {
+            e->setItemStyle(item, style);
+        },
+        [e](const OutlineItemPtr& item) { e->toggleBold(item); },
+        [e](const OutlineItemPtr& item) { e->toggleItalic(item); },
+        [e](const OutlineItemPtr& item, bool open) { e->setOpenInPdf(item, open); },
     };
 }
 
@@ -328,6 +340,7 @@ PdfViewportPanel::Actions MainWindow::viewportActions() {
         [e](const QString& message) {
             e->showError(QStringLiteral("Could not show PDF viewport: ") + message);
         },
+        [e] { e->setTargetToView(); },
     };
 }
 

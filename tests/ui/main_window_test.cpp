@@ -221,7 +221,7 @@ TEST_F(Window, AMessageLeavesTheLastRowInSightAndWithinReach) {
             EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << viewport;
             ++controls;
         }
-        EXPECT_EQ(controls, 5) << "the title and page fields and three buttons";
+        EXPECT_EQ(controls, 6) << "the title and page fields and four buttons";
     }
     // Once the messages have gone, the list has its room back.
     bar->hide();
@@ -310,12 +310,14 @@ TEST_F(Window, FilesMenuEntries) {
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 13U);
+    ASSERT_EQ(list.size(), 15U);
     const char* texts[] = {"Load PDF",
                            "Save PDF",
                            "Revert to saved",
                            "---",
                            "Replace existing outline",
+                           "Show the outline when the PDF opens",
+                           "Groups open in the PDF",
                            "PDF viewport",
                            "Page numbers…",
                            "Import outline from text…",
@@ -324,22 +326,26 @@ TEST_F(Window, FilesMenuEntries) {
                            "---",
                            "Keyboard shortcuts",
                            "About Quirewell"};
-    for (std::size_t i = 0; i < 13; ++i) {
+    for (std::size_t i = 0; i < 15; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
-    EXPECT_TRUE(list[9].enabled) << "listed without a document, applied to one";
-    EXPECT_TRUE(list[11].enabled && list[12].enabled);
+    EXPECT_TRUE(list[11].enabled) << "listed without a document, applied to one";
+    EXPECT_TRUE(list[13].enabled && list[14].enabled);
     EXPECT_TRUE(list[0].enabled);
     EXPECT_FALSE(list[1].enabled);
     EXPECT_FALSE(list[2].enabled);
     EXPECT_FALSE(list[4].enabled);
     EXPECT_TRUE(list[4].checkable);
     EXPECT_TRUE(list[4].checked) << "the option is on even while greyed";
+    EXPECT_FALSE(list[7].enabled);
+    EXPECT_FALSE(list[7].checked);
+    EXPECT_FALSE(list[8].enabled) << "no document, no page numbers";
+    EXPECT_FALSE(list[9].enabled) << "no document, nothing to import into";
+    EXPECT_FALSE(list[10].enabled) << "no document, no outline to export";
     EXPECT_FALSE(list[5].enabled);
-    EXPECT_FALSE(list[5].checked);
-    EXPECT_FALSE(list[6].enabled) << "no document, no page numbers";
-    EXPECT_FALSE(list[7].enabled) << "no document, nothing to import into";
-    EXPECT_FALSE(list[8].enabled) << "no document, no outline to export";
+    EXPECT_TRUE(list[5].checkable);
+    EXPECT_FALSE(list[5].checked) << "the file does not open with its outline";
+    EXPECT_FALSE(list[6].enabled);
     EXPECT_FALSE(menu->actions()[0]->icon().isNull());
     EXPECT_FALSE(menu->actions()[2]->icon().isNull());
     menu->close();
@@ -348,11 +354,11 @@ TEST_F(Window, FilesMenuEntries) {
     menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     list = entries(menu);
-    EXPECT_TRUE(list[1].enabled && list[4].enabled && list[5].enabled && list[6].enabled &&
-                list[7].enabled && list[8].enabled);
+    EXPECT_TRUE(list[1].enabled && list[4].enabled && list[7].enabled && list[8].enabled &&
+                list[9].enabled && list[10].enabled);
     EXPECT_FALSE(list[2].enabled) << "read from no file, it has none to go back to";
     // Down to "PDF viewport" and choose it with the keyboard.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(menu, Qt::Key_Down);
     }
     EXPECT_EQ(menu->activeAction()->text(), "PDF viewport");
@@ -375,7 +381,7 @@ TEST_F(Window, FilesMenuEntries) {
 
     menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(entries(menu)[5].checked);
+    EXPECT_TRUE(entries(menu)[7].checked);
     menu->actions()[4]->trigger();
     menu->close();
     EXPECT_FALSE(editor().replaceExistingOutlines());

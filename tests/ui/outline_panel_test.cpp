@@ -519,8 +519,8 @@ TEST_F(Panel, TabWalksTheRowsInOrder) {
     window.resize(1000, 420);
     QTest::qWait(0);
     row("Item 1")->titleField()->setFocus();
-    // Each row: title, page, three buttons.
-    for (int i = 0; i < 39 * 5; ++i) {
+    // Each row without children: title, page, four buttons.
+    for (int i = 0; i < 39 * 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     OutlineRow* lastRow = list()->rowFor(editor().outline().back());

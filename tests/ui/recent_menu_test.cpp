@@ -73,7 +73,7 @@ protected:
         std::vector<Shown> shown;
         const auto actions = menu->actions();
         EXPECT_EQ(actions.back()->text(), "About Quirewell");
-        for (qsizetype i = 10; i < actions.size() - 3; ++i) {
+        for (qsizetype i = 12; i < actions.size() - 3; ++i) {
             QAction* a = actions[i];
             shown.push_back({a->isSeparator() ? QStringLiteral("---") : a->text(),
                              !a->isSeparator() && a->isEnabled(),
@@ -179,7 +179,7 @@ TEST_F(RecentMenu, GroupsWithIndentedChildren) {
               FileMenuButton::childIndent);
 
     // The header is skipped by the keyboard.
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         QTest::keyClick(menu, Qt::Key_Down);
     }
     ASSERT_NE(menu->activeAction(), nullptr);

@@ -401,7 +401,7 @@ TEST_F(Viewport, DismissedMenuAddsNothing) {
 TEST(ViewportPanel, ViewerFailureIsReportedWithItsDescription) {
     QString error;
     PdfViewportPanel panel({[](int) {}, [](const QString&) {}, [](QPoint) {},
-                            [&](const QString& message) { error = message; }});
+                            [&](const QString& message) { error = message; }, [] {}});
     panel.resize(500, 400);
     panel.show();
     panel.setInputs({QByteArray("%PDF-1.7 but nothing else"), nullptr, 1, 0, {}});

@@ -17,6 +17,7 @@ std::vector<std::pair<QString, QString>> KeyboardShortcutsDialog::shortcuts() {
         {tr("Ctrl+S"), tr("Save the PDF")},
         {tr("Ctrl+Q"), tr("Quit")},
         {tr("Alt+F, F10"), tr("Open the Files menu")},
+        {tr("Ctrl+T"), tr("Set the selected item's target to the viewport's view")},
         {tr("F1"), tr("This list of shortcuts")},
     };
     for (auto& entry : OutlinePanel::shortcuts()) {

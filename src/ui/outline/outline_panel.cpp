@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -173,6 +174,16 @@ void OutlinePanel::_addShortcuts() {
             _actions.onRemoveItem(item);
         }
     });
+    _shortcut({QKeySequence(Qt::CTRL | Qt::Key_B)}, [this] {
+        if (const OutlineItemPtr item = _currentItem()) {
+            _actions.onToggleBold(item);
+        }
+    });
+    _shortcut({QKeySequence(Qt::CTRL | Qt::Key_I)}, [this] {
+        if (const OutlineItemPtr item = _currentItem()) {
+            _actions.onToggleItalic(item);
+        }
+    });
     _shortcut({QKeySequence::Find}, [this] { _find->click(); });
     _shortcut({QKeySequence(Qt::Key_F3)}, [this] {
         if (_inputs.findOpen) {
@@ -202,6 +213,7 @@ std::vector<std::pair<QString, QString>> OutlinePanel::shortcuts() {
         {tr("Alt+Right"), tr("Make the item a child of the one above it")},
         {tr("Alt+Left"), tr("Make the item follow its parent")},
         {tr("Ctrl+Delete"), tr("Remove the item")},
+        {tr("Ctrl+B, Ctrl+I"), tr("Make the item bold or italic in the PDF")},
         {tr("Up, Down"), tr("The same field of the item above or below")},
         {tr("Enter"), tr("From the title to the page field")},
         {tr("Ctrl+F"), tr("Find in titles")},
@@ -320,9 +332,21 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
                       inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
                       inputs.historyRevision, inputs.pageCount, inputs.pageLabels,
                       inputs.typePrinted});
-    const bool labelsChanged = inputs.changes != nullptr && inputs.pageLabelsChanged;
-    if (_labelsChanged->isVisibleTo(this) != labelsChanged) {
-        _labelsChanged->setVisible(labelsChanged);
+    // Changes of the whole document, above its items.
+    QStringList documentChanges;
+    if (inputs.changes != nullptr && inputs.pageLabelsChanged) {
+        documentChanges << tr("Page numbers changed");
+    }
+    if (inputs.changes != nullptr && inputs.showOutlineChanged) {
+        documentChanges << (inputs.showOutline ? tr("Opens with the outline shown")
+                                               : tr("Opens without the outline shown"));
+    }
+    const QString changed = documentChanges.join(QStringLiteral(" \u00b7 "));
+    if (_labelsChanged->text() != changed && !changed.isEmpty()) {
+        _labelsChanged->setText(changed);
+    }
+    if (_labelsChanged->isVisibleTo(this) != !changed.isEmpty()) {
+        _labelsChanged->setVisible(!changed.isEmpty());
     }
     const bool labelled = inputs.pageLabels != nullptr && !inputs.pageLabels->empty() && listed;
     if (_typePrinted->isVisibleTo(this) != labelled) {

@@ -43,7 +43,9 @@ public:
         int pageCount = 0;
         const PageLabels* pageLabels = nullptr;
         bool typePrinted = false;
-        bool pageLabelsChanged = false; // said while changes are shown
+        bool pageLabelsChanged = false;  // said while changes are shown
+        bool showOutlineChanged = false; // so is the document's page mode
+        bool showOutline = false;
         // Set anew to have a field of the item take the keyboard, scrolled into view.
         struct FieldToFocus {
             OutlineItemPtr item;

@@ -49,6 +49,11 @@ struct OutlinePanelActions {
     std::function<void()> onFindPrevious;
     std::function<void()> onCloseFind;
     std::function<void()> onToggleTypePrinted;
+    // How an item looks in a PDF reader, and whether its children show when the PDF opens.
+    std::function<void(const OutlineItemPtr&, const OutlineStyle&)> onSetStyle;
+    std::function<void(const OutlineItemPtr&)> onToggleBold;
+    std::function<void(const OutlineItemPtr&)> onToggleItalic;
+    std::function<void(const OutlineItemPtr&, bool open)> onSetOpenInPdf;
 };
 
 } // namespace quirewell

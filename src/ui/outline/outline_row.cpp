@@ -8,8 +8,10 @@
 #include "ui/outline/outlined_field.h"
 #include "ui/theme.h"
 
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -33,6 +35,31 @@ constexpr QRgb matchCurrentFill = 0xFFFFE08A;
 constexpr QRgb matchCurrentBorder = 0xFFB7791F;
 // The marker's square stands this far in from the row's top and right edges.
 constexpr int markerInset = 7;
+
+// Colours offered for titles: dark enough to read on a reader's light side panel.
+struct Swatch {
+    const char* name;
+    std::uint32_t color;
+};
+constexpr Swatch swatches[] = {
+    {QT_TRANSLATE_NOOP("OutlineRow", "Red"), 0xC00000},
+    {QT_TRANSLATE_NOOP("OutlineRow", "Orange"), 0xC05800},
+    {QT_TRANSLATE_NOOP("OutlineRow", "Green"), 0x1E7B34},
+    {QT_TRANSLATE_NOOP("OutlineRow", "Blue"), 0x0050B0},
+    {QT_TRANSLATE_NOOP("OutlineRow", "Purple"), 0x6A2C91},
+    {QT_TRANSLATE_NOOP("OutlineRow", "Grey"), 0x666666},
+};
+
+QIcon swatchIcon(QColor color) {
+    QPixmap square(16, 16);
+    square.fill(Qt::transparent);
+    QPainter p(&square);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 0, 60));
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    return QIcon(square);
+}
 
 // Made once: every row shows the same icons, and rows are made while scrolling.
 const QIcon& icon(Icons::Kind kind) {
@@ -143,6 +170,16 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
         _actions.onPageChanged(_item, typed.page);
     });
 
+    _style = iconButton(Icons::Kind::style, tr("Style in the PDF"), this);
+    connect(_style, &QToolButton::clicked, this, [this] {
+        QMenu* menu = _styleMenu();
+        menu->popup(_style->mapToGlobal(QPoint(0, _style->height())));
+    });
+    _openInPdf = iconButton(Icons::Kind::openInPdf, tr("Open in the PDF"), this);
+    _openInPdf->setCheckable(true);
+    connect(_openInPdf, &QToolButton::clicked, this,
+            [this](bool open) { _actions.onSetOpenInPdf(_item, open); });
+    _openInPdf->hide();
     _showPage = iconButton(Icons::Kind::target, tr("Show page"), this);
     connect(_showPage, &QToolButton::clicked, this, [this] { _actions.onShowPage(_item); });
     _addChild = iconButton(Icons::Kind::addChild, tr("Add child"), this);
@@ -153,10 +190,104 @@ OutlineRow::OutlineRow(OutlineItemPtr item, RowKey key, const OutlinePanelAction
             [this] { _actions.onRemove(*_state.siblings, _state.index); });
 
     _expand->hide();
+    _showLook();
 }
 
-std::array<QWidget*, 6> OutlineRow::focusChain() const {
-    return {_expand, _title, _page, _showPage, _addChild, _remove};
+std::array<QWidget*, 8> OutlineRow::focusChain() const {
+    return {_expand, _title, _page, _style, _openInPdf, _showPage, _addChild, _remove};
+}
+
+QMenu* OutlineRow::_styleMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(tr("Style in the PDF"));
+    const OutlineItemPtr item = _item;
+    const OutlineStyle style = item->style;
+    const auto set = [this, item](const OutlineStyle& to) { _actions.onSetStyle(item, to); };
+    QAction* bold = menu->addAction(tr("Bold"), [set, style] {
+        OutlineStyle to = style;
+        to.bold = !to.bold;
+        set(to);
+    });
+    bold->setCheckable(true);
+    bold->setChecked(style.bold);
+    bold->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    bold->setShortcutContext(Qt::WidgetShortcut); // the outline's own shortcut does it
+    QAction* italic = menu->addAction(tr("Italic"), [set, style] {
+        OutlineStyle to = style;
+        to.italic = !to.italic;
+        set(to);
+    });
+    italic->setCheckable(true);
+    italic->setChecked(style.italic);
+    italic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    italic->setShortcutContext(Qt::WidgetShortcut);
+    menu->addSeparator();
+    for (const Swatch& swatch : swatches) {
+        QAction* colour = menu->addAction(swatchIcon(QColor::fromRgb(swatch.color)),
+                                          tr(swatch.name), [set, style, swatch] {
+                                              OutlineStyle to = style;
+                                              to.color = swatch.color;
+                                              set(to);
+                                          });
+        colour->setCheckable(true);
+        colour->setChecked(style.color == swatch.color);
+    }
+    menu->addAction(tr("Other colour\u2026"), [this, set, style] {
+        auto* dialog = new QColorDialog(
+            style.color ? QColor::fromRgb(*style.color) : QColor(Qt::black), window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(tr("Title colour in the PDF"));
+        connect(dialog, &QColorDialog::colorSelected, this, [set, style](const QColor& chosen) {
+            OutlineStyle to = style;
+            to.color = chosen.rgb() & 0xFFFFFF;
+            set(to);
+        });
+        dialog->open();
+    });
+    menu->addSeparator();
+    QAction* plain = menu->addAction(tr("Plain"), [set] { set(OutlineStyle()); });
+    plain->setEnabled(!style.isPlain());
+    return menu;
+}
+
+void OutlineRow::_showLook() {
+    const OutlineStyle& style = _item->style;
+    QFont font = this->font();
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    if (_title->font() != font) {
+        _title->setFont(font);
+    }
+    QPalette palette = this->palette();
+    if (style.color) {
+        palette.setColor(QPalette::Text, QColor::fromRgb(*style.color));
+    }
+    if (_title->palette().color(QPalette::Text) != palette.color(QPalette::Text)) {
+        _title->setPalette(palette);
+    }
+    const QString styleTip =
+        style.isPlain() ? tr("Style in the PDF") : tr("Style in the PDF: %1").arg(style.describe());
+    if (_style->toolTip() != styleTip) {
+        _style->setToolTip(styleTip);
+        _style->setAccessibleName(styleTip);
+    }
+    const bool group = !_item->children.empty();
+    if (_openInPdf->isVisibleTo(this) != group) {
+        _openInPdf->setVisible(group);
+    }
+    if (_openInPdf->isChecked() == _item->closed) {
+        _openInPdf->setChecked(!_item->closed);
+    }
+    const QString openTip =
+        _item->closed ? tr("Closed in the PDF: open it") : tr("Open in the PDF: close it");
+    if (_openInPdf->toolTip() != openTip) {
+        _openInPdf->setToolTip(openTip);
+    }
+    // Named for what it is; whether it is on, screen readers hear from its checked state.
+    if (_openInPdf->accessibleName() != tr("Open in the PDF")) {
+        _openInPdf->setAccessibleName(tr("Open in the PDF"));
+    }
 }
 
 void OutlineRow::_showFieldsOf(const OutlineItemPtr& item) {
@@ -234,6 +365,7 @@ void OutlineRow::rebind(OutlineItemPtr item, RowKey key) {
     }
     _state = OutlineRowState{};
     _expand->hide();
+    _showLook();
     _dropHover = false;
     _handle->setShown(true);
     _showWarnings();
@@ -263,6 +395,7 @@ void OutlineRow::setState(const OutlineRowState& state) {
     }
     // Every time: the list may have grown or shrunk around the row, and a newer change set may
     // describe the same item differently.
+    _showLook();
     const bool warned = hasWarning();
     _showWarnings();
     _showChange();
@@ -383,7 +516,7 @@ void OutlineRow::_updateDescription() {
         setAccessibleName(where);
         _title->setAccessibleDescription(titleDescribed);
         _page->setAccessibleDescription(pageDescribed);
-        for (QWidget* button : {_expand, _showPage, _addChild, _remove}) {
+        for (QWidget* button : {_expand, _style, _openInPdf, _showPage, _addChild, _remove}) {
             button->setAccessibleDescription(where);
         }
     }
@@ -463,7 +596,7 @@ void OutlineRow::resizeEvent(QResizeEvent*) {
     // The buttons keep clear of the change marker's corner, in every row so that their
     // columns line up whether a row is marked or not.
     int right = width() - markerInset - ChangeMarker::side - 2;
-    for (QToolButton* button : {_remove, _addChild, _showPage}) {
+    for (QToolButton* button : {_remove, _addChild, _showPage, _openInPdf, _style}) {
         right -= buttonSize;
         button->setGeometry(right, (h - buttonSize) / 2, buttonSize, buttonSize);
     }

@@ -10,6 +10,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 namespace quirewell {
@@ -95,13 +96,17 @@ public:
     OutlinedField* titleField() const { return _title; }
     OutlinedField* pageField() const { return _page; }
     QToolButton* showPageButton() const { return _showPage; }
+    // How the title shows in a PDF reader: a menu of bold, italic, colours and plain.
+    QToolButton* styleButton() const { return _style; }
+    // Whether the children show when the PDF opens; shown for items with children.
+    QToolButton* openInPdfButton() const { return _openInPdf; }
     QToolButton* addChildButton() const { return _addChild; }
     QToolButton* removeButton() const { return _remove; }
     // The mark of an unchanged item with changed items below it; null until a row first needs
     // one, hidden while it does not.
     ChangeMarker* changeMarker() const { return _marker; }
     // The row's widgets that Tab reaches, in order.
-    std::array<QWidget*, 6> focusChain() const;
+    std::array<QWidget*, 8> focusChain() const;
     // The fill, border colour and width the row is drawn with, by its state.
     QColor fillColor() const;
     QColor borderColor() const;
@@ -122,6 +127,9 @@ protected:
 
 private:
     void _updateDescription();
+    // The title as a PDF reader will show it, and the buttons saying so.
+    void _showLook();
+    QMenu* _styleMenu();
     void _showFieldsOf(const OutlineItemPtr& item);
     void _showChange();
     // Marks the fields whose values a save would not write as they show.
@@ -145,6 +153,8 @@ private:
     OutlinedField* _title;
     OutlinedField* _page;
     QToolButton* _showPage;
+    QToolButton* _style;
+    QToolButton* _openInPdf;
     QToolButton* _addChild;
     QToolButton* _remove;
     ChangeMarker* _marker = nullptr;

@@ -147,9 +147,18 @@ void PdfViewer::setController(ViewerController* controller) {
     _controller = controller;
     if (controller) {
         connect(controller, &ViewerController::jumpToPageRequested, this, &PdfViewer::jumpToPage);
+        connect(controller, &ViewerController::jumpToPlaceRequested, this, &PdfViewer::jumpToPlace);
         connect(controller, &ViewerController::clearSelectionRequested, this,
                 &PdfViewer::clearSelection);
         controller->setCurrentPage(_currentPage);
+        controller->setViewSource(
+            [viewer = QPointer<PdfViewer>(this)]() -> std::optional<ViewerController::Place> {
+                const std::optional<Place> place = viewer ? viewer->topOfView() : std::nullopt;
+                if (!place) {
+                    return std::nullopt;
+                }
+                return ViewerController::Place{place->page, place->top, place->pdfZoom};
+            });
     }
 }
 
@@ -171,6 +180,44 @@ void PdfViewer::jumpToPage(int page) {
     _applyAnchor();
     _updateCurrentPage();
     _requestRenders();
+}
+
+void PdfViewer::jumpToPlace(int page, double top, double pdfZoom) {
+    if (_pagePoints.empty()) {
+        return;
+    }
+    const int index = PageNumber::clamp(page, pageCount()) - 1;
+    const QSizeF& points = _pagePoints[std::size_t(index)];
+    if (pdfZoom > 0 && !_pageRects.empty() && points.width() > 0) {
+        // The viewer's zoom is relative to fitting the width; a PDF's is to the page's size.
+        const double perPoint = double(_pageRects[std::size_t(index)].width()) / points.width();
+        const double wanted = pdfZoom * logicalDpiX() / 72.0;
+        setZoom(_zoom * wanted / perPoint, QPointF(viewport()->width() / 2.0, 0));
+    }
+    _anchor.page = index;
+    _anchor.fraction = points.height() > 0 ? std::clamp(1 - top / points.height(), 0.0, 1.0) : 0.0;
+    _anchor.beyond = 0;
+    _applyAnchor();
+    _updateCurrentPage();
+    _requestRenders();
+}
+
+std::optional<PdfViewer::Place> PdfViewer::topOfView() const {
+    if (_pageRects.empty()) {
+        return std::nullopt;
+    }
+    const Anchor anchor = _anchorFromScroll();
+    const QSizeF& points = _pagePoints[std::size_t(anchor.page)];
+    const QRect& rect = _pageRects[std::size_t(anchor.page)];
+    Place place;
+    place.page = anchor.page + 1;
+    // Whole points: a finer place is no place a reader shows apart.
+    place.top = std::round(points.height() * (1 - anchor.fraction));
+    place.pdfZoom =
+        points.width() > 0
+            ? std::round(rect.width() / points.width() * 72.0 / logicalDpiX() * 100) / 100
+            : 1;
+    return place;
 }
 
 void PdfViewer::clearSelection() {

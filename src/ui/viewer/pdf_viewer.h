@@ -51,6 +51,16 @@ public:
     int currentPage() const;
     // Scrolls so that the 1-based page starts at the top of the view.
     void jumpToPage(int page);
+    // Scrolls so that the height on the 1-based page (PDF units from its foot) is at the top of
+    // the view, at the PDF zoom when it is above 0.
+    void jumpToPlace(int page, double top, double pdfZoom);
+    // The page at the top edge of the view, the height there and the PDF zoom the view shows.
+    struct Place {
+        int page = 0;
+        double top = 0;
+        double pdfZoom = 1;
+    };
+    std::optional<Place> topOfView() const;
     // Removes the selection and reports an empty one.
     void clearSelection();
     // The selected text; empty when nothing is selected.

@@ -1,12 +1,15 @@
 // Text selection by mouse drag.
 #include "ui/viewer/pdf_viewer.h"
 
+#include "editor/viewer_controller.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPdfDocument>
 #include <QPdfSelection>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quirewell {
 
@@ -141,6 +144,19 @@ void PdfViewer::_setSelection(int page, QList<QPolygonF> bounds, const QString& 
     }
     _selectionPage = page;
     _selectionBounds = std::move(bounds);
+    if (_controller) {
+        // The top of the first line, as a PDF measures it: up from the page's foot.
+        std::optional<ViewerController::Place> place;
+        if (page >= 0 && !_selectionBounds.isEmpty()) {
+            double top = _selectionBounds.front().boundingRect().top();
+            for (const QPolygonF& polygon : _selectionBounds) {
+                top = std::min(top, polygon.boundingRect().top());
+            }
+            place = ViewerController::Place{
+                page + 1, std::round(_pagePoints[std::size_t(page)].height() - top), std::nullopt};
+        }
+        _controller->setSelectionPlace(place);
+    }
     if (text != _selectedText) {
         _selectedText = text;
         emit selectionChanged(text);

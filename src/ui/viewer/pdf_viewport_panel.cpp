@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quirewell {
@@ -36,9 +37,18 @@ PdfViewportPanel::PdfViewportPanel(Actions actions, QWidget* parent)
     header->setContentsMargins(12, 10, 12, 8);
     auto* title = new QLabel(tr("PDF viewport"));
     title->setObjectName(QStringLiteral("viewportTitle"));
+    // The title gives way first where the panel is narrow: the button and the page matter more.
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _page = new QLabel;
     _page->setObjectName(QStringLiteral("viewportPage"));
+    _setTarget = new QPushButton(tr("Set target to this view"));
+    _setTarget->setToolTip(tr("The selected item opens the page where the view's top edge is, "
+                              "at this zoom (Ctrl+T)"));
+    connect(_setTarget, &QPushButton::clicked, this, [this] { _actions.onSetTarget(); });
     header->addWidget(title, 1);
+    header->addWidget(_setTarget);
+    header->addSpacing(8);
     header->addWidget(_page);
     column->addWidget(_header);
 
@@ -84,6 +94,7 @@ void PdfViewportPanel::setInputs(const Inputs& inputs) {
     if (_page->text() != page) {
         _page->setText(page);
     }
+    _setTarget->setEnabled(inputs.itemSelected);
 }
 
 void PdfViewportPanel::_dropViewer() {

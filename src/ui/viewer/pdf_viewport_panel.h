@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace quirewell {
 
@@ -27,6 +28,8 @@ public:
         std::function<void(const QString&)> onSelectedTextChanged; // "" when cleared
         std::function<void(QPoint)> onSelectionMenu;               // in the window's coordinates
         std::function<void(const QString&)> onViewerError;
+        // "Set target to this view": the selected item lands where the view's top edge is.
+        std::function<void()> onSetTarget;
     };
     struct Inputs {
         std::optional<QByteArray> documentBytes; // none while the panel is not shown
@@ -35,6 +38,7 @@ public:
         int pageCount = 0;
         QString password;                       // the one that opens the document, empty for none
         const PageLabels* pageLabels = nullptr; // printed page numbers, when there are any
+        bool itemSelected = false;              // a target can be set from the view
     };
 
     explicit PdfViewportPanel(Actions actions, QWidget* parent = nullptr);
@@ -46,6 +50,7 @@ public:
     QString pageText() const;
     // Shown instead of the viewer without a document.
     QString emptyText() const;
+    QPushButton* setTargetButton() const { return _setTarget; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +64,7 @@ private:
     Actions _actions;
     QWidget* _header;
     QLabel* _page;
+    QPushButton* _setTarget;
     QFrame* _divider;
     QLabel* _empty;
     void _dropViewer();
