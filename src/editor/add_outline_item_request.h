@@ -22,6 +22,8 @@ struct AddOutlineItemRequest {
     std::optional<int> page; // clamped to the document; none when the field held no integer
     AddItemPlacement placement = AddItemPlacement::bottom;
     OutlineItemPtr target; // the chosen item itself, or none
+    // How the page opens: none is the top of the page.
+    std::optional<OutlineTarget> opens = std::nullopt;
 };
 
 } // namespace quirewell

@@ -233,6 +233,7 @@ QCoro::Task<> OutlineEditorPage::openAddItemDialog(OutlineItemPtr current) {
 
 void OutlineEditorPage::_addItemFromRequest(const AddOutlineItemRequest& request) {
     const OutlineItemPtr item = OutlineItem::create(request.title, request.page);
+    item->target = request.opens;
     rowKeyFor(item);
     // Without a usable target the item goes to the end, whatever its page.
     std::optional<SiblingLocation> location;

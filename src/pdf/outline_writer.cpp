@@ -182,7 +182,7 @@ bool OutlineWriter::_writeAsRead(QPDFObjectHandle entry, const OutlineItem& item
         entry.replaceKey("/Title", QPDFObjectHandle::newString(PdfTextString::encode(item.title)));
     }
     if (!samePage) {
-        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1), item.target));
+        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1), item.target, !item.kept));
     }
     return true;
 }
@@ -220,7 +220,7 @@ void OutlineWriter::_writeKept(QPDFObjectHandle entry, const OutlineItem& item,
     }
     if (!samePage || !_writeTarget(entry, *kept, sameDocument, foreign)) {
         entry.removeKey("/A");
-        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1), item.target));
+        entry.replaceKey("/Dest", _newDestination(item.page.value_or(1), item.target, !item.kept));
     }
     if (kept != nullptr) {
         if (kept->color) {
@@ -310,15 +310,24 @@ int OutlineWriter::countVisible(std::vector<QPDFObjectHandle> entries, int depth
 }
 
 QPDFObjectHandle OutlineWriter::_newDestination(int requestedPage,
-                                                const std::optional<OutlineTarget>& target) {
+                                                const std::optional<OutlineTarget>& target,
+                                                bool newItem) {
     const int index = PageNumber::clamp(requestedPage, _document.pageCount()) - 1;
     if (target && _onPage(index, *target)) {
+        // A new item's fit width with no height opens the top of the page, not wherever the
+        // reader happens to be.
+        const bool fromTop =
+            newItem &&
+            (target->fit == OutlineTarget::Fit::fitH || target->fit == OutlineTarget::Fit::fitBH) &&
+            !target->top;
         std::vector<QPDFObjectHandle> items{
             _document.page(index),
             QPDFObjectHandle::newName(std::string("/") + OutlineTarget::fitName(target->fit))};
         for (const OutlineTarget::Number which : OutlineTarget::numbersOf(target->fit)) {
             const std::optional<double> value = target->number(which);
-            if (!value) {
+            if (fromTop && which == OutlineTarget::Number::top) {
+                items.push_back(_top(index));
+            } else if (!value) {
                 items.push_back(QPDFObjectHandle::newNull());
             } else if (std::trunc(*value) == *value && std::abs(*value) < 1e9) {
                 items.push_back(QPDFObjectHandle::newInteger(static_cast<long long>(*value)));

@@ -71,7 +71,8 @@ private:
                       bool& foreign);
     // The target on the page, clamped to the document; the top of the page without a target,
     // or when the target's place is not on the page.
-    QPDFObjectHandle _newDestination(int requestedPage, const std::optional<OutlineTarget>& target);
+    QPDFObjectHandle _newDestination(int requestedPage, const std::optional<OutlineTarget>& target,
+                                     bool newItem);
     // /F and /C as the item's style has them; other bits of a kept /F stay.
     void _writeStyle(QPDFObjectHandle entry, const OutlineItem& item);
     // The upper y of the page's crop box (media box without one), both possibly inherited.

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,6 +416,12 @@ TEST_F(AddItemDialog, WorksFromTheKeyboard) {
     QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_TRUE(dialog->pageField()->hasFocus());
     QTest::keyClicks(focused(), "2");
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog->opensField()->hasFocus());
+    EXPECT_EQ(dialog->opensField()->currentText(), "Top of page");
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QTest::keyClick(focused(), Qt::Key_Down);
+    EXPECT_EQ(dialog->opensField()->currentText(), "Fit width");
 
     QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_TRUE(dialog->segment(AddItemPlacement::bottom)->hasFocus());
@@ -448,6 +455,8 @@ TEST_F(AddItemDialog, WorksFromTheKeyboard) {
     ASSERT_TRUE(dialog->request().has_value());
     EXPECT_EQ(dialog->request()->title, "Notes");
     EXPECT_EQ(dialog->request()->page, 2);
+    ASSERT_TRUE(dialog->request()->opens.has_value());
+    EXPECT_EQ(dialog->request()->opens->fit, OutlineTarget::Fit::fitH);
     EXPECT_EQ(dialog->request()->placement, AddItemPlacement::before);
     EXPECT_EQ(dialog->request()->target, items[1]);
 }

@@ -174,6 +174,7 @@ TEST(EditingFlow, TheAddDialogIsReadyForTheKeyboard) {
     keys("Details");
     key(Qt::Key_Tab);
     keys("5");
+    key(Qt::Key_Tab); // how the page opens
     key(Qt::Key_Tab);
     key(Qt::Key_Right);
     key(Qt::Key_Right);

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -207,7 +208,7 @@ QWidget* AddOutlineItemDialog::_makeFields() {
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(0);
 
-    auto labelled = [&](const QString& text, QLineEdit* field) {
+    auto labelled = [&](const QString& text, QWidget* field) {
         auto* label = new QLabel(text);
         label->setObjectName(QStringLiteral("fieldLabel"));
         label->setBuddy(field);
@@ -235,6 +236,21 @@ QWidget* AddOutlineItemDialog::_makeFields() {
     fields->addWidget(_pageNote);
     connect(_pageField, &QLineEdit::textChanged, this, [this] { _showPageNote(); });
     _showPageNote();
+    fields->addSpacing(12);
+    // The kinds that need no place from the view; a place is set from the viewport.
+    _opens = new QComboBox;
+    const auto named = [](const std::optional<OutlineTarget>& target) {
+        const QString text = OutlineTarget::describe(target);
+        return text.left(1).toUpper() + text.mid(1);
+    };
+    _opens->addItem(named(std::nullopt));
+    for (const OutlineTarget::Fit fit :
+         {OutlineTarget::Fit::fit, OutlineTarget::Fit::fitH, OutlineTarget::Fit::fitV}) {
+        OutlineTarget target;
+        target.fit = fit;
+        _opens->addItem(named(target), int(fit));
+    }
+    labelled(tr("Opens"), _opens);
     fields->addSpacing(16);
     fields->addWidget(_makePlacementControl());
     fields->addWidget(_makeTargetArea());
@@ -275,7 +291,8 @@ QLayout* AddOutlineItemDialog::_makeButtons(int scrollBarWidth) {
 
 void AddOutlineItemDialog::_chainTabOrder() {
     setTabOrder(_titleField, _pageField);
-    QWidget* previous = _pageField;
+    setTabOrder(_pageField, _opens);
+    QWidget* previous = _opens;
     for (QToolButton* button : _segments) {
         setTabOrder(previous, button);
         previous = button;
@@ -502,6 +519,11 @@ void AddOutlineItemDialog::_submit() {
     request.page = _typedPage();
     request.placement = _placement;
     request.target = _target;
+    if (const QVariant fit = _opens->currentData(); fit.isValid()) {
+        OutlineTarget opens;
+        opens.fit = OutlineTarget::Fit(fit.toInt());
+        request.opens = opens;
+    }
     _request = std::move(request);
     accept();
 }

@@ -15,6 +15,7 @@ class QButtonGroup;
 class QFrame;
 class QLabel;
 class QLayout;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -51,6 +52,8 @@ public:
 
     QLineEdit* titleField() const { return _titleField; }
     QLineEdit* pageField() const { return _pageField; }
+    // How the item's page opens: top of page, fit page, fit width, fit height.
+    QComboBox* opensField() const { return _opens; }
     // Under the page field: what its text gives.
     QLabel* pageNote() const { return _pageNote; }
     QToolButton* segment(AddItemPlacement placement) const;
@@ -105,6 +108,7 @@ private:
     QScrollArea* _scroll = nullptr;
     QLineEdit* _titleField = nullptr;
     QLineEdit* _pageField = nullptr;
+    QComboBox* _opens = nullptr;
     QLabel* _pageNote = nullptr;
     QButtonGroup* _segmentGroup = nullptr;
     std::array<QToolButton*, 5> _segments{};
