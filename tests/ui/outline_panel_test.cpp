@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -530,6 +531,53 @@ TEST_F(Panel, TabWalksTheRowsInOrder) {
         << "the focused row was brought on screen";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), list()->rowFor(editor().outline()[38])->removeButton());
+}
+
+// The row shows the title as a PDF reader will, and its style menu, its open toggle and the
+// keyboard change it.
+TEST_F(Panel, StyleAndOpenStateFromTheRow) {
+    load("Part @1\n  Chapter @2\nEnd @3");
+    OutlineRow* part = row("Part");
+    EXPECT_FALSE(part->titleField()->font().bold());
+    EXPECT_FALSE(row("End")->openInPdfButton()->isVisible()) << "no children, nothing to open";
+    ASSERT_TRUE(part->openInPdfButton()->isVisible());
+    EXPECT_TRUE(part->openInPdfButton()->isChecked());
+
+    QTest::mouseClick(part->openInPdfButton(), Qt::LeftButton);
+    EXPECT_TRUE(item("Part")->closed);
+    EXPECT_FALSE(row("Part")->openInPdfButton()->isChecked());
+    EXPECT_EQ(editor().undoText(), "close in the PDF");
+
+    QTest::mouseClick(row("Part")->styleButton(), Qt::LeftButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    EXPECT_EQ(entries, (QStringList{"Bold", "Italic", "---", "Red", "Orange", "Green", "Blue",
+                                    "Purple", "Grey", "Other colour\u2026", "---", "Plain"}));
+    EXPECT_FALSE(menu->actions().back()->isEnabled()) << "already plain";
+    menu->actions()[3]->trigger();
+    menu->close();
+    EXPECT_EQ(item("Part")->style.color, 0xC00000u);
+    EXPECT_EQ(row("Part")->titleField()->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
+    EXPECT_EQ(row("Part")->styleButton()->accessibleName(), "Style in the PDF: #c00000");
+
+    // Ctrl+B and Ctrl+I on the row the keyboard is in.
+    editor().toggleExpanded(item("Part"));
+    QTest::qWait(0);
+    ASSERT_NE(list()->rowFor(item("Chapter")), nullptr);
+    row("Chapter")->titleField()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(item("Chapter")->style.bold);
+    EXPECT_TRUE(item("Chapter")->style.italic);
+    EXPECT_TRUE(row("Chapter")->titleField()->font().bold());
+    EXPECT_TRUE(row("Chapter")->titleField()->font().italic());
+    EXPECT_EQ(row("Chapter")->titleField()->text(), "Chapter") << "the field took no letter";
+    editor().undo();
+    EXPECT_FALSE(row("Chapter")->titleField()->font().italic());
 }
 
 } // namespace
