@@ -568,6 +568,9 @@ TEST_F(Panel, StyleAndOpenStateFromTheRow) {
     editor().toggleExpanded(item("Part"));
     QTest::qWait(0);
     ASSERT_NE(list()->rowFor(item("Chapter")), nullptr);
+    // The menu took the window's activation with it.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     row("Chapter")->titleField()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
