@@ -152,11 +152,18 @@ TEST_P(PdfViewerDrag, SelectsExactlyTheLineAndHighlightsIt) {
     ASSERT_GT(before.white, 0);
     ASSERT_EQ(before.tinted, 0);
     QSignalSpy selections(viewer, &PdfViewer::selectionChanged);
+    ViewerController controller;
+    viewer->setController(&controller);
 
     dragAcross(page, line);
 
     const QString expected = QString::fromStdString(linesOf(page)[std::size_t(line)]);
     EXPECT_EQ(last<QString>(selections), expected);
+    // Where an item made from it lands: the top of the line, up from the page's foot.
+    ASSERT_TRUE(controller.selectionPlace().has_value());
+    EXPECT_EQ(controller.selectionPlace()->page, page);
+    const double top = 792 - PdfBuilder::textBaseline(line) + 0.8 * lineHeight(line);
+    EXPECT_NEAR(controller.selectionPlace()->top, top, 0.3 * lineHeight(line) + 1);
     EXPECT_EQ(viewer->selectedText(), expected);
     const Pixels after = countPixels(grab(), sample);
     EXPECT_EQ(after.white, 0);
@@ -317,6 +324,29 @@ TEST_P(PdfViewerJump, ClampsAndShowsThePageTopAtTheTop) {
 INSTANTIATE_TEST_SUITE_P(, PdfViewerJump,
                          ::testing::Values(JumpCase{0, 1}, JumpCase{-3, 1}, JumpCase{1, 1},
                                            JumpCase{6, 6}, JumpCase{8, 8}, JumpCase{99, 8}));
+
+// A place a bookmark gives: the height on the page at the top of the view, at the PDF's zoom;
+// what the view shows reads back as that place.
+TEST_F(PdfViewerTest, JumpsToAPlaceAndTellsThePlaceShown) {
+    openText(8);
+    ViewerController controller;
+    viewer->setController(&controller);
+    const double fitted = viewer->topOfView()->pdfZoom;
+    viewer->jumpToPlace(5, 400, 0);
+    std::optional<PdfViewer::Place> shown = viewer->topOfView();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->page, 5);
+    EXPECT_NEAR(shown->top, 400, 1);
+    EXPECT_DOUBLE_EQ(shown->pdfZoom, fitted) << "no zoom given: the viewer's stays";
+    EXPECT_EQ(controller.currentView()->page, 5);
+
+    viewer->jumpToPlace(2, 700, 1.5);
+    shown = viewer->topOfView();
+    EXPECT_EQ(shown->page, 2);
+    EXPECT_NEAR(shown->top, 700, 1);
+    EXPECT_NEAR(shown->pdfZoom, 1.5, 0.02);
+    EXPECT_TRUE(waitRendered(2));
+}
 
 TEST_F(PdfViewerTest, ResizeKeepsThePageInView) {
     openText(8);
