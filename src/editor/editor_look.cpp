@@ -5,6 +5,8 @@
 #include "editor/outline_walk.h"
 #include "model/page_number.h"
 
+#include <cmath>
+
 namespace quirewell {
 
 OutlineEditorPage::Look OutlineEditorPage::_lookOf(const OutlineItem& item) {
@@ -105,9 +107,10 @@ bool OutlineEditorPage::setTargetToView() {
     }
     setItemTarget(_selectedItem, PageNumber::clamp(view->page, _pageCount),
                   OutlineTarget::position(std::nullopt, view->top, view->zoom));
-    _showSnack(tr("Target set: page %1, %2")
-                   .arg(view->page)
-                   .arg(OutlineTarget::describe(_selectedItem->target)));
+    _showSnack(view->zoom ? tr("Target set: page %1 from this view, at %2% zoom")
+                                .arg(view->page)
+                                .arg(std::round(*view->zoom * 100))
+                          : tr("Target set: page %1 from this view").arg(view->page));
     return true;
 }
 

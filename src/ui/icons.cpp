@@ -136,6 +136,11 @@ void draw(QPainter& p, Icons::Kind kind) {
         p.drawLine(QPointF(14.5, 12), QPointF(21, 12));
         p.drawLine(QPointF(14.5, 17), QPointF(21, 17));
         break;
+    case Icons::Kind::closedInPdf:
+        // A group shown closed: a chevron right beside its one line.
+        p.drawPolyline(QPolygonF({QPointF(4.5, 9), QPointF(7.5, 12), QPointF(4.5, 15)}));
+        p.drawLine(QPointF(11.5, 12), QPointF(21, 12));
+        break;
     case Icons::Kind::target:
         // A location target: a ring with a centre dot and four ticks.
         p.drawEllipse(QPointF(12, 12), 6.5, 6.5);

@@ -41,6 +41,7 @@ public:
         info,
         style,
         openInPdf,
+        closedInPdf,
     };
     static QIcon icon(Kind kind, const QColor& color);
     // Quirewell's own icon, for the window and the task bar.

@@ -138,7 +138,7 @@ TEST_F(EditorLook, SetTargetToViewTakesThePageTopAndZoomShown) {
     EXPECT_TRUE(editor.setTargetToView());
     EXPECT_EQ(item("B")->page, 5);
     EXPECT_EQ(item("B")->target, OutlineTarget::position(std::nullopt, 512, 1.25));
-    EXPECT_EQ(host.messages.back(), "Target set: page 5, this position at 125%");
+    EXPECT_EQ(host.messages.back(), "Target set: page 5 from this view, at 125% zoom");
     EXPECT_EQ(editor.undoText(), "change target");
 
     // Show page goes there, at that zoom; an item without a height goes to its page.

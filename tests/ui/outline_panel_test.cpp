@@ -562,7 +562,7 @@ TEST_F(Panel, StyleAndOpenStateFromTheRow) {
     menu->close();
     EXPECT_EQ(item("Part")->style.color, 0xC00000u);
     EXPECT_EQ(row("Part")->titleField()->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
-    EXPECT_EQ(row("Part")->styleButton()->accessibleName(), "Style in the PDF: #c00000");
+    EXPECT_EQ(row("Part")->styleButton()->accessibleName(), "Style in the PDF: red");
 
     // Ctrl+B and Ctrl+I on the row the keyboard is in.
     editor().toggleExpanded(item("Part"));

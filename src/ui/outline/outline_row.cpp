@@ -50,7 +50,9 @@ constexpr Swatch swatches[] = {
     {QT_TRANSLATE_NOOP("OutlineRow", "Grey"), 0x666666},
 };
 
-QIcon swatchIcon(QColor color) {
+// The colour's square; the one in use carries a check, since the square stands where the menu
+// would draw one.
+QIcon swatchIcon(QColor color, bool chosen) {
     QPixmap square(16, 16);
     square.fill(Qt::transparent);
     QPainter p(&square);
@@ -58,7 +60,21 @@ QIcon swatchIcon(QColor color) {
     p.setPen(QColor(0, 0, 0, 60));
     p.setBrush(color);
     p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    if (chosen) {
+        p.setPen(QPen(Qt::white, 2));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5.5)}));
+    }
     return QIcon(square);
+}
+
+// "red" for a colour offered, "#123456" for another.
+QString colourName(std::uint32_t color) {
+    for (const Swatch& swatch : swatches) {
+        if (swatch.color == color) {
+            return OutlineRow::tr(swatch.name).toLower();
+        }
+    }
+    return QString::fromStdString(OutlineStyle::colorName(color));
 }
 
 // Made once: every row shows the same icons, and rows are made while scrolling.
@@ -224,12 +240,13 @@ QMenu* OutlineRow::_styleMenu() {
     italic->setShortcutContext(Qt::WidgetShortcut);
     menu->addSeparator();
     for (const Swatch& swatch : swatches) {
-        QAction* colour = menu->addAction(swatchIcon(QColor::fromRgb(swatch.color)),
-                                          tr(swatch.name), [set, style, swatch] {
-                                              OutlineStyle to = style;
-                                              to.color = swatch.color;
-                                              set(to);
-                                          });
+        QAction* colour =
+            menu->addAction(swatchIcon(QColor::fromRgb(swatch.color), style.color == swatch.color),
+                            tr(swatch.name), [set, style, swatch] {
+                                OutlineStyle to = style;
+                                to.color = swatch.color;
+                                set(to);
+                            });
         colour->setCheckable(true);
         colour->setChecked(style.color == swatch.color);
     }
@@ -266,8 +283,19 @@ void OutlineRow::_showLook() {
     if (_title->palette().color(QPalette::Text) != palette.color(QPalette::Text)) {
         _title->setPalette(palette);
     }
-    const QString styleTip =
-        style.isPlain() ? tr("Style in the PDF") : tr("Style in the PDF: %1").arg(style.describe());
+    QStringList said;
+    if (style.bold) {
+        said << tr("bold");
+    }
+    if (style.italic) {
+        said << tr("italic");
+    }
+    if (style.color) {
+        said << colourName(*style.color);
+    }
+    const QString styleTip = said.isEmpty()
+                                 ? tr("Style in the PDF")
+                                 : tr("Style in the PDF: %1").arg(said.join(QStringLiteral(", ")));
     if (_style->toolTip() != styleTip) {
         _style->setToolTip(styleTip);
         _style->setAccessibleName(styleTip);
@@ -278,6 +306,8 @@ void OutlineRow::_showLook() {
     }
     if (_openInPdf->isChecked() == _item->closed) {
         _openInPdf->setChecked(!_item->closed);
+        _openInPdf->setIcon(
+            icon(_item->closed ? Icons::Kind::closedInPdf : Icons::Kind::openInPdf));
     }
     const QString openTip =
         _item->closed ? tr("Closed in the PDF: open it") : tr("Open in the PDF: close it");

@@ -15,6 +15,9 @@ constexpr int boxTop = labelHeight / 2;
 
 QFont labelFont(QFont font) {
     font.setPixelSize(10);
+    // The field's text may be set as a PDF reader shows it; its label is not.
+    font.setBold(false);
+    font.setItalic(false);
     return font;
 }
 

@@ -43,6 +43,8 @@ PdfViewportPanel::PdfViewportPanel(Actions actions, QWidget* parent)
     _page = new QLabel;
     _page->setObjectName(QStringLiteral("viewportPage"));
     _setTarget = new QPushButton(tr("Set target to this view"));
+    _setTarget->setObjectName(QStringLiteral("textButton"));
+    _setTarget->setAutoDefault(false);
     _setTarget->setToolTip(tr("The selected item opens the page where the view's top edge is, "
                               "at this zoom (Ctrl+T)"));
     connect(_setTarget, &QPushButton::clicked, this, [this] { _actions.onSetTarget(); });
