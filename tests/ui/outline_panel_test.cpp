@@ -11,6 +11,7 @@
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 #include "support/qt_printers.h"
+#include "support/raw_outline_pdf.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
@@ -535,6 +536,22 @@ TEST_F(Panel, TabWalksTheRowsInOrder) {
 
 // The row shows the title as a PDF reader will, and its style menu, its open toggle and the
 // keyboard change it.
+TEST_F(Panel, AGroupTheFileClosedLooksClosedFromTheStart) {
+    runTask(editor().loadPdfFromPathOrBytes(
+        std::nullopt,
+        testing::RawOutlinePdf::build(
+            {{"/Title (Shut) /Dest [{p1} /Fit] /Count -1", {{"/Title (In) /Dest [{p2} /Fit]", {}}}},
+             {"/Title (Open) /Dest [{p3} /Fit]", {{"/Title (Seen) /Dest [{p4} /Fit]", {}}}}}),
+        QStringLiteral("shut.pdf")));
+    QTest::qWait(0);
+    QToolButton* shut = row("Shut")->openInPdfButton();
+    QToolButton* open = row("Open")->openInPdfButton();
+    EXPECT_FALSE(shut->isChecked());
+    EXPECT_TRUE(open->isChecked());
+    EXPECT_NE(shut->icon().cacheKey(), open->icon().cacheKey());
+    EXPECT_EQ(shut->toolTip(), "Closed in the PDF: open it");
+}
+
 TEST_F(Panel, StyleAndOpenStateFromTheRow) {
     load("Part @1\n  Chapter @2\nEnd @3");
     OutlineRow* part = row("Part");
@@ -543,9 +560,17 @@ TEST_F(Panel, StyleAndOpenStateFromTheRow) {
     ASSERT_TRUE(part->openInPdfButton()->isVisible());
     EXPECT_TRUE(part->openInPdfButton()->isChecked());
 
+    const qint64 openIcon = part->openInPdfButton()->icon().cacheKey();
     QTest::mouseClick(part->openInPdfButton(), Qt::LeftButton);
     EXPECT_TRUE(item("Part")->closed);
     EXPECT_FALSE(row("Part")->openInPdfButton()->isChecked());
+    const qint64 closedIcon = row("Part")->openInPdfButton()->icon().cacheKey();
+    EXPECT_NE(closedIcon, openIcon) << "it looks closed";
+    // Undone, it looks open again.
+    editor().undo();
+    QTest::qWait(0);
+    EXPECT_NE(row("Part")->openInPdfButton()->icon().cacheKey(), closedIcon);
+    editor().redo();
     EXPECT_EQ(editor().undoText(), "close in the PDF");
 
     QTest::mouseClick(row("Part")->styleButton(), Qt::LeftButton);
@@ -563,6 +588,7 @@ TEST_F(Panel, StyleAndOpenStateFromTheRow) {
     EXPECT_EQ(item("Part")->style.color, 0xC00000u);
     EXPECT_EQ(row("Part")->titleField()->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
     EXPECT_EQ(row("Part")->styleButton()->accessibleName(), "Style in the PDF: red");
+
 
     // Ctrl+B and Ctrl+I on the row the keyboard is in.
     editor().toggleExpanded(item("Part"));

@@ -306,8 +306,11 @@ void OutlineRow::_showLook() {
     }
     if (_openInPdf->isChecked() == _item->closed) {
         _openInPdf->setChecked(!_item->closed);
-        _openInPdf->setIcon(
-            icon(_item->closed ? Icons::Kind::closedInPdf : Icons::Kind::openInPdf));
+    }
+    // Apart from the checked state: a row made for a closed item starts unchecked already.
+    const QIcon& state = icon(_item->closed ? Icons::Kind::closedInPdf : Icons::Kind::openInPdf);
+    if (_openInPdf->icon().cacheKey() != state.cacheKey()) {
+        _openInPdf->setIcon(state);
     }
     const QString openTip =
         _item->closed ? tr("Closed in the PDF: open it") : tr("Open in the PDF: close it");
