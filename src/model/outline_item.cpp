@@ -145,6 +145,27 @@ void OutlineItem::adoptOriginsByPosition(const OutlineList& baseline, const Outl
     }
 }
 
+namespace {
+
+// The items of the outline that came from the file and keep its entry, by their origin.
+std::unordered_map<int, const OutlineItem*> keptByOrigin(const OutlineList& items) {
+    std::unordered_map<int, const OutlineItem*> own;
+    std::vector<const OutlineList*> lists{&items};
+    while (!lists.empty()) {
+        const OutlineList* list = lists.back();
+        lists.pop_back();
+        for (const OutlineItemPtr& item : *list) {
+            if (item->origin && item->kept) {
+                own.emplace(*item->origin, item.get());
+            }
+            lists.push_back(&item->children);
+        }
+    }
+    return own;
+}
+
+} // namespace
+
 void KeptEntry::dropTarget() {
     // Page 0 is no page: the item's own page is written, as for a changed page.
     page = 0;
@@ -160,20 +181,9 @@ void KeptEntry::dropTarget() {
 }
 
 int OutlineItem::dropTargetsNotIn(const OutlineList& file, const OutlineList& items) {
-    std::unordered_map<int, const KeptEntry*> own;
-    std::vector<const OutlineList*> lists{&file};
-    while (!lists.empty()) {
-        const OutlineList* list = lists.back();
-        lists.pop_back();
-        for (const OutlineItemPtr& item : *list) {
-            if (item->origin && item->kept) {
-                own.emplace(*item->origin, &*item->kept);
-            }
-            lists.push_back(&item->children);
-        }
-    }
+    const std::unordered_map<int, const OutlineItem*> own = keptByOrigin(file);
     int dropped = 0;
-    lists = {&items};
+    std::vector<const OutlineList*> lists{&items};
     while (!lists.empty()) {
         const OutlineList* list = lists.back();
         lists.pop_back();
@@ -183,7 +193,7 @@ int OutlineItem::dropTargetsNotIn(const OutlineList& file, const OutlineList& it
                 continue;
             }
             const auto found = item->origin ? own.find(*item->origin) : own.end();
-            if (found == own.end() || *found->second != *item->kept) {
+            if (found == own.end() || *found->second->kept != *item->kept) {
                 item->kept->dropTarget();
                 ++dropped;
             }
@@ -193,19 +203,8 @@ int OutlineItem::dropTargetsNotIn(const OutlineList& file, const OutlineList& it
 }
 
 void OutlineItem::adoptKeptByOrigin(const OutlineList& baseline, const OutlineList& edited) {
-    std::unordered_map<int, const OutlineItem*> own;
-    std::vector<const OutlineList*> lists{&baseline};
-    while (!lists.empty()) {
-        const OutlineList* list = lists.back();
-        lists.pop_back();
-        for (const OutlineItemPtr& item : *list) {
-            if (item->origin && item->kept) {
-                own.emplace(*item->origin, item.get());
-            }
-            lists.push_back(&item->children);
-        }
-    }
-    lists = {&edited};
+    const std::unordered_map<int, const OutlineItem*> own = keptByOrigin(baseline);
+    std::vector<const OutlineList*> lists{&edited};
     while (!lists.empty()) {
         const OutlineList* list = lists.back();
         lists.pop_back();

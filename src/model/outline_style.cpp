@@ -1,5 +1,7 @@
 #include "model/outline_style.h"
 
+#include "model/pdf_array_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QStringList>
@@ -17,18 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<double> numberIn(std::string_view token) {
-    if (!token.empty() && token.front() == '+') {
-        token.remove_prefix(1);
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::uint32_t channel(double value) {
     return std::uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255));
 }
@@ -42,27 +32,17 @@ OutlineStyle OutlineStyle::fromPdf(std::optional<int> flags,
         style.italic = (*flags & kItalicFlag) != 0;
         style.bold = (*flags & kBoldFlag) != 0;
     }
-    if (color && color->size() >= 2 && color->front() == '[' && color->back() == ']') {
-        std::vector<double> values;
-        const std::string_view inside = std::string_view(*color).substr(1, color->size() - 2);
-        std::size_t at = 0;
+    const auto elements = color ? PdfArrayText::elements(*color) : std::nullopt;
+    if (elements && elements->size() == 3) {
+        std::uint32_t rgb = 0;
         bool numbers = true;
-        while (numbers) {
-            const std::size_t begin = inside.find_first_not_of(" \t\r\n\f", at);
-            if (begin == std::string_view::npos) {
-                break;
-            }
-            std::size_t end = inside.find_first_of(" \t\r\n\f", begin);
-            end = end == std::string_view::npos ? inside.size() : end;
-            const std::optional<double> value = numberIn(inside.substr(begin, end - begin));
-            numbers = value.has_value();
-            if (value) {
-                values.push_back(*value);
-            }
-            at = end;
+        for (const std::string_view element : *elements) {
+            const std::optional<double> value = PdfArrayText::number(element);
+            numbers = numbers && value.has_value();
+            rgb = rgb << 8 | (value ? channel(*value) : 0);
         }
-        if (numbers && values.size() == 3) {
-            style.color = channel(values[0]) << 16 | channel(values[1]) << 8 | channel(values[2]);
+        if (numbers) {
+            style.color = rgb;
         }
     }
     return style;

@@ -1,9 +1,10 @@
 #include "model/outline_target.h"
 
+#include "model/pdf_array_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -33,18 +34,6 @@ const std::array<FitInfo, 8>& fits() {
         {Fit::fitBV, "FitBV", {Number::left}},
     }};
     return all;
-}
-
-std::optional<double> numberIn(std::string_view token) {
-    if (!token.empty() && token.front() == '+') {
-        token.remove_prefix(1);
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 QString percent(double zoom) {
@@ -173,27 +162,12 @@ OutlineTarget OutlineTarget::fromJson(const Json& map) {
 }
 
 std::optional<OutlineTarget> OutlineTarget::fromView(std::string_view syntax) {
-    if (syntax.size() < 2 || syntax.front() != '[' || syntax.back() != ']') {
+    const std::optional<std::vector<std::string_view>> elements = PdfArrayText::elements(syntax);
+    if (!elements || elements->empty() || elements->front().size() < 2 ||
+        elements->front().front() != '/') {
         return std::nullopt;
     }
-    syntax = syntax.substr(1, syntax.size() - 2);
-    std::vector<std::string_view> tokens;
-    std::size_t at = 0;
-    while (at < syntax.size()) {
-        const std::size_t begin = syntax.find_first_not_of(" \t\r\n\f", at);
-        if (begin == std::string_view::npos) {
-            break;
-        }
-        // A name ends where the next one starts: "/XYZ/..." does not occur in a view.
-        std::size_t end = syntax.find_first_of(" \t\r\n\f/", begin + 1);
-        end = end == std::string_view::npos ? syntax.size() : end;
-        tokens.push_back(syntax.substr(begin, end - begin));
-        at = end;
-    }
-    if (tokens.empty() || tokens.front().size() < 2 || tokens.front().front() != '/') {
-        return std::nullopt;
-    }
-    const std::optional<Fit> fit = fitNamed(tokens.front().substr(1));
+    const std::optional<Fit> fit = fitNamed(elements->front().substr(1));
     if (!fit) {
         return std::nullopt;
     }
@@ -201,8 +175,8 @@ std::optional<OutlineTarget> OutlineTarget::fromView(std::string_view syntax) {
     target.fit = *fit;
     const std::vector<Number>& numbers = numbersOf(*fit);
     // Numbers missing or not numbers are what a reader makes of them: left to it.
-    for (std::size_t i = 0; i < numbers.size() && i + 1 < tokens.size(); ++i) {
-        target.number(numbers[i]) = numberIn(tokens[i + 1]);
+    for (std::size_t i = 0; i < numbers.size() && i + 1 < elements->size(); ++i) {
+        target.number(numbers[i]) = PdfArrayText::number((*elements)[i + 1]);
     }
     return target;
 }

@@ -220,24 +220,20 @@ QMenu* OutlineRow::_styleMenu() {
     const OutlineItemPtr item = _item;
     const OutlineStyle style = item->style;
     const auto set = [this, item](const OutlineStyle& to) { _actions.onSetStyle(item, to); };
-    QAction* bold = menu->addAction(tr("Bold"), [set, style] {
-        OutlineStyle to = style;
-        to.bold = !to.bold;
-        set(to);
-    });
-    bold->setCheckable(true);
-    bold->setChecked(style.bold);
-    bold->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    bold->setShortcutContext(Qt::WidgetShortcut); // the outline's own shortcut does it
-    QAction* italic = menu->addAction(tr("Italic"), [set, style] {
-        OutlineStyle to = style;
-        to.italic = !to.italic;
-        set(to);
-    });
-    italic->setCheckable(true);
-    italic->setChecked(style.italic);
-    italic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    italic->setShortcutContext(Qt::WidgetShortcut);
+    // Bold and italic turn on and off; the outline's own Ctrl+B and Ctrl+I do the same.
+    const auto flag = [&](const QString& text, bool OutlineStyle::*on, Qt::Key key) {
+        QAction* action = menu->addAction(text, [set, style, on] {
+            OutlineStyle to = style;
+            to.*on = !(to.*on);
+            set(to);
+        });
+        action->setCheckable(true);
+        action->setChecked(style.*on);
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+    };
+    flag(tr("Bold"), &OutlineStyle::bold, Qt::Key_B);
+    flag(tr("Italic"), &OutlineStyle::italic, Qt::Key_I);
     menu->addSeparator();
     for (const Swatch& swatch : swatches) {
         QAction* colour =
