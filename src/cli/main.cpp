@@ -7,6 +7,7 @@
 #include "model/readable_text.h"
 #include "model/saved_values.h"
 #include "pdf/contents_pages.h"
+#include "pdf/document_headings.h"
 #include "pdf/page_text_reader.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
@@ -43,6 +44,7 @@ constexpr const char* kUsage = R"(Usage:
   quirewell-outline import-text FILE.pdf (CONTENTS.txt | --contents-pages A-B|auto)
                     -o OUT.pdf [--offset N] [--append] [--lenient]
                     [--password-file PASSWORD_FILE]
+  quirewell-outline headings FILE.pdf [--text] [-o OUT.pdf] [--password-file PASSWORD_FILE]
   quirewell-outline --help | --version
 
 show   prints the page count and outline of FILE.pdf as JSON:
@@ -93,6 +95,13 @@ import-text  writes OUT.pdf whose outline comes from CONTENTS.txt (UTF-8): an ou
        stands (a page no page prints, or a number several pages print that neither the order
        nor the text tells apart) is said with its number, and then nothing is written unless
        --lenient.
+
+headings  suggests an outline from the headings of FILE.pdf, ignoring the outline it has:
+       lines set apart from the body text (larger, bolder, numbered, with space above), not
+       running heads, captions or contents, grouped into styles, each style a level. Prints
+       it as show does (with --text, as show --text does), each item at its heading's line;
+       with -o, writes it into OUT.pdf, a copy of FILE.pdf, in place of its outline. The
+       styles found and what each gave are said on standard error.
 
 --password-file reads the password that opens FILE.pdf from the first line of PASSWORD_FILE,
        or of standard input when it is -. A password is never taken on the command line,
@@ -576,6 +585,81 @@ int importText(std::vector<std::string> args) {
     return 0;
 }
 
+// An outline suggested from the document's headings.
+int headings(std::vector<std::string> args) {
+    const std::string password = takePassword(args);
+    bool asText = false;
+    std::string out;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--text") {
+            asText = true;
+        } else if (args[i] == "-o") {
+            if (i + 1 >= args.size()) {
+                throw UsageError("-o needs a file");
+            }
+            out = args[++i];
+        } else if (args[i].starts_with("-") && args[i] != "-") {
+            throw UsageError("unknown option " + args[i]);
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 1) {
+        throw UsageError("headings takes one PDF file");
+    }
+    const QByteArray bytes = readFile(files[0]);
+    LoadedPdf loaded;
+    try {
+        loaded = PdfOutlineService::load(bytes, password);
+    } catch (const std::exception& e) {
+        throw failureOf(files[0], e);
+    }
+    HeadingOutline::Found found;
+    try {
+        found = DocumentHeadings::find(bytes, password);
+    } catch (const std::exception& e) {
+        throw failureOf(files[0], e);
+    }
+    for (const HeadingOutline::Style& style : found.styles) {
+        warn(files[0] + ": " + (style.on ? "level " + std::to_string(style.level) : "left out") +
+             ": " + style.describe().toStdString() + " (" + style.font.toStdString() + "), " +
+             std::to_string(style.count) + (style.count == 1 ? " heading" : " headings") +
+             ", as “" + style.sample.toStdString() + "”");
+    }
+    if (found.headings.empty()) {
+        warn(files[0] + ": no line stands out from the body text as a heading");
+    }
+    const OutlineList items = HeadingOutline::build(found);
+    if (!out.empty()) {
+        QByteArray written;
+        std::vector<std::string> warnings;
+        try {
+            written = PdfOutlineService::writeOutlinesSync(bytes, items, true, password, &warnings);
+        } catch (const std::exception& e) {
+            throw failureOf(files[0], e);
+        }
+        WholeFile::writeAtomically(pathOf(out), written);
+        warnAbout(files[0], warnings);
+        return 0;
+    }
+    if (asText) {
+        std::cout << OutlineTextForm::write(items, &loaded.pageLabels).toStdString();
+        return 0;
+    }
+    Json json = Json::object();
+    json["pageCount"] = loaded.pageCount;
+    if (!loaded.pageLabels.empty()) {
+        json["pageLabels"] = loaded.pageLabels.toJson();
+    }
+    json["outline"] = OutlineItem::listToJson(items, OriginKeys::none);
+    if (!loaded.pageLabels.empty()) {
+        addPageLabels(json["outline"], loaded.pageLabels);
+    }
+    std::cout << json.dump(2) << '\n';
+    return 0;
+}
+
 void fail(const char* message) {
     std::string line = message;
     std::replace(line.begin(), line.end(), '\n', ' ');
@@ -614,6 +698,9 @@ int run(const std::vector<std::string>& args) {
     }
     if (args[0] == "import-text") {
         return importText(rest);
+    }
+    if (args[0] == "headings") {
+        return headings(rest);
     }
     throw UsageError("unknown command " + args[0] + " (try --help)");
 }

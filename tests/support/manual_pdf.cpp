@@ -90,7 +90,24 @@ QByteArray manualPdf(const ManualShape& shape) {
     Handle resources = Handle::newDictionary();
     Handle fonts = Handle::newDictionary();
     fonts.replaceKey("/F1", pdf.makeIndirectObject(font));
+    Handle bold = Handle::newDictionary();
+    bold.replaceKey("/Type", name("/Font"));
+    bold.replaceKey("/Subtype", name("/Type1"));
+    bold.replaceKey("/BaseFont", name("/Helvetica-Bold"));
+    fonts.replaceKey("/F2", pdf.makeIndirectObject(bold));
     resources.replaceKey("/Font", fonts);
+
+    // The titles the outline below gives, by page: chapters of nine sections.
+    std::vector<std::vector<std::pair<std::string, bool>>> headingsOn(std::size_t(shape.pages));
+    for (int index = 0, chapter = 1; index < shape.bookmarks; ++chapter) {
+        for (int s = 0; s <= 9 && index < shape.bookmarks; ++s, ++index) {
+            const int page = int(long(index) * shape.pages / std::max(1, shape.bookmarks));
+            const std::string title =
+                s == 0 ? std::to_string(chapter) + " Chapter"
+                       : std::to_string(chapter) + "." + std::to_string(s) + " Section";
+            headingsOn[std::size_t(page)].emplace_back(title, s == 0);
+        }
+    }
     Handle sharedResources = pdf.makeIndirectObject(resources);
 
     std::vector<Handle> pages;
@@ -103,7 +120,16 @@ QByteArray manualPdf(const ManualShape& shape) {
         page.replaceKey("/Resources", sharedResources);
         // A page of text, and the cross-reference links such manuals are full of: each an
         // object of its own.
-        std::string text = "BT /F1 10 Tf 12 TL 72 740 Td";
+        std::string text;
+        int top = 740;
+        if (shape.headings) {
+            for (const auto& [title, chapter] : headingsOn[std::size_t(i)]) {
+                text += "BT /F2 " + std::string(chapter ? "18" : "13") + " Tf 72 " +
+                        std::to_string(top) + " Td (" + title + ") Tj ET ";
+                top -= chapter ? 36 : 26;
+            }
+        }
+        text += "BT /F1 10 Tf 12 TL 72 " + std::to_string(top) + " Td";
         for (int line = 0; line < shape.linesPerPage; ++line) {
             text += " (Line " + std::to_string(line + 1) + " of page " + std::to_string(i + 1) +
                     ": the function takes an argument x and returns its value.) '";

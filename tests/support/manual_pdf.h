@@ -15,6 +15,9 @@ struct ManualShape {
     int linesPerPage = 40;
     int linksPerPage = 10; // link annotations, each an object
     bool objectStreams = true;
+    // Each bookmark's title also set on its page as a heading, in bold above the page's text: a
+    // chapter at 18 pt, a section at 13 pt.
+    bool headings = false;
 };
 
 QByteArray manualPdf(const ManualShape& shape = {});
