@@ -328,7 +328,8 @@ QCoro::Task<> OutlineEditorPage::editPageLabels() {
     }
 }
 
-void OutlineEditorPage::importItems(OutlineList items, ImportPlacement placement) {
+void OutlineEditorPage::importItems(OutlineList items, ImportPlacement placement,
+                                    const QString& what) {
     if (!_pdfBytes || items.empty()) {
         return;
     }
@@ -337,7 +338,7 @@ void OutlineEditorPage::importItems(OutlineList items, ImportPlacement placement
                                           containsItem(_outline, _selectedItem)
                                       ? _selectedItem
                                       : nullptr;
-    auto* command = new EditCommand(*this, tr("import outline"));
+    auto* command = new EditCommand(*this, what.isEmpty() ? tr("import outline") : what);
     command->field = EditCommand::Field::children;
     command->typing = false;
     command->item = parent;
@@ -365,11 +366,7 @@ void OutlineEditorPage::importItems(OutlineList items, ImportPlacement placement
     markDirty();
 }
 
-QCoro::Task<> OutlineEditorPage::importOutlineFromText() {
-    if (!_pdfBytes) {
-        co_return;
-    }
-    QPointer<OutlineEditorPage> self(this);
+OutlineImportRequest OutlineEditorPage::_importRequest() const {
     OutlineImportRequest request;
     request.pdf = *_pdfBytes;
     request.password = _pdfPassword;
@@ -378,8 +375,35 @@ QCoro::Task<> OutlineEditorPage::importOutlineFromText() {
     request.hasSelection = _selectedItem && containsItem(_outline, _selectedItem);
     request.selectedTitle = request.hasSelection ? _selectedItem->title : QString();
     request.outlineEmpty = _outline.empty();
-    std::optional<OutlineImport> imported =
-        co_await _host.askForOutlineFromText(std::move(request));
+    return request;
+}
+
+QCoro::Task<> OutlineEditorPage::outlineFromHeadings() {
+    if (!_pdfBytes) {
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    OutlineImportRequest request = _importRequest();
+    // The item under the pointer shows in the viewport, when there is one.
+    request.showPlace = [controller = QPointer<ViewerController>(_viewerController),
+                         self](int page, double top) {
+        if (controller && self && self->showViewport()) {
+            controller->jumpToPlace({page, top, std::nullopt});
+        }
+    };
+    std::optional<OutlineImport> suggested =
+        co_await _host.askForOutlineFromHeadings(std::move(request));
+    if (self && suggested) {
+        importItems(std::move(suggested->items), suggested->placement, tr("outline from headings"));
+    }
+}
+
+QCoro::Task<> OutlineEditorPage::importOutlineFromText() {
+    if (!_pdfBytes) {
+        co_return;
+    }
+    QPointer<OutlineEditorPage> self(this);
+    std::optional<OutlineImport> imported = co_await _host.askForOutlineFromText(_importRequest());
     if (self && imported) {
         importItems(std::move(imported->items), imported->placement);
     }

@@ -85,6 +85,10 @@ public:
     // into items for the document; none when it closes without importing.
     virtual QCoro::Task<std::optional<OutlineImport>>
     askForOutlineFromText(OutlineImportRequest request) = 0;
+    // The dialog that suggests items from the document's headings; none when it closes without
+    // using them.
+    virtual QCoro::Task<std::optional<OutlineImport>>
+    askForOutlineFromHeadings(OutlineImportRequest request) = 0;
     // A pop-up menu at the position, in the window's coordinates; the value of the chosen entry,
     // none when it is dismissed.
     virtual QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,

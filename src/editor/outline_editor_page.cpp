@@ -98,6 +98,9 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
     case FileMenuAction::importText:
         co_await importOutlineFromText();
         break;
+    case FileMenuAction::outlineFromHeadings:
+        co_await outlineFromHeadings();
+        break;
     case FileMenuAction::exportText:
         co_await exportOutlineAsText();
         break;

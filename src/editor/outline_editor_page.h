@@ -42,6 +42,7 @@ enum class FileMenuAction {
     toggleShowOutlineOnOpen,
     pageNumbers,
     importText,
+    outlineFromHeadings,
     exportText,
     toggleViewport,
     showShortcuts,
@@ -133,9 +134,13 @@ public:
     QCoro::Task<> editPageLabels();
     // Puts the items in place of the outline, after it, or under the selected item, as one step
     // of the history; the first of them is selected.
-    void importItems(OutlineList items, ImportPlacement placement);
+    // `what` names the step; "import outline" when empty.
+    void importItems(OutlineList items, ImportPlacement placement, const QString& what = {});
     // Asks for text to read as items ("Import outline from text…"), then imports them.
     QCoro::Task<> importOutlineFromText();
+    // Suggests items from the document's headings ("Outline from headings…"), then puts those
+    // the user takes where the user says.
+    QCoro::Task<> outlineFromHeadings();
     // Writes the outline as plain text to a file the user chooses; true once written.
     QCoro::Task<bool> exportOutlineAsText();
     // How the edited outline differs from the document's.
@@ -432,6 +437,8 @@ private:
 
     // Undo history.
     class EditCommand;
+    // What the import dialogs work over: the document and where the items may go.
+    OutlineImportRequest _importRequest() const;
     struct Place {
         OutlineItemPtr parent; // none at the top level
         std::size_t index = 0;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace quirewell {
@@ -23,6 +24,9 @@ struct OutlineImportRequest {
     QString selectedTitle; // of the selected item
     bool hasSelection = false;
     bool outlineEmpty = true;
+    // Shows a place in the viewport: a 1-based page and the height on it from its foot. Empty
+    // without a viewport.
+    std::function<void(int page, double top)> showPlace;
 };
 
 // What the import dialog answers.

@@ -807,14 +807,19 @@ HeadingScore::Counts countOf(const std::vector<Node>& reference,
 } // namespace
 
 HeadingScore HeadingScore::score(const OutlineList& reference, const OutlineList& suggested) {
-    std::vector<Node> ref;
-    if (reference.size() == 1 && !reference.front()->children.empty()) {
-        flatten(reference.front()->children, 0, ref);
-    } else {
-        flatten(reference, 0, ref);
-    }
     std::vector<Node> sug;
     flatten(suggested, 0, sug);
+    std::vector<Node> ref;
+    flatten(reference, 0, ref);
+    // A single top bookmark over all the others that nothing suggested matches is the
+    // document's title, not one of its headings.
+    if (reference.size() == 1 && !reference.front()->children.empty() && !ref.empty() &&
+        std::none_of(sug.begin(), sug.end(), [&](const Node& n) {
+            return n.key == ref.front().key && n.page == ref.front().page;
+        })) {
+        ref.clear();
+        flatten(reference.front()->children, 0, ref);
+    }
     HeadingScore score;
     score.all = countOf(ref, sug);
     const auto upper = [](std::vector<Node> nodes) {

@@ -92,8 +92,8 @@ public:
 // How a suggested outline agrees with the bookmarks a document has, as the structure-detection
 // shared tasks score it: an item matches a bookmark when their titles (numbering, case,
 // punctuation and spaces aside) and pages agree, one to one; its level is right when it stands
-// at the bookmark's depth. A single top bookmark over all the others (the document's title) is
-// left out, its children taking its place.
+// at the bookmark's depth. A single top bookmark over all the others that no item matches (the
+// document's title) is left out, its children taking its place.
 struct HeadingScore {
     struct Counts {
         int suggested = 0;

@@ -109,6 +109,7 @@ QMenu* FileMenuButton::openMenu() {
     viewport->setChecked(_inputs.showViewport);
     add(tr("Page numbers…"), FileMenuAction::pageNumbers, _inputs.hasDocument);
     add(tr("Import outline from text…"), FileMenuAction::importText, _inputs.hasDocument);
+    add(tr("Outline from headings…"), FileMenuAction::outlineFromHeadings, _inputs.hasDocument);
     add(tr("Export outline as text…"), FileMenuAction::exportText, _inputs.hasDocument);
     add(tr("Recovery drafts set aside…"), FileMenuAction::setAsideDrafts, true);
     _addRecentDocuments(menu);

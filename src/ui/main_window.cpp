@@ -10,6 +10,7 @@
 #include "ui/accessible_roles.h"
 #include "ui/busy_layer.h"
 #include "ui/dialogs/add_outline_item_dialog.h"
+#include "ui/dialogs/headings_dialog.h"
 #include "ui/dialogs/import_text_dialog.h"
 #include "ui/dialogs/page_labels_dialog.h"
 #include "ui/dialogs/password_dialog.h"
@@ -496,6 +497,11 @@ QCoro::Task<std::optional<PageLabels>> MainWindow::askForPageLabels(PageLabels c
 QCoro::Task<std::optional<OutlineImport>>
 MainWindow::askForOutlineFromText(OutlineImportRequest request) {
     return ImportTextDialog::ask(this, std::move(request));
+}
+
+QCoro::Task<std::optional<OutlineImport>>
+MainWindow::askForOutlineFromHeadings(OutlineImportRequest request) {
+    return HeadingsDialog::ask(this, std::move(request));
 }
 
 QCoro::Task<std::optional<int>> MainWindow::chooseSetAsideDraft(std::vector<SetAsideDraft> drafts,

@@ -63,6 +63,8 @@ public:
     askForNewOutlineItem(const OutlineList& items, int pageCount, OutlineItemPtr selected) override;
     QCoro::Task<std::optional<OutlineImport>>
     askForOutlineFromText(OutlineImportRequest request) override;
+    QCoro::Task<std::optional<OutlineImport>>
+    askForOutlineFromHeadings(OutlineImportRequest request) override;
     QCoro::Task<std::optional<int>> chooseSetAsideDraft(std::vector<SetAsideDraft> drafts,
                                                         bool canApply) override;
     QCoro::Task<std::optional<PageLabels>> askForPageLabels(PageLabels current,

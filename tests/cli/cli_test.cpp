@@ -3,6 +3,7 @@
 #include "pdf/pdf_outline_service.h"
 
 #include "support/damaged_pdf.h"
+#include "support/headings_pdf.h"
 #include "support/licence_notice.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
@@ -294,6 +295,62 @@ TEST_F(OutlineCommand, ShowAsText) {
               "Preface\t1\nChapter 1\t2\n\tSection 1.1\t3\nCafé\t6\n");
     EXPECT_EQ(printOutline(OutlineTextForm::read(QString::fromStdString(shown.out)).items),
               printOutline(PdfOutlineService::load(read("labelled.pdf")).outline));
+}
+
+// headings prints the outline the document's headings suggest, ignoring the one it has, as show
+// prints one; -o writes it into a copy in place of the old one. The styles found are said.
+TEST_F(OutlineCommand, HeadingsSuggestsAnOutlineFromTheDocumentsHeadings) {
+    using testing::heading;
+    using testing::paragraph;
+    const QByteArray typeset = testing::typesetPdf(
+        {{heading("Introduction", 18), paragraph(6), heading("Scope", 14), paragraph(6)},
+         {heading("Methods", 18), paragraph(6), heading("Sampling", 14), paragraph(6)}});
+    // The same pages with an outline of their own, which the suggestion ignores.
+    file("report.pdf", testing::rewritten(typeset, [](QPDF& pdf) {
+             QPDFObjectHandle outlines =
+                 pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
+             QPDFObjectHandle old =
+                 pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Old) >>"));
+             old.replaceKey("/Parent", outlines);
+             old.replaceKey("/Dest",
+                            QPDFObjectHandle::newArray(
+                                {pdf.getAllPages().at(1), QPDFObjectHandle::newName("/Fit")}));
+             outlines.replaceKey("/First", old);
+             outlines.replaceKey("/Last", old);
+             pdf.getRoot().replaceKey("/Outlines", outlines);
+         }));
+    ASSERT_EQ(printOutline(PdfOutlineService::load(read("report.pdf")).outline),
+              canonicalOutline("Old @2"));
+    const Result json = run({"headings", "report.pdf"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json shown = nlohmann::json::parse(json.out);
+    EXPECT_EQ(shown["pageCount"], 2);
+    ASSERT_EQ(shown["outline"].size(), 2U);
+    EXPECT_EQ(shown["outline"][0]["title"], "Introduction");
+    EXPECT_EQ(shown["outline"][0]["page"], 1);
+    EXPECT_EQ(shown["outline"][0]["target"]["fit"], "XYZ");
+    EXPECT_TRUE(shown["outline"][0]["target"]["top"].is_number());
+    EXPECT_EQ(shown["outline"][1]["children"][0]["title"], "Sampling");
+    EXPECT_NE(json.err.find("level 1: 18 pt"), std::string::npos) << json.err;
+    EXPECT_NE(json.err.find("2 headings, as “Introduction”"), std::string::npos) << json.err;
+
+    const Result text = run({"headings", "--text", "report.pdf"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, "Introduction\t1\n\tScope\t1\nMethods\t2\n\tSampling\t2\n");
+
+    const Result written = run({"headings", "report.pdf", "-o", "out.pdf"});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(printOutline(PdfOutlineService::load(read("out.pdf")).outline),
+              canonicalOutline("Introduction @1\n  Scope @1\nMethods @2\n  Sampling @2"));
+
+    // Pages without text give nothing, and say so; bad usage says how.
+    file("blank.pdf", PdfBuilder().addPages(2).build());
+    const Result blank = run({"headings", "blank.pdf"});
+    ASSERT_EQ(blank.exitCode, 0) << blank.err;
+    EXPECT_NE(blank.err.find("no line stands out"), std::string::npos) << blank.err;
+    EXPECT_EQ(run({"headings"}).exitCode, 2);
+    EXPECT_EQ(run({"headings", "report.pdf", "--offset", "2"}).exitCode, 2);
+    EXPECT_EQ(run({"headings", "missing.pdf"}).exitCode, 1);
 }
 
 // import-text takes what show --text prints back exactly, and a table of contents as printed,

@@ -43,6 +43,22 @@ protected:
         EXPECT_EQ(editor.selectedItem(), item("X")) << "the first item imported is selected";
     }
 
+    // "Outline from headings…" answered with two items at their headings' lines.
+    void outlineFromHeadings() {
+        OutlineList items = testing::parseOutline("H @2\n  H1 @3");
+        items[0]->target = OutlineTarget::position(std::nullopt, 700, std::nullopt);
+        host.importAnswers.push_back(OutlineImport{items, ImportPlacement::after});
+        runTask(editor.outlineFromHeadings());
+        ASSERT_EQ(host.headingsDialogs.size(), 1U);
+        EXPECT_EQ(host.headingsDialogs[0].pageCount, 12);
+        EXPECT_EQ(host.headingsDialogs[0].pdf, *editor.pdfBytes());
+        EXPECT_FALSE(host.headingsDialogs[0].outlineEmpty);
+        EXPECT_TRUE(host.headingsDialogs[0].showPlace) << "for the viewport";
+        host.headingsDialogs.clear();
+        EXPECT_EQ(editor.selectedItem()->title, "H");
+        EXPECT_EQ(editor.selectedItem()->target->top, 700) << "at its heading's line";
+    }
+
     // The items of a tree with a page everywhere: loading leaves no step in the history.
     void loadBook() {
         load(kBook);
@@ -101,6 +117,8 @@ TEST_F(EditorHistory, EachEditUndoesAndRedoesExactly) {
         {"import under the selected item", [this] { importText(ImportPlacement::under); },
          "A @1\n  A1 @2\n  A2 @3\n    X @7\n      X1 @8\n    Y @9\nB @4\n  B1 @5\nC @6",
          "import outline"},
+        {"outline from headings", [this] { outlineFromHeadings(); },
+         "A @1\n  A1 @2\n  A2 @3\nB @4\n  B1 @5\nC @6\nH @2\n  H1 @3", "outline from headings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

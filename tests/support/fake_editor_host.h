@@ -33,6 +33,7 @@ public:
     std::vector<std::pair<PageLabels, int>> pageLabelDialogs;
     std::deque<std::optional<OutlineImport>> importAnswers;
     std::vector<OutlineImportRequest> importDialogs;
+    std::vector<OutlineImportRequest> headingsDialogs;
     std::deque<std::optional<QString>> questionAnswers;
     // Each choice in the list of drafts set aside, by document name, none to close it; and
     // what each list showed.
@@ -138,6 +139,11 @@ public:
     askForOutlineFromText(OutlineImportRequest request) override {
         importDialogs.push_back(std::move(request));
         co_return next(importAnswers, "import");
+    }
+    QCoro::Task<std::optional<OutlineImport>>
+    askForOutlineFromHeadings(OutlineImportRequest request) override {
+        headingsDialogs.push_back(std::move(request));
+        co_return next(importAnswers, "headings");
     }
     QCoro::Task<std::optional<int>> showMenu(QPoint at, std::vector<MenuEntry> entries,
                                              MenuLevel level) override {

@@ -111,16 +111,20 @@ PdfBuilder& PdfBuilder::addPlacedTextPage(const std::vector<Placed>& lines) {
     if (!_courier.isInitialized()) {
         _courier = standardFont(*_pdf, "/Courier");
         _courierBold = standardFont(*_pdf, "/Courier-Bold");
+        _times = standardFont(*_pdf, "/Times-Roman");
+        _timesBold = standardFont(*_pdf, "/Times-Bold");
     }
     std::string content;
     for (const Placed& line : lines) {
         const double width = 0.6 * line.size * double(line.text.size());
         const double x = line.right ? line.x - width : line.x;
-        content += "BT /" + std::string(line.bold ? "CB" : "C") + " " + std::to_string(line.size) +
-                   " Tf " + std::to_string(x) + " " + std::to_string(kLetter.ury - line.top) +
-                   " Td (" + escaped(line.text) + ") Tj ET\n";
+        const std::string font = std::string(line.roman ? "T" : "C") + (line.bold ? "B" : "");
+        content += "BT /" + font + " " + std::to_string(line.size) + " Tf " + std::to_string(x) +
+                   " " + std::to_string(kLetter.ury - line.top) + " Td (" + escaped(line.text) +
+                   ") Tj ET\n";
     }
-    addContentPage(*_pdf, content, {{"/C", _courier}, {"/CB", _courierBold}});
+    addContentPage(*_pdf, content,
+                   {{"/C", _courier}, {"/CB", _courierBold}, {"/T", _times}, {"/TB", _timesBold}});
     return *this;
 }
 

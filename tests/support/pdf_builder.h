@@ -83,7 +83,7 @@ public:
     static constexpr double textLeft = 72;
 
     // A letter-size page of text placed where given, in Courier (each character 0.6 of the size
-    // wide), bold in Courier-Bold.
+    // wide), bold in Courier-Bold; or in Times-Roman and Times-Bold, as body text is set.
     struct Placed {
         double x = 72;   // the left edge, or the right edge when `right`
         double top = 72; // the baseline, in points from the page's top
@@ -91,6 +91,7 @@ public:
         double size = 10;
         bool bold = false;
         bool right = false;
+        bool roman = false;
     };
     PdfBuilder& addPlacedTextPage(const std::vector<Placed>& lines);
 
@@ -120,6 +121,8 @@ private:
     QPDFObjectHandle _font;
     QPDFObjectHandle _courier;
     QPDFObjectHandle _courierBold;
+    QPDFObjectHandle _times;
+    QPDFObjectHandle _timesBold;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _destsEntries;
     std::vector<std::pair<std::string, QPDFObjectHandle>> _treeEntries;
 };
