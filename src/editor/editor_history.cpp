@@ -391,8 +391,13 @@ QCoro::Task<> OutlineEditorPage::outlineFromHeadings() {
             controller->jumpToPlace({page, top, std::nullopt});
         }
     };
+    const std::optional<ViewerController::Place> before = _viewerController->currentView();
     std::optional<OutlineImport> suggested =
         co_await _host.askForOutlineFromHeadings(std::move(request));
+    if (self && !suggested && before && showViewport()) {
+        // What the preview showed goes with the dialog.
+        _viewerController->jumpToPlace(*before);
+    }
     if (self && suggested) {
         importItems(std::move(suggested->items), suggested->placement, tr("outline from headings"));
     }

@@ -149,6 +149,25 @@ bool readsAsWords(const QString& text) {
     return word;
 }
 
+// Whether "2.10" comes after "2.9": component by component, a letter before any number.
+bool numberRises(const QString& before, const QString& after) {
+    const QStringList a = before.split(u'.', Qt::SkipEmptyParts);
+    const QStringList b = after.split(u'.', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const int x = a[i].toInt(&aNumber);
+        const int y = b[i].toInt(&bNumber);
+        if (aNumber != bNumber) {
+            return bNumber; // "9" then "A": appendices follow chapters
+        }
+        if (aNumber ? x != y : a[i] != b[i]) {
+            return aNumber ? x < y : a[i] < b[i];
+        }
+    }
+    return b.size() > a.size();
+}
+
 bool isCaption(const QString& text) {
     static const QRegularExpression caption(
         QStringLiteral("^\\s*(figure|fig\\.|table|tab\\.|listing|algorithm|exhibit|plate|chart|"
@@ -409,8 +428,13 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
                 continue;
             }
             if (symbolFont(line.font) || text.size() > 160 || text.count(u' ') >= 18 ||
-                line.styleShare < 0.75 || isCaption(text) || hasLeader(text) ||
-                running(line, page)) {
+                line.styleShare < (numbering.depth >= 0 ? 0.5 : 0.75) || isCaption(text) ||
+                hasLeader(text) || running(line, page)) {
+                continue;
+            }
+            // Displayed formulas are numbered and set apart too.
+            static const QRegularExpression formula(QStringLiteral(" = |[≤≥∑∫±×÷√∞]"));
+            if (text.contains(formula)) {
                 continue;
             }
             if (text.endsWith(u',') || text.endsWith(u';') ||
@@ -494,6 +518,7 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
     }
     std::vector<std::set<int>> pagesOfStyle;
     std::vector<int> followed;
+    std::vector<QString> numbers; // of each heading numbered as "2.3" is, else empty
     for (const Candidate& c : joined) {
         if (c.numbering.labelOnly && lettersIn(c.text) < 2) {
             continue; // a number alone, not followed by its title
@@ -527,6 +552,31 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
         heading.left = c.box.left();
         heading.style = at->second;
         found.headings.push_back(heading);
+        numbers.push_back(c.numbering.depth > 0 && c.numbering.number.isEmpty()
+                              ? c.text.left(c.numbering.length).trimmed()
+                              : QString());
+    }
+    // Section numbers rise through a document; versions in a list of releases fall.
+    {
+        std::vector<int> rising(found.styles.size(), 0);
+        std::vector<int> pairs(found.styles.size(), 0);
+        std::vector<QString> last(found.styles.size());
+        for (std::size_t h = 0; h < found.headings.size(); ++h) {
+            const std::size_t style = std::size_t(found.headings[h].style);
+            if (numbers[h].isEmpty()) {
+                continue;
+            }
+            if (!last[style].isEmpty()) {
+                ++pairs[style];
+                rising[style] += numberRises(last[style], numbers[h]);
+            }
+            last[style] = numbers[h];
+        }
+        for (std::size_t s = 0; s < found.styles.size(); ++s) {
+            if (pairs[s] >= 2 && rising[s] * 2 < pairs[s]) {
+                found.styles[s].on = false;
+            }
+        }
     }
     // Labels of a drawing repeat; headings seldom do.
     {
@@ -567,6 +617,20 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
     };
     std::sort(order.begin(), order.end(),
               [&](int a, int b) { return prominence(a) < prominence(b); });
+    // Numbering deepens as headings grow less prominent: a numbered style below a more deeply
+    // numbered one is a numbered list ("1. Precision" in bold), not a heading.
+    int deepest = -1;
+    for (const int i : order) {
+        Style& s = found.styles[std::size_t(i)];
+        if (!s.on || s.numbering < 0 || s.count < 2) {
+            continue;
+        }
+        if (s.numbering < deepest) {
+            s.on = false;
+        } else {
+            deepest = s.numbering;
+        }
+    }
     int minDepth = 99;
     for (const Style& s : found.styles) {
         if (s.on && s.numbering >= 0 && s.count >= 2) {
@@ -607,7 +671,7 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
             if (s.numbering < 0) {
                 std::optional<int> alike;
                 for (const Style& o : found.styles) {
-                    if (o.numbering >= 0 && o.on && o.font == s.font &&
+                    if (o.numbering >= 0 && o.on && o.count >= 2 && o.font == s.font &&
                         std::abs(o.size - s.size) < 0.3 && o.bold == s.bold &&
                         o.italic == s.italic) {
                         alike = alike ? std::min(*alike, o.level) : o.level;

@@ -4,6 +4,7 @@
 #include "support/manual_pdf.h"
 #include "support/outline_text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -46,6 +47,8 @@ TEST(HeadingsDialog, ReadsTheStylesAndTheirTreeWhichTheUserShapes) {
     request.showPlace = [&](int page, double top) { shown.emplace_back(page, top); };
     HeadingsDialog dialog(request);
     dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_FALSE(dialog.useButton()->isEnabled()) << "nothing read yet";
     QSignalSpy done(&dialog, &HeadingsDialog::readingDone);
     dialog.readHeadings();
@@ -69,6 +72,7 @@ TEST(HeadingsDialog, ReadsTheStylesAndTheirTreeWhichTheUserShapes) {
     QTest::keyClick(dialog.styleOnBox(), Qt::Key_Space);
     EXPECT_EQ(styles->topLevelItem(1)->text(0), "Off");
     EXPECT_EQ(dialog.useButton()->text(), "Use 4 items");
+    EXPECT_EQ(QApplication::focusWidget(), dialog.styleOnBox()) << "the keyboard stays put";
     EXPECT_EQ(printOutline(dialog.preview()), canonicalOutline(R"(
 Introduction @1
   Terms @1
@@ -82,6 +86,7 @@ Methods @2
     EXPECT_EQ(dialog.levelBox()->value(), 3);
     dialog.levelBox()->setFocus();
     QTest::keyClick(dialog.levelBox(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.levelBox());
     EXPECT_EQ(printOutline(dialog.preview()), canonicalOutline(R"(
 Introduction @1
   Scope @1

@@ -14,6 +14,11 @@ inline QLabel* dialogTitle(const QString& text) {
     return title;
 }
 
+// A title cut to fit a label, with an ellipsis where it was cut.
+inline QString shortTitle(const QString& title, int length = 40) {
+    return title.size() <= length ? title : title.left(length - 1).trimmed() + QStringLiteral("…");
+}
+
 // A flat button, which Return does not press.
 inline QPushButton* textButton(const QString& text) {
     auto* button = new QPushButton(text);

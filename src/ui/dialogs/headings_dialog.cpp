@@ -50,7 +50,8 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     setWindowTitle(tr("Outline from headings"));
     setAccessibleName(tr("Outline from headings"));
     setModal(true);
-    resize(980, 640);
+    // Narrow enough to leave the viewport beside it, where the chosen item shows.
+    resize(620, 700);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 20);
     column->setSpacing(10);
@@ -69,16 +70,18 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     _progress->setRange(0, std::max(1, _request.pageCount));
     _progress->setValue(0);
     _progress->setAccessibleName(tr("Pages read"));
+    // The label above says how far in words; the bar's own text is hard to read on its fill.
+    _progress->setTextVisible(false);
     readingColumn->addWidget(_status);
     readingColumn->addWidget(_progress);
     readingColumn->addStretch(1);
     _stages->addWidget(readingPage);
 
     // Once read: the styles and the tree they give.
-    auto* splitter = new QSplitter(Qt::Horizontal);
+    auto* splitter = new QSplitter(Qt::Vertical);
     auto* stylesPane = new QWidget;
     auto* stylesColumn = new QVBoxLayout(stylesPane);
-    stylesColumn->setContentsMargins(0, 0, 8, 0);
+    stylesColumn->setContentsMargins(0, 0, 0, 8);
     auto* stylesLabel = new QLabel(tr("Heading styles"));
     stylesColumn->addWidget(stylesLabel);
     _styles = new QTreeWidget;
@@ -105,13 +108,15 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     mergeRow->addWidget(_merge);
     form->addRow(_styleOn);
     form->addRow(tr("&Level"), _level);
-    form->addRow(tr("Merge &into"), mergeRow);
+    auto* mergeLabel = new QLabel(tr("Merge &into"));
+    mergeLabel->setBuddy(_mergeInto);
+    form->addRow(mergeLabel, mergeRow);
     stylesColumn->addLayout(form);
     splitter->addWidget(stylesPane);
 
     auto* treePane = new QWidget;
     auto* treeColumn = new QVBoxLayout(treePane);
-    treeColumn->setContentsMargins(8, 0, 0, 0);
+    treeColumn->setContentsMargins(0, 8, 0, 0);
     auto* treeLabel = new QLabel(tr("Suggested outline"));
     treeColumn->addWidget(treeLabel);
     _tree = new QTreeWidget;
@@ -124,7 +129,7 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     treeLabel->setBuddy(_tree);
     treeColumn->addWidget(_tree, 1);
     splitter->addWidget(treePane);
-    splitter->setSizes({470, 470});
+    splitter->setSizes({260, 340});
     _stages->addWidget(splitter);
 
     auto* placement = new QHBoxLayout;
@@ -132,7 +137,7 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     _replace = new QRadioButton(tr("In place of the outline"));
     _after = new QRadioButton(tr("After the outline"));
     _under = new QRadioButton(_request.hasSelection
-                                  ? tr("Under “%1”").arg(_request.selectedTitle.left(40))
+                                  ? tr("Under “%1”").arg(shortTitle(_request.selectedTitle))
                                   : tr("Under the selected item"));
     _under->setEnabled(_request.hasSelection);
     auto* group = new QButtonGroup(this);
@@ -262,6 +267,8 @@ void HeadingsDialog::mergeStyle(int index, int into) {
     _showStyles();
     _styles->setCurrentItem(_styles->topLevelItem(into > index ? into - 1 : into));
     _showTree();
+    // The merged style's row goes; the list keeps the keyboard.
+    _styles->setFocus();
 }
 
 void HeadingsDialog::_showStyles() {
@@ -269,19 +276,24 @@ void HeadingsDialog::_showStyles() {
                             ? _styles->indexOfTopLevelItem(_styles->currentItem())
                             : 0;
     _updating = true;
-    _styles->clear();
-    for (const HeadingOutline::Style& style : _found.styles) {
-        auto* item = new QTreeWidgetItem(_styles);
+    // Rows are changed where they stand, so that the keyboard stays where it is.
+    if (_styles->topLevelItemCount() != int(_found.styles.size())) {
+        _styles->clear();
+        for (std::size_t i = 0; i < _found.styles.size(); ++i) {
+            new QTreeWidgetItem(_styles);
+        }
+    }
+    for (std::size_t i = 0; i < _found.styles.size(); ++i) {
+        const HeadingOutline::Style& style = _found.styles[i];
+        QTreeWidgetItem* item = _styles->topLevelItem(int(i));
         item->setText(levelColumn, style.on ? QString::number(style.level) : tr("Off"));
         item->setText(lookColumn, style.describe());
         item->setText(countColumn, QString::number(style.count));
         item->setText(sampleColumn, style.sample.left(80));
         item->setToolTip(sampleColumn, style.sample);
         item->setToolTip(lookColumn, style.font);
-        if (!style.on) {
-            for (int c = 0; c < _styles->columnCount(); ++c) {
-                item->setForeground(c, palette().placeholderText());
-            }
+        for (int c = 0; c < _styles->columnCount(); ++c) {
+            item->setForeground(c, style.on ? palette().text() : palette().placeholderText());
         }
     }
     if (_styles->topLevelItemCount() > 0) {
@@ -297,6 +309,9 @@ void HeadingsDialog::_showSelectedStyle() {
                           ? _styles->indexOfTopLevelItem(_styles->currentItem())
                           : -1;
     const bool any = index >= 0 && index < int(_found.styles.size());
+    if (!any) {
+        return; // for a moment while the list is made anew
+    }
     _updating = true;
     _styleOn->setEnabled(any);
     _level->setEnabled(any && _found.styles[std::size_t(index)].on);
@@ -372,6 +387,12 @@ void HeadingsDialog::reject() {
 QCoro::Task<std::optional<OutlineImport>> HeadingsDialog::ask(QWidget* parent,
                                                               OutlineImportRequest request) {
     auto* dialog = new HeadingsDialog(std::move(request), parent);
+    if (parent != nullptr) {
+        // Over the outline, at the window's left, so that the viewport stays in sight.
+        const QRect window = parent->window()->geometry();
+        dialog->resize(dialog->width(), std::max(480, window.height() - 80));
+        dialog->move(window.left() + 16, window.top() + 56);
+    }
     dialog->readHeadings();
     return askModally(dialog, &HeadingsDialog::result);
 }

@@ -183,7 +183,7 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
     _replace = new QRadioButton(tr("In place of the outline"));
     _after = new QRadioButton(tr("After the outline"));
     _under = new QRadioButton(_request.hasSelection
-                                  ? tr("Under “%1”").arg(_request.selectedTitle.left(40))
+                                  ? tr("Under “%1”").arg(shortTitle(_request.selectedTitle))
                                   : tr("Under the selected item"));
     _under->setEnabled(_request.hasSelection);
     auto* group = new QButtonGroup(this);
