@@ -48,9 +48,10 @@ std::string percent(double x) {
 
 void row(const std::string& name, const HeadingScore& s, const std::string& rest) {
     std::cout << "| " << name << " | " << s.all.reference << " | " << s.all.suggested << " | "
-              << percent(s.top.f1()) << " | " << percent(s.top.levelAccuracy()) << " | "
-              << percent(s.all.f1()) << " | " << percent(s.all.levelAccuracy()) << " |" << rest
-              << '\n';
+              << percent(s.top.f1()) << " | " << percent(s.topLevelAccuracy()) << " | "
+              << percent(s.all.f1()) << " | " << percent(s.all.levelAccuracy()) << " | "
+              << s.top.matched << "/" << s.top.suggested << "/" << s.top.reference << " | "
+              << s.topLevelOk << "/" << s.topMatched << " |" << rest << '\n';
 }
 
 } // namespace
@@ -86,9 +87,11 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: headings_accuracy (FILE.pdf | --list FILES.txt) ...\n";
         return 2;
     }
-    std::cout << "| File | Bookmarks | Suggested | F1, levels 1-2 | Level accuracy, 1-2 | F1, all "
-                 "| Level accuracy, all | Pages a second |\n"
-              << "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    std::cout
+        << "| File | Bookmarks | Suggested | F1, levels 1-2 | Level accuracy, 1-2 | F1, all "
+           "| Level accuracy, all | Matched/suggested/bookmarks, 1-2 | Right level/matched, 1-2 "
+           "| Pages a second |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     HeadingScore total;
     int scored = 0;
     for (const std::string& path : files) {
@@ -108,6 +111,8 @@ int main(int argc, char* argv[]) {
                 HeadingScore::score(loaded.outline, HeadingOutline::build(found));
             total.all += score.all;
             total.top += score.top;
+            total.topMatched += score.topMatched;
+            total.topLevelOk += score.topLevelOk;
             ++scored;
             char speed[32];
             std::snprintf(speed, sizeof speed, " %.0f |", loaded.pageCount / seconds);

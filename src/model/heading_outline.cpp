@@ -76,8 +76,20 @@ Numbering numberingOf(const QString& text) {
     static const QRegularExpression dotted(
         QStringLiteral("^\\s*(?:[0-9]{1,3}|[A-Z])((?:\\.[0-9]{1,3})*)\\.?(?=\\s|$)"));
     static const QRegularExpression roman(QStringLiteral("^\\s*[IVXLC]+\\.(?=\\s|$)"));
+    // "第一章" (chapter one), "第2節" (section two), "第一部" (part one).
+    static const QRegularExpression cjk(
+        QStringLiteral("^\\s*第\\s*([0-9]+|[一二三四五六七八九十百〇零]+)\\s*([章节節部篇])"));
     Numbering n;
     const QString spelled = text.trimmed().toLower();
+    if (const QRegularExpressionMatch c = cjk.match(text); c.hasMatch()) {
+        const QString kind = c.captured(2);
+        n.depth = kind == QStringLiteral("章")                                   ? 1
+                  : kind == QStringLiteral("部") || kind == QStringLiteral("篇") ? 0
+                                                                                 : 2;
+        n.length = c.capturedEnd(0);
+        n.labelOnly = text.mid(n.length).trimmed().isEmpty();
+        return n;
+    }
     if (const QRegularExpressionMatch m = word.match(text); m.hasMatch()) {
         const QString kind = m.captured(1).toLower();
         const bool part = kind.startsWith(QLatin1String("part")) || kind == QLatin1String("teil") ||
@@ -679,6 +691,12 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
                 }
                 // A style of a few lines takes no level of its own: it sits with the one above.
                 const bool minor = s.count < std::max(3, onHeadings / 50);
+                // Above every numbered heading, a line or two set large is display type (a
+                // title, a specimen of a font), not a level of the document.
+                if (!alike && !previous && s.count <= 2) {
+                    s.on = false;
+                    continue;
+                }
                 s.level = alike ? *alike : !previous ? 1 : minor ? *previous : *previous + 1;
                 if (minor && !alike) {
                     continue;
@@ -791,6 +809,10 @@ double HeadingScore::Counts::f1() const {
     return p + r > 0 ? 2 * p * r / (p + r) : 0;
 }
 
+double HeadingScore::topLevelAccuracy() const {
+    return topMatched > 0 ? double(topLevelOk) / topMatched : 0;
+}
+
 double HeadingScore::Counts::levelAccuracy() const {
     return matched > 0 ? double(levelOk) / matched : 0;
 }
@@ -844,8 +866,8 @@ void flatten(const OutlineList& items, int depth, std::vector<Node>& out) {
     }
 }
 
-HeadingScore::Counts countOf(const std::vector<Node>& reference,
-                             const std::vector<Node>& suggested) {
+HeadingScore::Counts countOf(const std::vector<Node>& reference, const std::vector<Node>& suggested,
+                             int* topMatched = nullptr, int* topLevelOk = nullptr) {
     HeadingScore::Counts counts;
     counts.reference = int(reference.size());
     counts.suggested = int(suggested.size());
@@ -864,6 +886,10 @@ HeadingScore::Counts countOf(const std::vector<Node>& reference,
         const Node& matched = reference[std::size_t(at->second[taken[key]++])];
         ++counts.matched;
         counts.levelOk += matched.depth == node.depth;
+        if (topMatched != nullptr && matched.depth <= 1) {
+            ++*topMatched;
+            *topLevelOk += matched.depth == node.depth;
+        }
     }
     return counts;
 }
@@ -885,7 +911,7 @@ HeadingScore HeadingScore::score(const OutlineList& reference, const OutlineList
         flatten(reference.front()->children, 0, ref);
     }
     HeadingScore score;
-    score.all = countOf(ref, sug);
+    score.all = countOf(ref, sug, &score.topMatched, &score.topLevelOk);
     const auto upper = [](std::vector<Node> nodes) {
         std::erase_if(nodes, [](const Node& n) { return n.depth > 1; });
         return nodes;

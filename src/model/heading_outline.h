@@ -107,7 +107,12 @@ struct HeadingScore {
         double levelAccuracy() const;
     };
     Counts all;
-    Counts top; // the first two levels of both alone
+    Counts top; // the first two levels of both alone: levels wrong there are items missed
+    // Of the bookmarks of the first two levels that match an item at any level, those it matches
+    // at their own level.
+    int topMatched = 0;
+    int topLevelOk = 0;
+    double topLevelAccuracy() const;
 
     static HeadingScore score(const OutlineList& reference, const OutlineList& suggested);
     // The key titles match by.

@@ -15,6 +15,8 @@ struct Case {
     const char* suggested;
     HeadingScore::Counts all;
     HeadingScore::Counts top;
+    int topMatched = 0; // bookmarks of levels 1-2 matched at any level
+    int topLevelOk = 0; // and of those, at their own level
 };
 
 // Scored as the structure-detection shared tasks do: titles and pages one to one, numbering and
@@ -25,38 +27,66 @@ TEST(HeadingScore, CountsMatchesAndLevels) {
          "Intro @1\n  Scope @1\n    Terms @2\nMethods @3",
          "Intro @1\n  Scope @1\n    Terms @2\nMethods @3",
          {4, 4, 4, 4},
-         {3, 3, 3, 3}},
+         {3, 3, 3, 3},
+         3,
+         3},
         {"numbering, case and punctuation aside",
          "1 Intro @1\n  1.1 Scope: Why @1",
          "Chapter 1 INTRO @1\n  Scope why @1",
          {2, 2, 2, 2},
-         {2, 2, 2, 2}},
+         {2, 2, 2, 2},
+         2,
+         2},
         {"another page is no match",
          "Intro @1\nMethods @3",
          "Intro @1\nMethods @4",
          {2, 2, 1, 1},
-         {2, 2, 1, 1}},
-        {"a level off", "Intro @1\n  Scope @1", "Intro @1\nScope @1", {2, 2, 2, 1}, {2, 2, 2, 1}},
+         {2, 2, 1, 1},
+         1,
+         1},
+        {"a level off",
+         "Intro @1\n  Scope @1",
+         "Intro @1\nScope @1",
+         {2, 2, 2, 1},
+         {2, 2, 2, 1},
+         2,
+         1},
+        // A level too deep drops out of levels 1-2, and is counted wrong there.
+        {"a level too deep",
+         "Intro @1\n  Scope @1",
+         "Part @1\n  Intro @1\n    Scope @1",
+         {3, 2, 2, 0},
+         {2, 2, 1, 0},
+         2,
+         0},
         {"extra and missing items",
          "Intro @1\nMethods @3\nResults @5",
          "Intro @1\nFigure 2 @2\nMethods @3",
          {3, 3, 2, 2},
-         {3, 3, 2, 2}},
+         {3, 3, 2, 2},
+         2,
+         2},
         {"one to one",
          "Notes @2\nNotes @4",
          "Notes @2\nNotes @2\nNotes @4",
          {3, 2, 2, 2},
-         {3, 2, 2, 2}},
+         {3, 2, 2, 2},
+         2,
+         2},
         {"a single top bookmark over all is the document's title",
          "The Survey @1\n  Intro @1\n  Methods @3",
          "Intro @1\nMethods @3",
          {2, 2, 2, 2},
-         {2, 2, 2, 2}},
+         {2, 2, 2, 2},
+         2,
+         2},
         {"levels 1-2 alone",
          "A @1\n  B @1\n    C @2",
          "A @1\n  B @1\n    C @2\n      D @3",
          {4, 3, 3, 3},
-         {2, 2, 2, 2}},
+         {2, 2, 2, 2},
+         2,
+         2},
     };
     const auto expectCounts = [](const HeadingScore::Counts& got, const HeadingScore::Counts& want,
                                  const std::string& what) {
@@ -70,6 +100,8 @@ TEST(HeadingScore, CountsMatchesAndLevels) {
             HeadingScore::score(parseOutline(c.reference), parseOutline(c.suggested));
         expectCounts(score.all, c.all, std::string(c.name) + ", all levels");
         expectCounts(score.top, c.top, std::string(c.name) + ", levels 1-2");
+        EXPECT_EQ(score.topMatched, c.topMatched) << c.name;
+        EXPECT_EQ(score.topLevelOk, c.topLevelOk) << c.name;
     }
 }
 

@@ -98,6 +98,7 @@ Methods @2
 
     // The third merged into the first: one style of four headings.
     ASSERT_EQ(dialog.mergeChoice()->count(), 2);
+    EXPECT_EQ(dialog.mergeChoice()->currentData().toInt(), 1) << "the style just above";
     dialog.mergeChoice()->setCurrentIndex(0);
     QTest::mouseClick(dialog.mergeButton(), Qt::LeftButton);
     ASSERT_EQ(styles->topLevelItemCount(), 2);

@@ -136,9 +136,15 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     placement->addWidget(new QLabel(tr("Put the items")));
     _replace = new QRadioButton(tr("In place of the outline"));
     _after = new QRadioButton(tr("After the outline"));
+    // Cut short, so that a long title does not widen the dialog over the viewport; whole for
+    // the tooltip and screen readers.
     _under = new QRadioButton(_request.hasSelection
-                                  ? tr("Under “%1”").arg(shortTitle(_request.selectedTitle))
+                                  ? tr("Under “%1”").arg(shortTitle(_request.selectedTitle, 24))
                                   : tr("Under the selected item"));
+    if (_request.hasSelection) {
+        _under->setToolTip(tr("Under “%1”").arg(_request.selectedTitle));
+        _under->setAccessibleName(_under->toolTip());
+    }
     _under->setEnabled(_request.hasSelection);
     auto* group = new QButtonGroup(this);
     for (QRadioButton* button : {_replace, _after, _under}) {
@@ -320,12 +326,20 @@ void HeadingsDialog::_showSelectedStyle() {
         const HeadingOutline::Style& style = _found.styles[std::size_t(index)];
         _styleOn->setChecked(style.on);
         _level->setValue(style.level);
+        // Into a style in use, so that a merge never takes headings out by the way; the one
+        // just above first.
+        int nearest = -1;
         for (int other = 0; other < int(_found.styles.size()); ++other) {
-            if (other != index) {
-                const HeadingOutline::Style& o = _found.styles[std::size_t(other)];
-                _mergeInto->addItem(tr("%1, as “%2”").arg(o.describe(), o.sample.left(40)), other);
+            const HeadingOutline::Style& o = _found.styles[std::size_t(other)];
+            if (other != index && o.on) {
+                _mergeInto->addItem(tr("%1, as “%2”").arg(o.describe(), shortTitle(o.sample)),
+                                    other);
+                if (other < index) {
+                    nearest = _mergeInto->count() - 1;
+                }
             }
         }
+        _mergeInto->setCurrentIndex(nearest >= 0 ? nearest : 0);
     }
     _mergeInto->setEnabled(_mergeInto->count() > 0);
     _merge->setEnabled(_mergeInto->count() > 0);
@@ -390,7 +404,7 @@ QCoro::Task<std::optional<OutlineImport>> HeadingsDialog::ask(QWidget* parent,
     if (parent != nullptr) {
         // Over the outline, at the window's left, so that the viewport stays in sight.
         const QRect window = parent->window()->geometry();
-        dialog->resize(dialog->width(), std::max(480, window.height() - 80));
+        dialog->resize(dialog->width(), std::max(480, window.height() - 72));
         dialog->move(window.left() + 16, window.top() + 56);
     }
     dialog->readHeadings();
