@@ -310,7 +310,7 @@ TEST_F(Window, FilesMenuEntries) {
     QMenu* menu = openFilesMenu();
     ASSERT_NE(menu, nullptr);
     auto list = entries(menu);
-    ASSERT_EQ(list.size(), 15U);
+    ASSERT_EQ(list.size(), 16U);
     const char* texts[] = {"Load PDF",
                            "Save PDF",
                            "Revert to saved",
@@ -321,16 +321,17 @@ TEST_F(Window, FilesMenuEntries) {
                            "PDF viewport",
                            "Page numbers…",
                            "Import outline from text…",
+                           "Outline from headings…",
                            "Export outline as text…",
                            "Recovery drafts set aside…",
                            "---",
                            "Keyboard shortcuts",
                            "About Quirewell"};
-    for (std::size_t i = 0; i < 15; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(list[i].text, texts[i]);
     }
-    EXPECT_TRUE(list[11].enabled) << "listed without a document, applied to one";
-    EXPECT_TRUE(list[13].enabled && list[14].enabled);
+    EXPECT_TRUE(list[12].enabled) << "listed without a document, applied to one";
+    EXPECT_TRUE(list[14].enabled && list[15].enabled);
     EXPECT_TRUE(list[0].enabled);
     EXPECT_FALSE(list[1].enabled);
     EXPECT_FALSE(list[2].enabled);
@@ -341,7 +342,8 @@ TEST_F(Window, FilesMenuEntries) {
     EXPECT_FALSE(list[7].checked);
     EXPECT_FALSE(list[8].enabled) << "no document, no page numbers";
     EXPECT_FALSE(list[9].enabled) << "no document, nothing to import into";
-    EXPECT_FALSE(list[10].enabled) << "no document, no outline to export";
+    EXPECT_FALSE(list[10].enabled) << "no document, no headings to read";
+    EXPECT_FALSE(list[11].enabled) << "no document, no outline to export";
     EXPECT_FALSE(list[5].enabled);
     EXPECT_TRUE(list[5].checkable);
     EXPECT_FALSE(list[5].checked) << "the file does not open with its outline";
@@ -355,7 +357,7 @@ TEST_F(Window, FilesMenuEntries) {
     ASSERT_NE(menu, nullptr);
     list = entries(menu);
     EXPECT_TRUE(list[1].enabled && list[4].enabled && list[7].enabled && list[8].enabled &&
-                list[9].enabled && list[10].enabled);
+                list[9].enabled && list[10].enabled && list[11].enabled);
     EXPECT_FALSE(list[2].enabled) << "read from no file, it has none to go back to";
     // Down to "PDF viewport" and choose it with the keyboard.
     for (int i = 0; i < 6; ++i) {

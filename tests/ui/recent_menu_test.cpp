@@ -67,13 +67,17 @@ protected:
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
 
-    // The entries between the fixed ones and the closing "---", "Keyboard shortcuts",
-    // "About Quirewell".
+    // The entries between the fixed ones (the last "Recovery drafts set aside…") and the closing
+    // "---", "Keyboard shortcuts", "About Quirewell".
     static std::vector<Shown> recentSection(QMenu* menu) {
         std::vector<Shown> shown;
         const auto actions = menu->actions();
         EXPECT_EQ(actions.back()->text(), "About Quirewell");
-        for (qsizetype i = 12; i < actions.size() - 3; ++i) {
+        qsizetype first = 0;
+        while (first < actions.size() && actions[first]->text() != "Recovery drafts set aside…") {
+            ++first;
+        }
+        for (qsizetype i = first + 1; i < actions.size() - 3; ++i) {
             QAction* a = actions[i];
             shown.push_back({a->isSeparator() ? QStringLiteral("---") : a->text(),
                              !a->isSeparator() && a->isEnabled(),
@@ -179,7 +183,7 @@ TEST_F(RecentMenu, GroupsWithIndentedChildren) {
               FileMenuButton::childIndent);
 
     // The header is skipped by the keyboard.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         QTest::keyClick(menu, Qt::Key_Down);
     }
     ASSERT_NE(menu->activeAction(), nullptr);
