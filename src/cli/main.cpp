@@ -197,6 +197,24 @@ void addPageLabels(Json& items, const PageLabels& labels) {
     }
 }
 
+// The document's page count and printed page numbers, with `items` as its outline.
+Json outlineJson(const LoadedPdf& loaded, const OutlineList& items, bool showOutlineOnOpen) {
+    Json out = Json::object();
+    out["pageCount"] = loaded.pageCount;
+    if (showOutlineOnOpen) {
+        out["showOutlineOnOpen"] = true;
+    }
+    if (!loaded.pageLabels.empty()) {
+        out["pageLabels"] = loaded.pageLabels.toJson();
+    }
+    // Where items came from matters only to the editor's change tracking.
+    out["outline"] = OutlineItem::listToJson(items, OriginKeys::none);
+    if (!loaded.pageLabels.empty()) {
+        addPageLabels(out["outline"], loaded.pageLabels);
+    }
+    return out;
+}
+
 int show(std::vector<std::string> args) {
     const std::string password = takePassword(args);
     const auto textOption = std::find(args.begin(), args.end(), std::string("--text"));
@@ -219,20 +237,7 @@ int show(std::vector<std::string> args) {
         std::cout << OutlineTextForm::write(loaded.outline, &loaded.pageLabels).toStdString();
         return 0;
     }
-    Json out = Json::object();
-    out["pageCount"] = loaded.pageCount;
-    if (loaded.showOutlineOnOpen) {
-        out["showOutlineOnOpen"] = true;
-    }
-    if (!loaded.pageLabels.empty()) {
-        out["pageLabels"] = loaded.pageLabels.toJson();
-    }
-    // Where items came from matters only to the editor's change tracking.
-    out["outline"] = OutlineItem::listToJson(loaded.outline, OriginKeys::none);
-    if (!loaded.pageLabels.empty()) {
-        addPageLabels(out["outline"], loaded.pageLabels);
-    }
-    std::cout << out.dump(2) << '\n';
+    std::cout << outlineJson(loaded, loaded.outline, loaded.showOutlineOnOpen).dump(2) << '\n';
     return 0;
 }
 
@@ -647,16 +652,7 @@ int headings(std::vector<std::string> args) {
         std::cout << OutlineTextForm::write(items, &loaded.pageLabels).toStdString();
         return 0;
     }
-    Json json = Json::object();
-    json["pageCount"] = loaded.pageCount;
-    if (!loaded.pageLabels.empty()) {
-        json["pageLabels"] = loaded.pageLabels.toJson();
-    }
-    json["outline"] = OutlineItem::listToJson(items, OriginKeys::none);
-    if (!loaded.pageLabels.empty()) {
-        addPageLabels(json["outline"], loaded.pageLabels);
-    }
-    std::cout << json.dump(2) << '\n';
+    std::cout << outlineJson(loaded, items, false).dump(2) << '\n';
     return 0;
 }
 

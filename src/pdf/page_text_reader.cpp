@@ -103,19 +103,26 @@ std::vector<PageText> PageTextReader::readPages(const QByteArray& bytes,
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
     }
     threads = std::min<int>(threads, int((pages.size() + 3) / 4));
-    threads = std::max(1, threads);
     std::atomic<std::size_t> next{0};
+    withReaders(bytes, password, threads, [&](const PageTextReader& reader) {
+        for (std::size_t i = next++; i < pages.size(); i = next++) {
+            if (cancelled != nullptr && cancelled->load()) {
+                return;
+            }
+            read[i] = reader.read(pages[i], fonts);
+        }
+    });
+    return read;
+}
+
+void PageTextReader::withReaders(const QByteArray& bytes, const std::string& password, int threads,
+                                 const std::function<void(const PageTextReader&)>& work) {
     std::exception_ptr failure;
     std::mutex failureLock;
-    const auto work = [&] {
+    const auto run = [&] {
         try {
             const PageTextReader reader(bytes, password);
-            for (std::size_t i = next++; i < pages.size(); i = next++) {
-                if (cancelled != nullptr && cancelled->load()) {
-                    return;
-                }
-                read[i] = reader.read(pages[i], fonts);
-            }
+            work(reader);
         } catch (...) {
             const std::lock_guard lock(failureLock);
             failure = std::current_exception();
@@ -123,16 +130,15 @@ std::vector<PageText> PageTextReader::readPages(const QByteArray& bytes,
     };
     std::vector<std::thread> running;
     for (int t = 1; t < threads; ++t) {
-        running.emplace_back(work);
+        running.emplace_back(run);
     }
-    work();
+    run();
     for (std::thread& t : running) {
         t.join();
     }
     if (failure) {
         std::rethrow_exception(failure);
     }
-    return read;
 }
 
 } // namespace quirewell

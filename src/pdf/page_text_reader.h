@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
                                            const std::vector<int>& pages, bool fonts,
                                            int threads = 0,
                                            const std::atomic<bool>* cancelled = nullptr);
+
+    // Runs `work` on `threads` threads, this one among them (at least one), each with a reader
+    // of its own; the first failure is thrown once all have ended.
+    static void withReaders(const QByteArray& bytes, const std::string& password, int threads,
+                            const std::function<void(const PageTextReader&)>& work);
 
 private:
     QByteArray _bytes; // poppler reads from it for as long as the document lives

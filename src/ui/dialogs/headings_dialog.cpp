@@ -2,11 +2,11 @@
 
 #include "ui/dialogs/ask_modally.h"
 #include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/placement_choice.h"
 
 #include "model/run_in_background.h"
 #include "pdf/document_headings.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -132,28 +132,8 @@ HeadingsDialog::HeadingsDialog(OutlineImportRequest request, QWidget* parent)
     splitter->setSizes({260, 340});
     _stages->addWidget(splitter);
 
-    auto* placement = new QHBoxLayout;
-    placement->addWidget(new QLabel(tr("Put the items")));
-    _replace = new QRadioButton(tr("In place of the outline"));
-    _after = new QRadioButton(tr("After the outline"));
-    // Cut short, so that a long title does not widen the dialog over the viewport; whole for
-    // the tooltip and screen readers.
-    _under = new QRadioButton(_request.hasSelection
-                                  ? tr("Under “%1”").arg(shortTitle(_request.selectedTitle, 24))
-                                  : tr("Under the selected item"));
-    if (_request.hasSelection) {
-        _under->setToolTip(tr("Under “%1”").arg(_request.selectedTitle));
-        _under->setAccessibleName(_under->toolTip());
-    }
-    _under->setEnabled(_request.hasSelection);
-    auto* group = new QButtonGroup(this);
-    for (QRadioButton* button : {_replace, _after, _under}) {
-        group->addButton(button);
-        placement->addWidget(button);
-    }
-    placement->addStretch(1);
-    (_request.outlineEmpty ? _replace : _after)->setChecked(true);
-    column->addLayout(placement);
+    _placement = new PlacementChoice(_request, 24);
+    column->addLayout(_placement);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -384,9 +364,7 @@ void HeadingsDialog::_useNow() {
     }
     OutlineImport imported;
     imported.items = _items;
-    imported.placement = _replace->isChecked() ? ImportPlacement::replace
-                         : _under->isChecked() ? ImportPlacement::under
-                                               : ImportPlacement::after;
+    imported.placement = _placement->chosen();
     _result = std::move(imported);
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/outline_import_request.h"
 #include "model/heading_outline.h"
+#include "ui/dialogs/placement_choice.h"
 
 #include <QDialog>
 
@@ -59,9 +60,9 @@ public:
     QComboBox* mergeChoice() const { return _mergeInto; }
     QPushButton* mergeButton() const { return _merge; }
     QTreeWidget* previewTree() const { return _tree; }
-    QRadioButton* replaceButton() const { return _replace; }
-    QRadioButton* afterButton() const { return _after; }
-    QRadioButton* underButton() const { return _under; }
+    QRadioButton* replaceButton() const { return _placement->replaceButton(); }
+    QRadioButton* afterButton() const { return _placement->afterButton(); }
+    QRadioButton* underButton() const { return _placement->underButton(); }
     QPushButton* useButton() const { return _use; }
     QPushButton* cancelButton() const { return _cancel; }
 
@@ -98,9 +99,7 @@ private:
     QComboBox* _mergeInto;
     QPushButton* _merge;
     QTreeWidget* _tree;
-    QRadioButton* _replace;
-    QRadioButton* _after;
-    QRadioButton* _under;
+    PlacementChoice* _placement;
     QPushButton* _use;
     QPushButton* _cancel;
 };

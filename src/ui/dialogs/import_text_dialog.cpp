@@ -3,13 +3,13 @@
 #include "ui/accessible_roles.h"
 #include "ui/dialogs/ask_modally.h"
 #include "ui/dialogs/dialog_parts.h"
+#include "ui/dialogs/placement_choice.h"
 
 #include "model/run_in_background.h"
 #include "pdf/contents_pages.h"
 
 #include <QAccessible>
 #include <QBuffer>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -178,22 +178,8 @@ ImportTextDialog::ImportTextDialog(OutlineImportRequest request, QWidget* parent
         }
     });
 
-    auto* placement = new QHBoxLayout;
-    placement->addWidget(new QLabel(tr("Put the items")));
-    _replace = new QRadioButton(tr("In place of the outline"));
-    _after = new QRadioButton(tr("After the outline"));
-    _under = new QRadioButton(_request.hasSelection
-                                  ? tr("Under “%1”").arg(shortTitle(_request.selectedTitle))
-                                  : tr("Under the selected item"));
-    _under->setEnabled(_request.hasSelection);
-    auto* group = new QButtonGroup(this);
-    for (QRadioButton* button : {_replace, _after, _under}) {
-        group->addButton(button);
-        placement->addWidget(button);
-    }
-    placement->addStretch(1);
-    (_request.outlineEmpty ? _replace : _after)->setChecked(true);
-    column->addLayout(placement);
+    _placement = new PlacementChoice(_request, 40);
+    column->addLayout(_placement);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -576,9 +562,7 @@ void ImportTextDialog::_importNow() {
     OutlineImport imported;
     // As read: an item the save would not keep is said by the save, as for any other item.
     imported.items = _read.items;
-    imported.placement = _replace->isChecked() ? ImportPlacement::replace
-                         : _under->isChecked() ? ImportPlacement::under
-                                               : ImportPlacement::after;
+    imported.placement = _placement->chosen();
     if (imported.items.empty()) {
         return;
     }

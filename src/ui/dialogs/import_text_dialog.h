@@ -2,6 +2,7 @@
 
 #include "editor/outline_import_request.h"
 #include "model/contents_import.h"
+#include "ui/dialogs/placement_choice.h"
 
 #include <QDialog>
 #include <QHash>
@@ -70,9 +71,9 @@ public:
     QSpinBox* contentsTo() const { return _contentsTo; }
     QPushButton* useContentsButton() const { return _useContents; }
     QLabel* contentsStatus() const { return _contentsStatus; }
-    QRadioButton* replaceButton() const { return _replace; }
-    QRadioButton* afterButton() const { return _after; }
-    QRadioButton* underButton() const { return _under; }
+    QRadioButton* replaceButton() const { return _placement->replaceButton(); }
+    QRadioButton* afterButton() const { return _placement->afterButton(); }
+    QRadioButton* underButton() const { return _placement->underButton(); }
     QPushButton* importButton() const { return _import; }
 
     static QCoro::Task<std::optional<OutlineImport>> ask(QWidget* parent,
@@ -131,9 +132,7 @@ private:
     QSpinBox* _contentsTo;
     QPushButton* _useContents;
     QLabel* _contentsStatus;
-    QRadioButton* _replace;
-    QRadioButton* _after;
-    QRadioButton* _under;
+    PlacementChoice* _placement;
     QPushButton* _import;
     QTimer* _typingPause;
     std::optional<OutlineImport> _result;
