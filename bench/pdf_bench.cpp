@@ -10,6 +10,7 @@
 #include "pdf/pdf_outline_service.h"
 #include "store/whole_file.h"
 
+#include "support/book_pdf.h"
 #include "support/fake_editor_host.h"
 #include "support/manual_pdf.h"
 #include "support/pdf_builder.h"
@@ -30,45 +31,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 using namespace quirewell;
-using testing::Bookmark;
-using testing::PdfBuilder;
-using testing::Target;
 
 namespace {
-
-constexpr int kPages = 5'000;
-
-// 400 chapters of 7 sections of 6 subsections: 20,000 bookmarks, three deep.
-QByteArray makeBook(bool objectStreams) {
-    std::vector<Bookmark> chapters;
-    int n = 0;
-    auto next = [&](const char* kind) {
-        ++n;
-        return Bookmark{std::string(kind) + " " + std::to_string(n), Target::dest(n % kPages), {}};
-    };
-    for (int c = 0; c < 400; ++c) {
-        Bookmark chapter = next("Chapter");
-        for (int s = 0; s < 7; ++s) {
-            Bookmark section = next("Section");
-            for (int u = 0; u < 6; ++u) {
-                section.children.push_back(next("Subsection"));
-            }
-            chapter.children.push_back(std::move(section));
-        }
-        chapters.push_back(std::move(chapter));
-    }
-    PdfBuilder builder;
-    builder.addPages(kPages).addOutline(chapters);
-    QByteArray bytes = builder.build();
-    if (!objectStreams) {
-        return bytes;
-    }
-    QPDF pdf;
-    pdf.processMemoryFile("book", bytes.constData(), std::size_t(bytes.size()));
-    QPDFWriter writer(pdf);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    return testing::writtenBytes(writer);
-}
 
 // Our documents are freed on a thread of their own after the caller has its result. That is
 // left out of the time and kept from overlapping the next run: a user does not save twice in
@@ -86,10 +50,22 @@ OutlineList outlineOf(const QByteArray& bytes) {
     return outline;
 }
 
+// 400 chapters of 7 sections of 6 subsections over 5,000 pages: 20,000 bookmarks, three deep.
 const QByteArray& book(bool objectStreams) {
-    static const QByteArray classic = makeBook(false);
-    static const QByteArray packed = makeBook(true);
+    static const QByteArray classic = testing::bookPdf({});
+    static const QByteArray packed = [] {
+        testing::BookShape shape;
+        shape.objectStreams = true;
+        return testing::bookPdf(shape);
+    }();
     return objectStreams ? packed : classic;
+}
+
+// The big outlines: 10,000 or 200,000 bookmarks over 2,000 pages, packed.
+const QByteArray& bigBook(long bookmarks) {
+    static const QByteArray small = testing::bookPdf(testing::bigOutline(100));
+    static const QByteArray big = testing::bookPdf(testing::bigOutline());
+    return bookmarks > 10'000 ? big : small;
 }
 
 void BM_BareParse(benchmark::State& state) {
@@ -156,6 +132,32 @@ void BM_BareRewrite(benchmark::State& state) {
 
 void BM_WriteReplace(benchmark::State& state) {
     const QByteArray& bytes = book(state.range(0) != 0);
+    const OutlineList outline = outlineOf(bytes);
+    for (auto _ : state) {
+        auto written = PdfOutlineService::writeOutlinesSync(bytes, outline, true);
+        benchmark::DoNotOptimize(written);
+        settle(state);
+    }
+}
+
+void BM_BigLoad(benchmark::State& state) {
+    const QByteArray& bytes = bigBook(state.range(0));
+    for (auto _ : state) {
+        auto loaded = PdfOutlineService::load(bytes);
+        benchmark::DoNotOptimize(loaded);
+        settle(state);
+    }
+}
+
+void BM_BigBareRewrite(benchmark::State& state) {
+    const QByteArray& bytes = bigBook(state.range(0));
+    for (auto _ : state) {
+        bareRewrite(bytes);
+    }
+}
+
+void BM_BigWrite(benchmark::State& state) {
+    const QByteArray& bytes = bigBook(state.range(0));
     const OutlineList outline = outlineOf(bytes);
     for (auto _ : state) {
         auto written = PdfOutlineService::writeOutlinesSync(bytes, outline, true);
@@ -360,6 +362,11 @@ BENCHMARK(BM_QpdfOutlineHelper)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRewrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReplace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Argument: the bookmarks, over 2,000 pages packed in object streams.
+BENCHMARK(BM_BigLoad)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigBareRewrite)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BigWrite)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 // The editor's save needs an event loop, and a HOME of its own for its drafts and recent list.
 int main(int argc, char** argv) {
