@@ -2,9 +2,11 @@
 """Measures how well quirewell-outline imports a PDF's printed table of contents.
 
 The bookmarks a PDF already has are the reference; the outline that
-`import-text --contents-pages auto` reads from its contents pages is compared with them.
+`import-text --contents-pages auto` reads from its contents pages is compared with them. With
+--headings, the outline `headings` suggests from the document's headings is, by the same measures.
 
-  bench/contents_accuracy.py [--tool PATH] [--json OUT.json] [-j N] [--timeout S] FILE.pdf ...
+  bench/contents_accuracy.py [--tool PATH] [--json OUT.json] [-j N] [--timeout S] [--headings]
+                             FILE.pdf ...
   bench/contents_accuracy.py --list FILES.txt
   bench/contents_accuracy.py --self-test
 """
@@ -174,7 +176,7 @@ def show(tool, pdf, deadline):
     return json.loads(done.stdout.decode("utf-8")).get("outline") or []
 
 
-def measure(tool, pdf, timeout):
+def measure(tool, pdf, timeout, headings=False):
     result = {"file": pdf, "status": "ok", "message": ""}
     deadline = time.monotonic() + timeout
     try:
@@ -183,7 +185,8 @@ def measure(tool, pdf, timeout):
             return {**result, "status": "no bookmarks"}
         with tempfile.TemporaryDirectory(prefix="contents-accuracy-") as folder:
             out = str(Path(folder) / "imported.pdf")
-            args = ["import-text", pdf, "--contents-pages", "auto", "-o", out, "--lenient"]
+            args = (["headings", pdf, "-o", out] if headings else
+                    ["import-text", pdf, "--contents-pages", "auto", "-o", out, "--lenient"])
             done = run(tool, args, deadline)
             if done.returncode != 0:
                 return {**result, "status": "no contents", "message": last_line(done.stderr)}
@@ -297,6 +300,8 @@ def main():
     parser.add_argument("-j", type=int, default=2, help="files measured at once (2)")
     parser.add_argument("--timeout", type=float, default=120, help="seconds a file may take (120)")
     parser.add_argument("--self-test", action="store_true", help="check the matching and figures")
+    parser.add_argument("--headings", action="store_true",
+                        help="score the outline suggested from the headings instead")
     args = parser.parse_args()
     if args.self_test:
         return self_test()
@@ -311,7 +316,8 @@ def main():
     files = [str(Path(f).resolve()) for f in files]  # a name starting with "-" is not an option
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
-        futures = [pool.submit(measure, args.tool, f, args.timeout) for f in files]
+        futures = [pool.submit(measure, args.tool, f, args.timeout, args.headings)
+                   for f in files]
         for done, future in enumerate(futures, 1):
             results.append(future.result())
             print(f"[{done}/{len(files)}] {Path(files[done - 1]).name}: {results[-1]['status']}",

@@ -172,6 +172,15 @@ void warn(const std::string& line) {
     std::cerr << "quirewell-outline: " << ReadableText::escaped(line) << '\n';
 }
 
+// The PDF as the outline service reads it; a failure names the file.
+LoadedPdf loadPdf(const std::string& file, const QByteArray& bytes, const std::string& password) {
+    try {
+        return PdfOutlineService::load(bytes, password);
+    } catch (const std::exception& e) {
+        throw failureOf(file, e);
+    }
+}
+
 void warnAbout(const std::string& file, const std::vector<std::string>& warnings) {
     for (const auto& warning : warnings) {
         warn(file + ": " + warning);
@@ -226,12 +235,7 @@ int show(std::vector<std::string> args) {
         throw UsageError("show takes one PDF file");
     }
     const QByteArray bytes = readFile(args[0]);
-    LoadedPdf loaded;
-    try {
-        loaded = PdfOutlineService::load(bytes, password);
-    } catch (const std::exception& e) {
-        throw failureOf(args[0], e);
-    }
+    const LoadedPdf loaded = loadPdf(args[0], bytes, password);
     warnAbout(args[0], loaded.warnings);
     if (asText) {
         std::cout << OutlineTextForm::write(loaded.outline, &loaded.pageLabels).toStdString();
@@ -534,12 +538,7 @@ int importText(std::vector<std::string> args) {
         pagesGiven = std::pair{*from, *to};
     }
     const QByteArray bytes = readFile(files[0]);
-    LoadedPdf loaded;
-    try {
-        loaded = PdfOutlineService::load(bytes, password);
-    } catch (const std::exception& e) {
-        throw failureOf(files[0], e);
-    }
+    const LoadedPdf loaded = loadPdf(files[0], bytes, password);
     const ContentsText contents =
         contentsPages ? contentsFromPages(files[0], bytes, password, loaded.pageCount, pagesGiven)
                       : ContentsText{QString::fromUtf8(readFile(files[1])), 0, -1};
@@ -614,11 +613,10 @@ int headings(std::vector<std::string> args) {
         throw UsageError("headings takes one PDF file");
     }
     const QByteArray bytes = readFile(files[0]);
-    LoadedPdf loaded;
-    try {
-        loaded = PdfOutlineService::load(bytes, password);
-    } catch (const std::exception& e) {
-        throw failureOf(files[0], e);
+    const LoadedPdf loaded = loadPdf(files[0], bytes, password);
+    // Damage is said as show says it; a write says it itself.
+    if (out.empty()) {
+        warnAbout(files[0], loaded.warnings);
     }
     HeadingOutline::Found found;
     try {

@@ -224,6 +224,25 @@ struct Candidate {
 using StyleKey =
     std::tuple<QString, int, bool, bool, int>; // font, half points, bold, italic, depth
 
+// Levels made consecutive from 1 over the styles that are on, in their order.
+void tidyLevels(HeadingOutline::Found& found) {
+    std::set<int> used;
+    for (const HeadingOutline::Style& s : found.styles) {
+        if (s.on) {
+            used.insert(s.level);
+        }
+    }
+    std::map<int, int> to;
+    for (const int level : used) {
+        to[level] = int(to.size()) + 1;
+    }
+    for (HeadingOutline::Style& s : found.styles) {
+        if (s.on) {
+            s.level = to[s.level];
+        }
+    }
+}
+
 } // namespace
 
 QString HeadingOutline::Style::describe() const {
@@ -323,7 +342,6 @@ HeadingOutline::Page HeadingOutline::summarise(const PageText& text) {
 
 HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
     Found found;
-    found.pages = int(pages.size());
     // The body: the size and font most letters are in.
     std::map<int, int> bySize;
     std::map<int, int> proseBySize; // code in a monospaced font is no body text
@@ -561,7 +579,6 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
         heading.title = c.text;
         heading.page = c.page;
         heading.top = std::round((c.pageHeight - c.box.top()) * 10) / 10;
-        heading.left = c.box.left();
         heading.style = at->second;
         found.headings.push_back(heading);
         numbers.push_back(c.numbering.depth > 0 && c.numbering.number.isEmpty()
@@ -723,24 +740,6 @@ HeadingOutline::Found HeadingOutline::find(const std::vector<Page>& pages) {
     }
     tidyLevels(found);
     return found;
-}
-
-void HeadingOutline::tidyLevels(Found& found) {
-    std::set<int> used;
-    for (const Style& s : found.styles) {
-        if (s.on) {
-            used.insert(s.level);
-        }
-    }
-    std::map<int, int> to;
-    for (const int level : used) {
-        to[level] = int(to.size()) + 1;
-    }
-    for (Style& s : found.styles) {
-        if (s.on) {
-            s.level = to[s.level];
-        }
-    }
 }
 
 OutlineList HeadingOutline::build(const Found& found) {

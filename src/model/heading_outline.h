@@ -66,14 +66,12 @@ public:
     struct Heading {
         QString title;
         int page = 1;
-        double top = 0;  // in PDF user space: from the page's bottom
-        double left = 0; // from the page's left
-        int style = 0;   // into `styles`
+        double top = 0; // in PDF user space: from the page's bottom
+        int style = 0;  // into `styles`
     };
     struct Found {
         std::vector<Style> styles;     // most prominent first
         std::vector<Heading> headings; // in reading order
-        int pages = 0;
         double bodySize = 0;
     };
     static Found find(const std::vector<Page>& pages);
@@ -85,8 +83,6 @@ public:
     static int countOn(const Found& found);
     // Style `from`'s headings become `into`'s; `from` is gone.
     static void merge(Found& found, int from, int into);
-    // Levels made consecutive from 1 over the styles that are on, in their order.
-    static void tidyLevels(Found& found);
 };
 
 // How a suggested outline agrees with the bookmarks a document has, as the structure-detection
