@@ -1,5 +1,5 @@
-// Cost of comparing and serialising outlines of 1,000 to 100,000 items; the comparison with one
-// change in ten items.
+// Cost of comparing and serialising outlines of 1,000 to 200,000 items; the comparison with one
+// change in ten items, and the change set brought up to date after one more edit.
 #include "model/contents_parser.h"
 #include "model/draft_change_set.h"
 #include "model/outline_item.h"
@@ -82,6 +82,33 @@ void BM_Compare(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// The change set after one keystroke in the title of the outline's last item, with one change
+// in ten items already. Second argument 0: the title differed already; 1: each keystroke makes
+// it start or stop differing from the file's, so its place is looked for.
+void BM_ChangeSetAfterOneEdit(benchmark::State& state) {
+    const auto baseline = makeOutline(int(state.range(0)));
+    OutlineItem::numberOrigins(baseline);
+    const auto edited = editedCopy(baseline);
+    OutlineItemPtr last = edited.back();
+    while (!last->children.empty()) {
+        last = last->children.back();
+    }
+    const QString title = last->title;
+    const QString typed = state.range(1) == 0 ? title + QStringLiteral("x") : title;
+    if (state.range(1) == 0) {
+        last->title = typed;
+    }
+    auto set = DraftChangeSet::compare(baseline, edited);
+    bool type = true;
+    for (auto _ : state) {
+        last->title = type ? typed + QStringLiteral("y") : typed;
+        set.itemChanged(edited, last);
+        type = !type;
+        benchmark::DoNotOptimize(set);
+    }
+    state.counters["changes"] = set.total();
+}
+
 void BM_ToJson(benchmark::State& state) {
     const auto outline = makeOutline(int(state.range(0)));
     for (auto _ : state) {
@@ -154,8 +181,15 @@ BENCHMARK(BM_Compare)
     ->Arg(1'000)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->Arg(200'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_ChangeSetAfterOneEdit)
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({200'000, 0})
+    ->Args({200'000, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToJson)
     ->Arg(1'000)
     ->Arg(10'000)

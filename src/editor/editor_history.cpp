@@ -81,15 +81,19 @@ private:
         OutlineEditorPage& e = editor;
         if (field == Field::pageLabels) {
             e._pageLabels = forward ? labelsAfter : labelsBefore;
+            e._valuesChangedByStep.emplace();
             return;
         }
         if (field == Field::showOutline) {
             e._showOutlineOnOpen = forward ? showOutlineAfter : !showOutlineAfter;
+            e._valuesChangedByStep.emplace();
             return;
         }
         if (field == Field::looks) {
+            e._valuesChangedByStep.emplace();
             for (const LookChange& change : looks) {
                 _setLook(*change.item, forward ? change.after : change.before);
+                e._valuesChangedByStep->push_back(change.item);
             }
             e._shownAfterStep =
                 looks.size() == 1 && containsItem(e._outline, item) ? item : nullptr;
@@ -107,8 +111,10 @@ private:
         }
         if (field == Field::title) {
             item->title = forward ? titleAfter : titleBefore;
+            e._valuesChangedByStep.emplace(1, item);
         } else if (field == Field::page) {
             item->page = forward ? pageAfter : pageBefore;
+            e._valuesChangedByStep.emplace(1, item);
         } else {
             const std::optional<Place>& out = forward ? from : to;
             const std::optional<Place>& in = forward ? to : from;
@@ -193,7 +199,11 @@ void OutlineEditorPage::_afterStep() {
     if (const OutlineItemPtr shown = std::exchange(_shownAfterStep, nullptr)) {
         _bringIntoView(shown);
     }
-    markDirty();
+    if (const auto changed = std::exchange(_valuesChangedByStep, std::nullopt)) {
+        markItemsDirty(*changed);
+    } else {
+        markDirty();
+    }
     // Undone back to what the file holds, the document is unchanged again.
     if (_draftChanges.total() < 1 && !pageLabelsChanged() && !showOutlineOnOpenChanged() &&
         _replaceExistingOutlines && !_typePrintedPageNumbers) {
@@ -272,7 +282,7 @@ void OutlineEditorPage::setPageLabels(PageLabels labels) {
     _pageLabels = std::move(labels);
     _history->push(command);
     ++_historyRevision;
-    markDirty();
+    markItemsDirty({});
 }
 
 void OutlineEditorPage::_changeLooks(const QString& text,
@@ -295,9 +305,13 @@ void OutlineEditorPage::_changeLooks(const QString& text,
     command->item = command->looks.front().item;
     command->selectedBefore = _selectedItem;
     command->selectedAfter = _selectedItem;
+    std::vector<OutlineItemPtr> changed;
+    for (const auto& change : command->looks) {
+        changed.push_back(change.item);
+    }
     _history->push(command);
     ++_historyRevision;
-    markDirty();
+    markItemsDirty(changed);
 }
 
 void OutlineEditorPage::toggleShowOutlineOnOpen() {
@@ -314,7 +328,7 @@ void OutlineEditorPage::toggleShowOutlineOnOpen() {
     _showOutlineOnOpen = !_showOutlineOnOpen;
     _history->push(command);
     ++_historyRevision;
-    markDirty();
+    markItemsDirty({});
 }
 
 QCoro::Task<> OutlineEditorPage::editPageLabels() {

@@ -28,7 +28,7 @@ void OutlineEditorPage::updateTitle(const OutlineItemPtr& item, const QString& t
     if (before != title) {
         _recordField(true, item, before, item->page);
     }
-    markDirty();
+    markItemsDirty({item});
 }
 
 void OutlineEditorPage::updatePage(const OutlineItemPtr& item, std::optional<int> page) {
@@ -38,7 +38,7 @@ void OutlineEditorPage::updatePage(const OutlineItemPtr& item, std::optional<int
     if (before != item->page) {
         _recordField(false, item, item->title, before);
     }
-    markDirty();
+    markItemsDirty({item});
 }
 
 OutlineList* OutlineEditorPage::_editableList(const OutlineList& siblings, std::size_t index) {

@@ -41,6 +41,18 @@ void OutlineEditorPage::markDirty() {
     _scheduleDraftSave();
 }
 
+void OutlineEditorPage::markItemsDirty(const std::vector<OutlineItemPtr>& items) {
+    _hasUnsavedChanges = true;
+    for (const OutlineItemPtr& item : items) {
+        _draftChanges.itemChanged(_outline, item);
+    }
+    if (_draftChanges.total() < 1 && !pageLabelsChanged()) {
+        _showChanges = false;
+    }
+    repaint();
+    _scheduleDraftSave();
+}
+
 void OutlineEditorPage::dismissError() {
     _errorMessage.reset();
     repaint();
@@ -111,7 +123,7 @@ QCoro::Task<> OutlineEditorPage::handleFileMenuSelection(std::optional<FileMenuC
         _replaceExistingOutlines = !_replaceExistingOutlines;
         repaint();
         // The option travels with the recovery draft, so switching it is an unsaved change.
-        markDirty();
+        markItemsDirty({});
         break;
     case FileMenuAction::toggleShowOutlineOnOpen:
         toggleShowOutlineOnOpen();
@@ -157,7 +169,7 @@ void OutlineEditorPage::toggleTypePrintedPageNumbers() {
     _typePrintedPageNumbers = !_typePrintedPageNumbers;
     repaint();
     // Kept with the recovery draft, as the replace option is.
-    markDirty();
+    markItemsDirty({});
 }
 
 } // namespace quirewell

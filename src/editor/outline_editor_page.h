@@ -182,6 +182,9 @@ public:
 
     void showError(const QString& message);
     void markDirty();
+    // As markDirty, after an edit of these items' own values (title, page, look) alone, or of
+    // nothing in the outline when empty: the change set is updated for them, not compared whole.
+    void markItemsDirty(const std::vector<OutlineItemPtr>& items);
     void dismissError();
     QCoro::Task<> copyError();
     void toggleViewport();
@@ -532,6 +535,9 @@ private:
     bool _showOutlineOnOpen = false;
     bool _baselineShowOutlineOnOpen = false;
     OutlineItemPtr _shownAfterStep;
+    // Set by an undo or redo that changed only these items' own values, or nothing of the
+    // outline (then empty).
+    std::optional<std::vector<OutlineItemPtr>> _valuesChangedByStep;
     std::vector<OutlineItemPtr> _expandedByEdit;
     bool _findOpen = false;
     QString _findText;

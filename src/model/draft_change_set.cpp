@@ -73,6 +73,39 @@ std::vector<bool> longestIncreasing(const std::vector<int>& values) {
     return inRun;
 }
 
+bool differs(const OutlineItem& before, const OutlineItem& after) {
+    return before.title != after.title || before.page != after.page ||
+           before.target != after.target || before.style != after.style ||
+           before.closed != after.closed;
+}
+
+// The items from the top of `items` down to `item`'s parent; false when `item` is not there.
+// Walked without recursion: the tree may be as deep as the depth limit.
+bool findAncestors(const OutlineList& items, const OutlineItem* item,
+                   std::vector<OutlineItemPtr>& path) {
+    std::vector<std::pair<const OutlineList*, std::size_t>> stack{{&items, 0}};
+    path.clear();
+    while (!stack.empty()) {
+        auto& [list, next] = stack.back();
+        if (next == list->size()) {
+            stack.pop_back();
+            if (!path.empty()) {
+                path.pop_back();
+            }
+            continue;
+        }
+        const OutlineItemPtr& at = (*list)[next++];
+        if (at.get() == item) {
+            return true;
+        }
+        if (!at->children.empty()) {
+            path.push_back(at);
+            stack.emplace_back(&at->children, 0);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // The state of one comparison.
@@ -80,7 +113,7 @@ class DraftChangeSet::Comparison {
 public:
     Comparison(DraftChangeSet& set, const OutlineList& baseline, const OutlineList& edited)
         : _set(set), _baseline(baseline), _edited(edited), _moved(_edited.nodes.size(), false),
-          _marked(_edited.nodes.size(), false) {}
+          _below(_edited.nodes.size(), 0) {}
 
     void run() {
         pair();
@@ -88,8 +121,8 @@ public:
         recordKept();
         recordRemoved();
         for (std::size_t e = 0; e < _edited.nodes.size(); ++e) {
-            if (_marked[e]) {
-                _set._changedAncestors.insert(*_edited.nodes[e].item);
+            if (_below[e] > 0) {
+                _set._changedBelow.emplace(*_edited.nodes[e].item, _below[e]);
             }
         }
     }
@@ -103,6 +136,12 @@ private:
             const auto& origin = (*_baseline.nodes[b].item)->origin;
             if (origin && std::size_t(*origin) < count && byOrigin[std::size_t(*origin)] < 0) {
                 byOrigin[std::size_t(*origin)] = int(b);
+            }
+        }
+        _set._baselineByOrigin.resize(count);
+        for (std::size_t o = 0; o < count; ++o) {
+            if (byOrigin[o] >= 0) {
+                _set._baselineByOrigin[o] = *_baseline.nodes[std::size_t(byOrigin[o])].item;
             }
         }
         for (std::size_t e = 0; e < _edited.nodes.size(); ++e) {
@@ -164,9 +203,7 @@ private:
             }
             const Node& was = _baseline.nodes[std::size_t(node.pair)];
             const OutlineItemPtr& before = *was.item;
-            const bool modified = before->title != after->title || before->page != after->page ||
-                                  before->target != after->target ||
-                                  before->style != after->style || before->closed != after->closed;
+            const bool modified = differs(*before, *after);
             if (!modified && !_moved[e]) {
                 continue;
             }
@@ -241,11 +278,11 @@ private:
         }
     }
 
-    // Marks the edited node and its ancestors as having a changed descendant.
+    // Counts one change below the edited node and each of its ancestors: an edit that undoes
+    // one change can then tell whether another is still below them.
     void markFrom(int node) {
-        while (node >= 0 && !_marked[std::size_t(node)]) {
-            _marked[std::size_t(node)] = true;
-            node = _edited.nodes[std::size_t(node)].parent;
+        for (; node >= 0; node = _edited.nodes[std::size_t(node)].parent) {
+            ++_below[std::size_t(node)];
         }
     }
 
@@ -253,13 +290,63 @@ private:
     FlatOutline _baseline;
     FlatOutline _edited;
     std::vector<bool> _moved;
-    std::vector<bool> _marked;
+    std::vector<int> _below;
 };
 
 DraftChangeSet DraftChangeSet::compare(const OutlineList& baseline, const OutlineList& edited) {
     DraftChangeSet set;
     Comparison(set, baseline, edited).run();
     return set;
+}
+
+void DraftChangeSet::itemChanged(const OutlineList& edited, const OutlineItemPtr& item) {
+    if (const auto it = _changes.find(item); it != _changes.end()) {
+        DraftNodeChange& change = it->second;
+        if (change._type == DraftChangeType::added) {
+            return;
+        }
+        const bool modified = differs(*change._before, *item);
+        if (modified == change._modified) {
+            return;
+        }
+        change._modified = modified;
+        _modifiedCount += modified ? 1 : -1;
+        if (change._type == DraftChangeType::modified && !modified) {
+            _changes.erase(it);
+            _countAbove(edited, item, -1);
+        }
+        return;
+    }
+    // Unchanged until now, so paired with the baseline item its origin names: an item that was
+    // not is added, or not in the outline the set was made for.
+    if (!item->origin || *item->origin < 0 ||
+        std::size_t(*item->origin) >= _baselineByOrigin.size()) {
+        return;
+    }
+    const OutlineItemPtr& before = _baselineByOrigin[std::size_t(*item->origin)];
+    if (!before || !differs(*before, *item) || !_countAbove(edited, item, 1)) {
+        return;
+    }
+    DraftNodeChange change(DraftChangeType::modified, before, item);
+    change._modified = true;
+    _changes.try_emplace(item, std::move(change));
+    ++_modifiedCount;
+}
+
+bool DraftChangeSet::_countAbove(const OutlineList& edited, const OutlineItemPtr& item,
+                                 int change) {
+    std::vector<OutlineItemPtr> ancestors;
+    if (!findAncestors(edited, item.get(), ancestors)) {
+        return false;
+    }
+    for (const OutlineItemPtr& ancestor : ancestors) {
+        const auto it = _changedBelow.try_emplace(ancestor, 0).first;
+        it->second += change;
+        if (it->second <= 0) {
+            _changedBelow.erase(it);
+        }
+    }
+    return true;
 }
 
 const DraftNodeChange* DraftChangeSet::changeFor(const OutlineItemPtr& item) const {
@@ -281,7 +368,7 @@ DraftChangeSet::removedAtStart(const OutlineItemPtr& parent) const {
 }
 
 bool DraftChangeSet::hasChangedDescendant(const OutlineItemPtr& item) const {
-    return _changedAncestors.contains(item);
+    return _changedBelow.contains(item);
 }
 
 QString DraftChangeSet::summary() const {

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace quirewell {
@@ -90,6 +89,11 @@ public:
     int removedRoots() const { return _removedRoots; }
     int total() const { return _addedCount + _modifiedCount + _movedCount + _removedCount; }
 
+    // After the title, page, target, style or open state of one item of `edited` changed, and
+    // nothing else of either tree: says the item as a whole comparison would. Costs that item
+    // alone, and a walk to find its place when it starts or stops being modified.
+    void itemChanged(const OutlineList& edited, const OutlineItemPtr& item);
+
     // The added, modified or moved change of an edited node, or null.
     const DraftNodeChange* changeFor(const OutlineItemPtr& item) const;
     // The removed nodes that stood right after the given edited node, in their order. Nodes
@@ -108,6 +112,10 @@ public:
 private:
     class Comparison;
 
+    // Adds `change` to the count of changes below each ancestor of `item` in `edited`; false
+    // when the item is not there.
+    bool _countAbove(const OutlineList& edited, const OutlineItemPtr& item, int change);
+
     int _addedCount = 0;
     int _modifiedCount = 0;
     int _movedCount = 0;
@@ -116,7 +124,11 @@ private:
     std::unordered_map<OutlineItemPtr, DraftNodeChange> _changes;
     std::unordered_map<OutlineItemPtr, ChangeList> _removedAfter;
     std::unordered_map<OutlineItemPtr, ChangeList> _removedAtStart;
-    std::unordered_set<OutlineItemPtr> _changedAncestors;
+    // Edited nodes with changes below them, with how many (a change that moved counts where it
+    // went and where it left).
+    std::unordered_map<OutlineItemPtr, int> _changedBelow;
+    // The baseline node each origin pairs with; null for an origin no baseline node has.
+    std::vector<OutlineItemPtr> _baselineByOrigin;
 };
 
 } // namespace quirewell

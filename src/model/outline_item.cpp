@@ -39,6 +39,14 @@ bool isTitleSpace(char16_t c) {
 
 } // namespace
 
+KeptEntry& SharedKept::edit() {
+    if (_entry.use_count() != 1) {
+        _entry = std::make_shared<const KeptEntry>(*_entry);
+    }
+    // Owned by this item alone now, and made non-const: only the pointer's type says const.
+    return const_cast<KeptEntry&>(*_entry);
+}
+
 OutlineItem::OutlineItem(QString title_, std::optional<int> page_, OutlineList children_)
     : title(std::move(title_)), page(page_), children(std::move(children_)),
       _serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {
@@ -194,7 +202,7 @@ int OutlineItem::dropTargetsNotIn(const OutlineList& file, const OutlineList& it
             }
             const auto found = item->origin ? own.find(*item->origin) : own.end();
             if (found == own.end() || *found->second->kept != *item->kept) {
-                item->kept->dropTarget();
+                item->kept.edit().dropTarget();
                 ++dropped;
             }
         }

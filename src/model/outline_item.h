@@ -82,6 +82,34 @@ struct KeptEntry {
     static KeptEntry fromJson(const Json& map);
 };
 
+// An item's kept entry, shared by its copies (the baseline's and the edited outline's items, a
+// draft's snapshot): written once, as the entry is read, and copied only where it is changed.
+// Reads as a std::optional<KeptEntry>.
+class SharedKept {
+public:
+    SharedKept() = default;
+    SharedKept(std::nullopt_t) {} // NOLINT: as an optional
+    SharedKept(KeptEntry entry)   // NOLINT: as an optional
+        : _entry(std::make_shared<const KeptEntry>(std::move(entry))) {}
+    SharedKept(const std::optional<KeptEntry>& entry) // NOLINT: as an optional
+        : _entry(entry ? std::make_shared<const KeptEntry>(*entry) : nullptr) {}
+
+    explicit operator bool() const { return _entry != nullptr; }
+    bool has_value() const { return _entry != nullptr; }
+    const KeptEntry& operator*() const { return *_entry; }
+    const KeptEntry* operator->() const { return _entry.get(); }
+    void reset() { _entry.reset(); }
+    // The entry to change, copied first when another item shares it.
+    KeptEntry& edit();
+
+    bool operator==(const SharedKept& other) const {
+        return _entry == other._entry || (_entry && other._entry && *_entry == *other._entry);
+    }
+
+private:
+    std::shared_ptr<const KeptEntry> _entry;
+};
+
 // One node of an outline. Equal only to itself: everything that refers to an item (selection,
 // expansion, change sets) holds its pointer, so the class is neither copyable nor comparable.
 class OutlineItem {
@@ -104,7 +132,7 @@ public:
     bool closed = false;
     // Set for items read from a PDF; carried by copies, drafts and the command line, and
     // ignored by change tracking.
-    std::optional<KeptEntry> kept;
+    SharedKept kept;
     // For items read from a PDF: the place of the entry the item was read from among all
     // entries of the file's outline, counted from 0 in display order. Change tracking pairs
     // items by it, so a move, an insertion or a removal changes no other item.

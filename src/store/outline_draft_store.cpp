@@ -1,6 +1,7 @@
 #include "store/outline_draft_store.h"
 
 #include "model/json_fields.h"
+#include "model/outline_snapshot.h"
 #include "model/run_in_background.h"
 #include "model/type_error.h"
 #include "store/iso_time.h"
@@ -499,10 +500,15 @@ QCoro::Task<std::optional<DraftProblem>> OutlineDraftStore::save(const OutlineDr
     if (!draft.path) {
         return []() -> QCoro::Task<std::optional<DraftProblem>> { co_return std::nullopt; }();
     }
-    return runInBackground(
-        [file = fileForPath(*draft.path), text = JsonFile::pretty(draft.toJson())] {
-            return writeDraft(file, text);
-        });
+    // The outline's values are taken now, for it may change after; they are encoded and
+    // written on the background, so that a big outline's draft holds up no keystroke.
+    OutlineDraft values = draft;
+    values.outline.clear();
+    return runInBackground([file = fileForPath(*draft.path), values = std::move(values),
+                            snapshot = OutlineSnapshot(draft.outline)]() mutable {
+        values.outline = snapshot.items();
+        return writeDraft(file, JsonFile::pretty(values.toJson()));
+    });
 }
 
 QCoro::Task<std::vector<DraftProblem>> OutlineDraftStore::remove(QString path) {

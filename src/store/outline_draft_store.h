@@ -106,7 +106,8 @@ public:
     // The newest draft of all.
     static QCoro::Task<std::optional<OutlineDraft>> load();
     static QCoro::Task<std::optional<OutlineDraft>> loadForPath(QString path);
-    // Encodes the draft before it returns to the event loop: the outline may change after.
+    // Takes the values of the draft's outline before it returns to the event loop, for the
+    // outline may change after; encodes and writes them on the background.
     // A file at the draft's place that this version cannot read, or that another version
     // wrote, is never written over: it is set aside first (".unreadable", ".other-version"
     // added), and said in the problem given back.

@@ -117,6 +117,64 @@ TEST_P(DraftChangeSetCompare, PairsNodesByWhereTheyCameFrom) {
               set.addedCount() + set.modifiedCount() + set.movedCount() + set.removedCount());
 }
 
+// Every item of the edited tree in display order.
+void collect(const OutlineList& items, OutlineList& into) {
+    for (const auto& item : items) {
+        into.push_back(item);
+        collect(item->children, into);
+    }
+}
+
+TEST_P(DraftChangeSetCompare, OneItemsValuesEditedSayWhatAWholeComparisonSays) {
+    const auto& c = GetParam();
+    const auto baseline = readBaseline(c.baseline);
+    const auto edited = editedFrom(baseline, c.edited);
+    OutlineList items;
+    collect(edited, items);
+    auto set = DraftChangeSet::compare(baseline, edited);
+    const auto agrees = [&](const std::string& step) {
+        const auto whole = DraftChangeSet::compare(baseline, edited);
+        EXPECT_EQ(set.summary(), whole.summary()) << step;
+        EXPECT_EQ(ChangeReport(set).of(edited), ChangeReport(whole).of(edited)) << step;
+    };
+    // Each item is changed, then changed back, one value at a time: starting and stopping to
+    // differ from its baseline item, and differing in two ways at once.
+    for (const auto& item : items) {
+        const QString title = item->title;
+        const std::optional<int> page = item->page;
+        const std::string name = title.toStdString();
+        item->title = title + QStringLiteral(" (edited)");
+        set.itemChanged(edited, item);
+        agrees(name + " retitled");
+        item->page = page.value_or(0) + 7;
+        set.itemChanged(edited, item);
+        agrees(name + " retitled and paged");
+        item->title = title;
+        set.itemChanged(edited, item);
+        agrees(name + " paged");
+        item->page = page;
+        set.itemChanged(edited, item);
+        agrees(name + " as it was");
+        item->style = OutlineStyle::fromPdf(2, std::nullopt);
+        set.itemChanged(edited, item);
+        agrees(name + " bold");
+        item->style = OutlineStyle();
+        set.itemChanged(edited, item);
+        agrees(name + " plain again");
+    }
+}
+
+TEST(DraftChangeSet, ItemsOutsideTheEditedOutlineChangeNothing) {
+    const auto baseline = readBaseline("A @1\nB @2");
+    const auto edited = editedFrom(baseline, "A @1");
+    auto set = DraftChangeSet::compare(baseline, edited);
+    const OutlineItemPtr removed = OutlineItem::create(QStringLiteral("B2"), 2);
+    removed->origin = 1;
+    set.itemChanged(edited, removed);
+    EXPECT_EQ(set.summary().toStdString(), "1 removed");
+    EXPECT_EQ(set.changeFor(removed), nullptr);
+}
+
 const CompareCase compareCases[] = {
     {"BothEmpty", "", "", "No outline differences detected.", ""},
     {"EqualTrees", "A @1\n  B @2\n    C\nD @4", "A @1\n  B @2\n    C\nD @4",

@@ -1,4 +1,5 @@
 #include "model/outline_item.h"
+#include "model/outline_snapshot.h"
 #include "model/type_error.h"
 
 #include "support/outline_text.h"
@@ -65,6 +66,59 @@ TEST(OutlineItem, CopyMakesNewItemsAtEveryLevel) {
           Chapter @2
             Section @3
     )"));
+}
+
+// Copies share what the file said of their entry until one of them changes it.
+TEST(OutlineItem, CopiesShareTheKeptEntryUntilOneChangesIt) {
+    const OutlineItemPtr item = OutlineItem::create(QStringLiteral("A"), 3);
+    item->kept = KeptEntry{};
+    item->kept.edit().view = "[/XYZ 0 700 0]";
+    const OutlineItemPtr copied = item->copy();
+    EXPECT_EQ(&*copied->kept, &*item->kept);
+    copied->kept.edit().dropTarget();
+    EXPECT_NE(&*copied->kept, &*item->kept);
+    EXPECT_EQ(item->kept->view, "[/XYZ 0 700 0]");
+    EXPECT_FALSE(copied->kept->view.has_value());
+    EXPECT_FALSE(copied->kept == item->kept);
+    copied->kept = item->kept;
+    EXPECT_TRUE(copied->kept == item->kept);
+}
+
+// A snapshot gives the outline back as it was when taken, whatever was edited since, in new
+// items that share the kept entries; a chain as deep as the limit takes no recursion.
+TEST(OutlineSnapshot, GivesTheOutlineBackAsItWasWhenTaken) {
+    const Json written = Json::parse(R"json([
+        {"title": "A", "page": 3, "origin": 0, "style": {"bold": true}, "closed": true,
+         "pdfEntry": {"page": 3, "view": "[/XYZ 72 540 null]", "object": "12 0 R"},
+         "children": [{"title": "A1", "page": 4, "children": [
+                          {"title": "A1a", "page": null, "children": []}]},
+                      {"title": "A2", "page": 5, "origin": 2, "children": []}]},
+        {"title": "B", "page": 1, "target": {"fit": "Fit"}, "children": []},
+        {"title": "C", "page": 2, "children": []}])json");
+    const OutlineList items = OutlineItem::listFromJson(written);
+    const OutlineSnapshot snapshot(items);
+    items[0]->title = QStringLiteral("Edited");
+    items[0]->children[0]->children.clear();
+    items[1]->style = OutlineStyle();
+    items[0]->kept.edit().page = 9;
+
+    const OutlineList again = snapshot.items();
+    EXPECT_EQ(OutlineItem::listToJson(again, OriginKeys::all),
+              OutlineItem::listToJson(OutlineItem::listFromJson(written), OriginKeys::all));
+    EXPECT_NE(again[0], items[0]);
+    EXPECT_TRUE(OutlineSnapshot().items().empty());
+
+    OutlineList chain{OutlineItem::create(QStringLiteral("0"))};
+    for (OutlineItemPtr at = chain[0]; int(at->title.toInt()) < kMaxOutlineDepth;) {
+        at->children.push_back(OutlineItem::create(QString::number(at->title.toInt() + 1)));
+        at = at->children[0];
+    }
+    OutlineItemPtr deepest = OutlineSnapshot(chain).items()[0];
+    for (int depth = 0; depth < kMaxOutlineDepth; ++depth) {
+        ASSERT_EQ(deepest->children.size(), 1U);
+        deepest = deepest->children[0];
+    }
+    EXPECT_EQ(deepest->title, QString::number(kMaxOutlineDepth));
 }
 
 TEST(OutlineItem, TrimmedStripsTitlesAndDropsBlankSubtrees) {
@@ -139,8 +193,8 @@ TEST(OutlineItem, TitlesAsTheFileGaveThemAreNeitherTrimmedNorDropped) {
         OutlineItemPtr item = OutlineItem::create(
             QString::fromUtf8(title), 1, {OutlineItem::create(QStringLiteral("Child"), 2)});
         item->kept = KeptEntry{};
-        item->kept->title = "(" + std::string(title) + ")";
-        item->kept->titleAsRead = QString::fromUtf8(title);
+        item->kept.edit().title = "(" + std::string(title) + ")";
+        item->kept.edit().titleAsRead = QString::fromUtf8(title);
         if (typed != nullptr) {
             item->title = QString::fromUtf8(typed);
         }

@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
+#include "support/thread_pool_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -312,12 +313,25 @@ TEST_F(DraftStore, RemoveOfAPathWithoutDraftStillFoldsTheOlderFiles) {
 TEST_F(DraftStore, SaveTakesTheOutlineAsItWasWhenCalled) {
     OutlineDraft draft =
         OutlineDraft::fromJson(draftJson("/docs/a.pdf", "2024-01-01T00:00:00Z", "Before"));
-    auto saving = OutlineDraftStore::save(draft);
-    // The user goes on editing while the file is written.
-    draft.outline[0]->title = QStringLiteral("After");
-    draft.outline.push_back(OutlineItem::create(QStringLiteral("New")));
-    runTask(std::move(saving));
-    EXPECT_EQ(titleOf(runTask(OutlineDraftStore::loadForPath("/docs/a.pdf"))), "Before\n");
+    draft.outline[0]->children.push_back(OutlineItem::create(QStringLiteral("Child"), 2));
+    draft.outline[0]->kept = KeptEntry{};
+    std::optional<QCoro::Task<std::optional<DraftProblem>>> saving;
+    {
+        // The write waits until the user went on editing.
+        testing::ThreadPoolGate gate;
+        saving.emplace(OutlineDraftStore::save(draft));
+        draft.outline[0]->title = QStringLiteral("After");
+        draft.outline[0]->children[0]->title = QStringLiteral("Child after");
+        draft.outline[0]->children.push_back(OutlineItem::create(QStringLiteral("Second")));
+        draft.outline[0]->kept.edit().page = 9;
+        draft.outline.push_back(OutlineItem::create(QStringLiteral("New")));
+    }
+    runTask(std::move(*saving));
+    const auto saved = runTask(OutlineDraftStore::loadForPath("/docs/a.pdf"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(testing::printOutline(saved->outline),
+              testing::canonicalOutline("Before\n  Child @2"));
+    EXPECT_EQ(saved->outline[0]->kept->page, 1);
 }
 
 TEST_F(DraftStore, DraftWithoutPathIsNotSaved) {

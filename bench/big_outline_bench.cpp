@@ -1,0 +1,180 @@
+// The window with outlines of 10,000 and 200,000 bookmarks (chapters of sections of
+// subsections over 2,000 pages, packed in object streams), read from a file: opening it until
+// its outline shows, one keystroke in a title through to the painted row, and the recovery
+// draft written after an edit, with what that write holds the window's thread for.
+#include "editor/outline_editor_page.h"
+#include "model/memory_arenas.h"
+#include "pdf/pdf_document.h"
+#include "ui/main_window.h"
+#include "ui/outline/outline_list_view.h"
+#include "ui/outline/outline_panel.h"
+#include "ui/outline/outline_row.h"
+
+#include "gui_bench_main.h"
+
+#include "support/book_pdf.h"
+#include "support/run_task.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+
+using namespace quirewell;
+
+namespace {
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The book with `bookmarks` items, written once.
+QString book(int bookmarks) {
+    const QString path = folder().filePath(QStringLiteral("book-%1.pdf").arg(bookmarks));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        (void)file.open(QIODevice::WriteOnly);
+        file.write(testing::bookPdf(testing::bigOutline(bookmarks / 100)));
+    }
+    return path;
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+// Resident memory of the process now, in MiB.
+double residentMib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+struct Window {
+    MainWindow window;
+
+    explicit Window(int bookmarks) {
+        window.resize(1200, 800);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        testing::runTask(window.editor().loadPdfFromPathOrBytes(book(bookmarks)));
+        settle();
+        window.repaint();
+    }
+};
+
+// From the file chosen to its outline painted in a window already shown.
+void OpenWindow(benchmark::State& state) {
+    const QString path = book(int(state.range(0)));
+    double resident = 0;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        Window opened(int(state.range(0)));
+        state.PauseTiming();
+        resident = residentMib();
+        items = opened.window.editor().outline().size();
+        state.ResumeTiming();
+    }
+    PdfDocument::waitForReleases();
+    state.counters["top_items"] = double(items);
+    state.counters["resident_mib"] = resident;
+}
+
+Window& opened(int bookmarks) {
+    static std::map<int, std::unique_ptr<Window>> windows;
+    if (!windows.contains(bookmarks)) {
+        windows.clear(); // one big document open at a time
+    }
+    std::unique_ptr<Window>& window = windows[bookmarks];
+    if (!window) {
+        window = std::make_unique<Window>(bookmarks);
+        PdfDocument::waitForReleases();
+        OutlineEditorPage& editor = window->window.editor();
+        const OutlineList chapters = editor.outline();
+        for (const auto& chapter : chapters) {
+            editor.toggleExpanded(chapter);
+        }
+        settle();
+    }
+    return *window;
+}
+
+// A letter typed into the title of a row in the middle of the chapters shown with their
+// sections, then taken back, through to the painted row.
+void Keystroke(benchmark::State& state) {
+    Window& w = opened(int(state.range(0)));
+    OutlineListView* list = w.window.outlinePanel()->list();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    settle();
+    OutlineRow* row = nullptr;
+    for (const auto& e : list->entries()) {
+        if (e.kind == OutlineListView::Entry::Kind::row && list->rowFor(e.item) != nullptr &&
+            list->rowFor(e.item)->geometry().top() > 0) {
+            row = list->rowFor(e.item);
+            break;
+        }
+    }
+    QLineEdit* title = row->titleField();
+    title->setFocus();
+    settle();
+    bool type = true;
+    for (auto _ : state) {
+        QTest::keyClick(title, type ? Qt::Key_A : Qt::Key_Backspace);
+        settle();
+        w.window.repaint();
+        type = !type;
+    }
+    state.counters["entries"] = double(list->entries().size());
+}
+
+// The recovery draft written after an edit: the time the window's thread is held, and the
+// whole write to the file.
+void DraftWrite(benchmark::State& state) {
+    Window& w = opened(int(state.range(0)));
+    OutlineEditorPage& editor = w.window.editor();
+    QSignalSpy written(&editor, &OutlineEditorPage::draftWritesEnded);
+    qint64 held = 0;
+    int step = 0;
+    for (auto _ : state) {
+        editor.updateTitle(editor.outline().front(), QStringLiteral("Edited %1").arg(++step));
+        auto* delay = editor.findChild<QTimer*>(QStringLiteral("draftDelay"));
+        delay->stop();
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(delay, "timeout", Qt::DirectConnection);
+        held += clock.nsecsElapsed();
+        if (!written.wait(60'000)) {
+            state.SkipWithError("the draft was not written");
+            break;
+        }
+    }
+    state.counters["held_ms"] =
+        benchmark::Counter(double(held) / 1e6, benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+BENCHMARK(OpenWindow)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Keystroke)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(DraftWrite)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    MemoryArenas::useOne(); // as the program does
+    return runGuiBenchmarks(argc, argv);
+}
