@@ -1,6 +1,7 @@
 // quirewell-outline: the outline of a PDF as JSON, and a new PDF from a JSON outline.
 #include "model/contents_import.h"
 #include "model/outline_item.h"
+#include "model/outline_json_printer.h"
 #include "model/outline_text_form.h"
 #include "model/page_labels.h"
 #include "model/page_number.h"
@@ -187,41 +188,23 @@ void warnAbout(const std::string& file, const std::vector<std::string>& warnings
     }
 }
 
-// Each item's "pageLabel", the printed number of its page, put after its "page".
-void addPageLabels(Json& items, const PageLabels& labels) {
-    for (Json& item : items) {
-        Json labelled = Json::object();
-        for (auto& [key, value] : item.items()) {
-            labelled[key] = std::move(value);
-            if (key == "page" && labelled[key].is_number_integer()) {
-                if (const auto label = labels.labelOf(labelled[key].get<int>())) {
-                    labelled["pageLabel"] = label->toStdString();
-                }
-            }
-        }
-        if (labelled.contains("children")) {
-            addPageLabels(labelled["children"], labels);
-        }
-        item = std::move(labelled);
-    }
-}
-
-// The document's page count and printed page numbers, with `items` as its outline.
-Json outlineJson(const LoadedPdf& loaded, const OutlineList& items, bool showOutlineOnOpen) {
-    Json out = Json::object();
-    out["pageCount"] = loaded.pageCount;
+// Prints the document's page count and printed page numbers, with `items` as its outline, as
+// JSON; the outline an item at a time, so that a big one is never held whole as text.
+void printOutlineJson(const LoadedPdf& loaded, const OutlineList& items, bool showOutlineOnOpen) {
+    Json head = Json::object();
+    head["pageCount"] = loaded.pageCount;
     if (showOutlineOnOpen) {
-        out["showOutlineOnOpen"] = true;
+        head["showOutlineOnOpen"] = true;
     }
     if (!loaded.pageLabels.empty()) {
-        out["pageLabels"] = loaded.pageLabels.toJson();
+        head["pageLabels"] = loaded.pageLabels.toJson();
     }
+    std::string text = head.dump(2);
+    text.resize(text.rfind('\n'));
+    std::cout << text << ",\n  \"outline\": ";
     // Where items came from matters only to the editor's change tracking.
-    out["outline"] = OutlineItem::listToJson(items, OriginKeys::none);
-    if (!loaded.pageLabels.empty()) {
-        addPageLabels(out["outline"], loaded.pageLabels);
-    }
-    return out;
+    OutlineJsonPrinter::print(std::cout, items, OriginKeys::none, &loaded.pageLabels, 1);
+    std::cout << "\n}\n";
 }
 
 int show(std::vector<std::string> args) {
@@ -241,7 +224,7 @@ int show(std::vector<std::string> args) {
         std::cout << OutlineTextForm::write(loaded.outline, &loaded.pageLabels).toStdString();
         return 0;
     }
-    std::cout << outlineJson(loaded, loaded.outline, loaded.showOutlineOnOpen).dump(2) << '\n';
+    printOutlineJson(loaded, loaded.outline, loaded.showOutlineOnOpen);
     return 0;
 }
 
@@ -650,7 +633,7 @@ int headings(std::vector<std::string> args) {
         std::cout << OutlineTextForm::write(items, &loaded.pageLabels).toStdString();
         return 0;
     }
-    std::cout << outlineJson(loaded, items, false).dump(2) << '\n';
+    printOutlineJson(loaded, items, false);
     return 0;
 }
 

@@ -266,6 +266,12 @@ std::optional<int> OutlineItem::highestKnownPage() const {
 }
 
 Json OutlineItem::toJson(OriginKeys origins) const {
+    Json map = fieldsToJson(origins);
+    map["children"] = listToJson(children, origins);
+    return map;
+}
+
+Json OutlineItem::fieldsToJson(OriginKeys origins) const {
     Json map = Json::object();
     map["title"] = title.toStdString();
     map["page"] = page ? Json(*page) : Json(nullptr);
@@ -286,14 +292,13 @@ Json OutlineItem::toJson(OriginKeys origins) const {
     if (kept) {
         map["pdfEntry"] = kept->toJson();
     }
-    map["children"] = listToJson(children, origins);
     return map;
 }
 
 Json KeptEntry::toJson() const {
     Json map = Json::object();
     map["page"] = page;
-    const auto put = [&](const char* key, const std::optional<std::string>& value) {
+    const auto put = [&](const char* key, const KeptText& value) {
         if (value) {
             map[key] = *value;
         }

@@ -27,6 +27,47 @@ using Json = nlohmann::ordered_json;
 // to overflow the stack of any recursive walk over the tree.
 inline constexpr int kMaxOutlineDepth = 1000;
 
+// A text of a kept entry that most entries leave out: a pointer's size where it is absent, and
+// one allocation where it is there, for an outline may keep hundreds of thousands of entries.
+// Reads as a std::optional<std::string>.
+class KeptText {
+public:
+    KeptText() = default;
+    KeptText(std::nullopt_t) {} // NOLINT: as an optional
+    KeptText(std::string text)  // NOLINT: as an optional
+        : _text(std::make_unique<const std::string>(std::move(text))) {}
+    KeptText(const char* text) : KeptText(std::string(text)) {} // NOLINT: as an optional
+    KeptText(std::optional<std::string> text)                   // NOLINT: as an optional
+        : _text(text ? std::make_unique<const std::string>(std::move(*text)) : nullptr) {}
+    KeptText(const KeptText& other)
+        : _text(other._text ? std::make_unique<const std::string>(*other._text) : nullptr) {}
+    KeptText(KeptText&&) noexcept = default;
+    KeptText& operator=(KeptText other) noexcept {
+        _text = std::move(other._text);
+        return *this;
+    }
+    ~KeptText() = default;
+
+    explicit operator bool() const { return _text != nullptr; }
+    bool has_value() const { return _text != nullptr; }
+    const std::string& operator*() const { return *_text; }
+    const std::string* operator->() const { return _text.get(); }
+    void reset() { _text.reset(); }
+    std::optional<std::string> optional() const {
+        return _text ? std::optional<std::string>(*_text) : std::nullopt;
+    }
+
+    bool operator==(const KeptText& other) const {
+        return _text ? other._text && *_text == *other._text : !other._text;
+    }
+    bool operator==(const std::string& text) const { return _text && *_text == text; }
+    bool operator==(const char* text) const { return _text && *_text == text; }
+    bool operator==(std::nullopt_t) const { return !_text; }
+
+private:
+    std::unique_ptr<const std::string> _text;
+};
+
 // What a PDF said about an outline entry beyond its title and page: every key of the entry but
 // the links the writer makes (/Parent, /Prev, /Next, /First, /Last, /Count). Saving writes it
 // back as it was: the title's bytes while the item keeps the title it was read with, the
@@ -36,43 +77,43 @@ inline constexpr int kMaxOutlineDepth = 1000;
 struct KeptEntry {
     int page = 1; // the page the entry was read with; 0 when its target was dropped
     // An explicit destination after its page: "[/XYZ 72 540.85 null]" of [page /XYZ ...].
-    std::optional<std::string> view;
+    KeptText view;
     // A named destination as written: a name "/sec.1" or a string "(sec.1)".
-    std::optional<std::string> named;
+    KeptText named;
     // Any other destination, whole as written: "[2 /Fit]", whose page is given as its 0-based
     // number, or one that leads to no page.
-    std::optional<std::string> destination;
+    KeptText destination;
     // The entry's action, when it has one; a GoTo action's /D is held in view, named or
     // destination.
-    std::optional<std::string> action;
-    std::optional<std::string> color; // /C
-    std::optional<int> flags;         // /F when an integer: 1 italic, 2 bold
-    bool closed = false;              // a negative /Count
+    KeptText action;
+    KeptText color;           // /C
+    std::optional<int> flags; // /F when an integer: 1 italic, 2 bold
+    bool closed = false;      // a negative /Count
     // Where the destination leads on its page, however the entry gives it (explicit, named,
     // through a GoTo action); none when it gives no view of a page.
     std::optional<OutlineTarget> target;
     // The /Title as written ("null" when there was none), kept where writing the title it reads
     // as would give other bytes, or where the save's trimming would change it: another encoding,
     // a language mark, white space at either end, a blank title.
-    std::optional<std::string> title;
+    KeptText title;
     QString titleAsRead; // what that /Title reads as
     // The entry's keys not held above, as a dictionary: "<< /SE 12 0 R /F 2.0 >>".
-    std::optional<std::string> keys;
+    KeptText keys;
     // The document that values naming its objects belong to (PdfDocument::fingerprint); those
     // values are written only into that document.
-    std::optional<std::string> document;
+    KeptText document;
     // The entry's own object ("12 0 R"): a save into the document it came from writes the item
     // into that object again, so that whatever refers to it still does.
-    std::optional<std::string> object;
+    KeptText object;
     // Set where the fields above resolve a reference the entry held (an indirect /A, /Title or
     // /C, a destination to an object that is no page): every key of the entry but the links,
     // as read, references and all. A save into the same document writes these instead of the
     // fields, the title and the target while the item keeps them.
-    std::optional<std::string> asRead;
+    KeptText asRead;
 
     bool operator==(const KeptEntry&) const = default;
     // The style /F and /C give.
-    OutlineStyle style() const { return OutlineStyle::fromPdf(flags, color); }
+    OutlineStyle style() const { return OutlineStyle::fromPdf(flags, color.optional()); }
     // For an entry of another file: what leads somewhere in that file (its destination, action
     // and objects) goes, and the item is written on its own page like a new one. Its title,
     // style and open state stay; values that name that file's objects are never written here.
@@ -183,6 +224,8 @@ public:
     static bool jsonHasOrigins(const Json& array);
 
     Json toJson(OriginKeys origins = OriginKeys::known) const;
+    // The same without "children", which toJson puts last.
+    Json fieldsToJson(OriginKeys origins = OriginKeys::known) const;
     // "target", "style" and "closed" are written where they are not what "pdfEntry" gives (or,
     // without one, not a new item's), and read back the same way: a key left out is what the
     // PDF had. Throws TypeError for a "title", "page" or "origin" of the wrong type, and

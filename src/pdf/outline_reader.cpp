@@ -108,7 +108,7 @@ OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
         _tooDeep = _tooDeep || node.getKey("/First").isDictionary();
         return items;
     }
-    for (QPDFObjectHandle& entry : _document.childEntries(node)) {
+    for (auto& [entry, id] : _document.childEntriesToRead(node)) {
         QPDFObjectHandle title = entry.getKey("/Title");
         QString shown =
             title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
@@ -116,7 +116,7 @@ OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
         const std::optional<int> page = _pageOf(entry, destination);
         OutlineItemPtr item =
             OutlineItem::create(shown, page.value_or(1), _entries(entry, depth + 1));
-        item->kept = _kept(entry, title, shown, page, destination, !item->children.empty());
+        item->kept = _kept(entry, id, title, shown, page, destination, !item->children.empty());
         item->takeKeptLook();
         items.push_back(std::move(item));
     }
@@ -156,7 +156,8 @@ std::optional<int> OutlineReader::_pageOfDestination(QPDFObjectHandle destinatio
     return page;
 }
 
-KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, const QString& shown,
+KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, std::optional<QPDFObjGen> id,
+                               QPDFObjectHandle title, const QString& shown,
                                std::optional<int> page, QPDFObjectHandle resolved,
                                bool hasChildren) {
     KeptEntry kept;
@@ -164,8 +165,8 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
     if (page) {
         kept.target = targetOf(resolved);
     }
-    if (entry.isIndirect()) {
-        kept.object = entry.getObjGen().unparse(' ') + " R";
+    if (id) {
+        kept.object = id->unparse(' ') + " R";
     }
     // The fields hold values that another document can take: references are resolved where
     // they can be. Where one was, the entry is also kept as it was read, for the document it
@@ -197,16 +198,21 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
         }
     };
     const bool hasDest = !entry.getKey("/Dest").isNull();
+    if (QPDFObjectHandle count = entry.getKey("/Count"); !count.isNull()) {
+        kept.closed = hasChildren && count.isInteger() && count.getIntValue() < 0;
+    }
+    // The links go before the keys are listed: listing looks at every value, and a link to an
+    // entry packed in an object stream would have qpdf read the whole stream.
+    QPDFObjectHandle unlinked = entry.shallowCopy();
+    for (const char* link : OutlineWriter::links) {
+        unlinked.removeKey(link);
+    }
     std::map<std::string, std::string> others;
-    for (const std::string& key : entry.getKeys()) {
-        if (OutlineWriter::isLink(key) || key == "/Title") {
-            if (key == "/Count") {
-                QPDFObjectHandle count = entry.getKey(key);
-                kept.closed = hasChildren && count.isInteger() && count.getIntValue() < 0;
-            }
+    for (const std::string& key : unlinked.getKeys()) {
+        if (key == "/Title") {
             continue;
         }
-        QPDFObjectHandle value = entry.getKey(key);
+        QPDFObjectHandle value = unlinked.getKey(key);
         if (key == "/Dest") {
             target(value);
         } else if (key == "/A" && !hasDest && value.isDictionary()) {
@@ -241,13 +247,7 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, QPDFObjectHandle title, c
         kept.keys = keys + " >>";
     }
     if (copied) {
-        QPDFObjectHandle asRead = entry.shallowCopy();
-        for (const std::string& key : asRead.getKeys()) {
-            if (OutlineWriter::isLink(key)) {
-                asRead.removeKey(key);
-            }
-        }
-        kept.asRead = PdfSyntax::withReferences(asRead);
+        kept.asRead = PdfSyntax::withReferences(unlinked);
     }
     if (references || copied) {
         kept.document = _document.fingerprint();

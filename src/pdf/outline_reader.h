@@ -34,8 +34,9 @@ private:
     // Sets `destination` to the destination array the entry leads to, names looked up.
     std::optional<int> _pageOf(QPDFObjectHandle entry, QPDFObjectHandle& destination);
     std::optional<int> _pageOfDestination(QPDFObjectHandle destination, QPDFObjectHandle& array);
-    KeptEntry _kept(QPDFObjectHandle entry, QPDFObjectHandle title, const QString& shown,
-                    std::optional<int> page, QPDFObjectHandle resolved, bool hasChildren);
+    KeptEntry _kept(QPDFObjectHandle entry, std::optional<QPDFObjGen> id, QPDFObjectHandle title,
+                    const QString& shown, std::optional<int> page, QPDFObjectHandle resolved,
+                    bool hasChildren);
 
     PdfDocument& _document;
     bool _lookUpNames;

@@ -58,8 +58,7 @@ std::optional<QPDFObjGen> objectOf(const std::string& reference) {
 } // namespace
 
 bool OutlineWriter::isLink(const std::string& key) {
-    return key == "/Parent" || key == "/Prev" || key == "/Next" || key == "/First" ||
-           key == "/Last" || key == "/Count";
+    return std::find(links.begin(), links.end(), key) != links.end();
 }
 
 OutlineWriter::OutlineWriter(PdfDocument& document)

@@ -4,6 +4,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,9 @@ public:
     // The keys the writer makes for every entry it writes, which no kept value gives:
     // /Parent, /Prev, /Next, /First, /Last, /Count.
     static bool isLink(const std::string& key);
+    // Those keys: /Parent, /Prev, /Next, /First, /Last and /Count.
+    static constexpr std::array<const char*, 6> links{"/Parent", "/Prev", "/Next",
+                                                      "/First",  "/Last", "/Count"};
 
 private:
     QPDFObjectHandle _entry(QPDFObjectHandle parent, const OutlineItem& item, bool& closed);

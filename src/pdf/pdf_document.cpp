@@ -338,26 +338,45 @@ QPDFObjectHandle PdfDocument::destinationOfEntry(QPDFObjectHandle entry) {
 
 std::vector<QPDFObjectHandle> PdfDocument::childEntries(QPDFObjectHandle node) {
     std::vector<QPDFObjectHandle> entries;
+    for (EntryRead& read : _chainOf(node, false)) {
+        entries.push_back(std::move(read.entry));
+    }
+    return entries;
+}
+
+std::vector<PdfDocument::EntryRead> PdfDocument::childEntriesToRead(QPDFObjectHandle node) {
+    return _chainOf(node, true);
+}
+
+std::vector<PdfDocument::EntryRead> PdfDocument::_chainOf(QPDFObjectHandle node, bool alone) {
+    std::vector<EntryRead> entries;
     if (!node.isDictionary()) {
         return entries;
     }
-    const auto firstSeen = [&](QPDFObjectHandle entry) {
-        return !entry.isIndirect() || _seenEntries.insert(objectKey(entry.getObjGen())).second;
+    const auto take = [&](QPDFObjectHandle link) {
+        if (!link.isIndirect()) {
+            return EntryRead{link, std::nullopt};
+        }
+        return EntryRead{alone ? readAlone(link) : link, link.getObjGen()};
     };
-    QPDFObjectHandle entry = node.getKey("/First");
-    for (; entry.isDictionary(); entry = entry.getKey("/Next")) {
-        if (!firstSeen(entry)) {
+    const auto firstSeen = [&](const EntryRead& read) {
+        return !read.id || _seenEntries.insert(objectKey(*read.id)).second;
+    };
+    EntryRead read = take(node.getKey("/First"));
+    for (; read.entry.isDictionary(); read = take(read.entry.getKey("/Next"))) {
+        if (!firstSeen(read)) {
             ++_chainsCut;
             return entries;
         }
-        entries.push_back(entry);
+        entries.push_back(read);
     }
-    if (isDamage(entry)) {
+    // A link that is a reference was damaged when it led to no dictionary, read alone or not.
+    if (read.id || isDamage(read.entry)) {
         _outlineDamaged = true;
-        std::vector<QPDFObjectHandle> after;
-        for (entry = node.getKey("/Last"); entry.isDictionary() && firstSeen(entry);
-             entry = entry.getKey("/Prev")) {
-            after.push_back(entry);
+        std::vector<EntryRead> after;
+        for (read = take(node.getKey("/Last")); read.entry.isDictionary() && firstSeen(read);
+             read = take(read.entry.getKey("/Prev"))) {
+            after.push_back(read);
         }
         entries.insert(entries.end(), after.rbegin(), after.rend());
     }

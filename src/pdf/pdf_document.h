@@ -94,6 +94,15 @@ public:
     // cannot be read, the entries after it are found from the node's /Last back along /Prev,
     // and the outline is marked damaged.
     std::vector<QPDFObjectHandle> childEntries(QPDFObjectHandle node);
+    // An entry as it is read: its dictionary, and the object it is when it is one.
+    struct EntryRead {
+        QPDFObjectHandle entry;
+        std::optional<QPDFObjGen> id;
+    };
+    // As childEntries, for reading the entries: each is read alone (readAlone), a copy where it
+    // is packed in an object stream, so that qpdf does not take in every object of the streams
+    // that hold a big outline.
+    std::vector<EntryRead> childEntriesToRead(QPDFObjectHandle node);
     // Chains ended at an entry already seen.
     int chainsCut() const { return _chainsCut; }
     // Forgets the entries seen, for a second walk over the outline.
@@ -118,6 +127,8 @@ private:
     std::vector<QPDFObjectHandle> _pages;
     PageTreeIndex _pageIndex;
     std::unordered_set<std::uint64_t> _seenEntries;
+    // The walk of childEntries; `alone` reads each entry with readAlone.
+    std::vector<EntryRead> _chainOf(QPDFObjectHandle node, bool alone);
     std::optional<std::unordered_map<std::string, QPDFObjectHandle>> _destsByName; // read alone
     std::unique_ptr<QPDFNameTreeObjectHelper> _namedDests;
     bool _namedDestsLooked = false;

@@ -1,4 +1,5 @@
 #include "model/outline_item.h"
+#include "model/outline_json_printer.h"
 #include "model/outline_snapshot.h"
 #include "model/type_error.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 namespace quirewell {
 namespace {
@@ -119,6 +121,48 @@ TEST(OutlineSnapshot, GivesTheOutlineBackAsItWasWhenTaken) {
         deepest = deepest->children[0];
     }
     EXPECT_EQ(deepest->title, QString::number(kMaxOutlineDepth));
+}
+
+// Printed an item at a time, an outline reads exactly as its whole JSON dumped: nested and
+// empty lists, titles beyond ASCII and with quotes, kept entries, labels after pages, at the
+// top and deeper in.
+TEST(OutlineJsonPrinter, PrintsWhatTheWholeJsonDumps) {
+    const OutlineList items = OutlineItem::listFromJson(Json::parse(R"json([
+        {"title": "Pr\u00e9face \"1\"", "page": 2, "children": []},
+        {"title": "A", "page": 5, "style": {"bold": true},
+         "pdfEntry": {"page": 5, "view": "[/XYZ 72 540 null]", "object": "12 0 R"},
+         "children": [{"title": "A1", "page": 9, "children": [
+                          {"title": "\u7b2c\u4e00\u7ae0", "page": null, "children": []}]},
+                      {"title": "", "page": 1, "children": []}]}])json"));
+    const PageLabels labels({{2, PageLabelRange::Style::lowerRoman, {}, 1},
+                             {5, PageLabelRange::Style::decimal, QStringLiteral("A-"), 1}});
+    const PageLabels none;
+    for (const PageLabels* given : {&labels, &none, static_cast<const PageLabels*>(nullptr)}) {
+        for (const OutlineList& outline : {items, OutlineList{}}) {
+            for (int level : {0, 1, 3}) {
+                std::ostringstream printed;
+                printed << std::string(std::size_t(level) * 2, ' ');
+                OutlineJsonPrinter::print(printed, outline, OriginKeys::none, given, level);
+                Json wrapped = OutlineJsonPrinter::toJson(outline, OriginKeys::none, given);
+                for (int l = 0; l < level; ++l) {
+                    wrapped = Json::object({{"x", wrapped}});
+                }
+                // The dump of the nested wrapping, cut down to the list's own lines.
+                std::string whole = wrapped.dump(2);
+                for (int l = 0; l < level; ++l) {
+                    whole = whole.substr(whole.find("\"x\": ") + 5);
+                    whole.resize(whole.rfind('\n'));
+                }
+                EXPECT_EQ(printed.str(), std::string(std::size_t(level) * 2, ' ') + whole)
+                    << "level " << level;
+            }
+        }
+    }
+    const Json labelled = OutlineJsonPrinter::toJson(items, OriginKeys::none, &labels);
+    EXPECT_EQ(labelled[0]["pageLabel"], "i");
+    EXPECT_EQ(labelled[1]["children"][0]["pageLabel"], "A-5");
+    EXPECT_EQ(labelled[1].begin().key(), "title");
+    EXPECT_EQ(std::next(labelled[1].begin(), 2).key(), "pageLabel");
 }
 
 TEST(OutlineItem, TrimmedStripsTitlesAndDropsBlankSubtrees) {
