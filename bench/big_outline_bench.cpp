@@ -12,12 +12,12 @@
 
 #include "gui_bench_main.h"
 
-#include "support/book_pdf.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,13 +39,14 @@ QTemporaryDir& folder() {
     return dir;
 }
 
-// The book with `bookmarks` items, written once.
+// The book with `bookmarks` items, written once, by write_manual_pdf: made here, its objects
+// would count in this process's memory.
 QString book(int bookmarks) {
     const QString path = folder().filePath(QStringLiteral("book-%1.pdf").arg(bookmarks));
     if (!QFile::exists(path)) {
-        QFile file(path);
-        (void)file.open(QIODevice::WriteOnly);
-        file.write(testing::bookPdf(testing::bigOutline(bookmarks / 100)));
+        QProcess::execute(QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/write_manual_pdf"),
+                          {QStringLiteral("--outline"), QString::number(bookmarks), path});
     }
     return path;
 }

@@ -23,7 +23,7 @@ QCoro::Task<DocumentReader::Document> DocumentReader::read(std::optional<QString
             }
             const LoadedPdf loaded = PdfOutlineService::load(read.bytes, password);
             read.pageCount = loaded.pageCount;
-            read.outline = OutlineItem::listToJson(loaded.outline);
+            read.outline = OutlineSnapshot(loaded.outline);
             read.pageLabels = loaded.pageLabels;
             read.showOutlineOnOpen = loaded.showOutlineOnOpen;
             for (const auto& warning : loaded.warnings) {

@@ -2,7 +2,7 @@
 
 #include "model/page_labels.h"
 
-#include "model/outline_item.h"
+#include "model/outline_snapshot.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,20 +10,18 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 
 namespace quirewell {
 
-// Reads a PDF off the interface thread for the editor. The outline comes back as JSON, so the
-// items are made on the interface thread.
+// Reads a PDF off the interface thread for the editor. The outline comes back as its values,
+// so the items are made on the interface thread.
 class DocumentReader {
 public:
     struct Document {
         QByteArray bytes;
         int pageCount = 0;
-        Json outline;
+        OutlineSnapshot outline;
         QStringList warnings; // damage found while reading, for the user
         PageLabels pageLabels;
         bool showOutlineOnOpen = false; // the catalog's /PageMode is /UseOutlines

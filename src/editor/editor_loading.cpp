@@ -186,9 +186,9 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             forAnotherFile = fitting.forAnotherFile;
         }
         const QString name = path ? *path : displayName.value_or(QString());
-        Opening opening = _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
-                                   read.showOutlineOnOpen, OutlineItem::listFromJson(read.outline),
-                                   draft, forAnotherFile);
+        Opening opening =
+            _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
+                     read.showOutlineOnOpen, read.outline.items(), draft, forAnotherFile);
         warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         std::optional<QString> failure;

@@ -94,9 +94,9 @@ QCoro::Task<> OutlineEditorPage::_reopenWithoutDraft(QString done, QString failu
             } else {
                 DocumentReader::Document& read = opened->document;
                 const QStringList warnings = read.warnings;
-                Opening opening = _opening(std::move(read.bytes), path, read.pageCount,
-                                           read.pageLabels, read.showOutlineOnOpen,
-                                           OutlineItem::listFromJson(read.outline), std::nullopt);
+                Opening opening =
+                    _opening(std::move(read.bytes), path, read.pageCount, read.pageLabels,
+                             read.showOutlineOnOpen, read.outline.items(), std::nullopt);
                 opening.password = std::move(opened->password);
                 _takeDocument(std::move(opening), false);
                 _isLoading = false;

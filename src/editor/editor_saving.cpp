@@ -230,9 +230,8 @@ QCoro::Task<bool> OutlineEditorPage::_writeAndOpenSaved(OutlineList items, QStri
         }
         _reportDraftProblems(problems, _documentPath);
     }
-    Opening opening =
-        _opening(read.bytes, target, read.pageCount, read.pageLabels, read.showOutlineOnOpen,
-                 OutlineItem::listFromJson(read.outline), std::nullopt);
+    Opening opening = _opening(read.bytes, target, read.pageCount, read.pageLabels,
+                               read.showOutlineOnOpen, read.outline.items(), std::nullopt);
     // The new file opens with the same password, and goes on being shown and saved with it.
     opening.password = _pdfPassword;
     _takeDocument(std::move(opening), false);
