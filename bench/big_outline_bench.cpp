@@ -84,17 +84,21 @@ struct Window {
 void OpenWindow(benchmark::State& state) {
     const QString path = book(int(state.range(0)));
     double resident = 0;
+    double settled = 0;
     std::size_t items = 0;
     for (auto _ : state) {
         Window opened(int(state.range(0)));
         state.PauseTiming();
         resident = residentMib();
         items = opened.window.editor().outline().size();
+        // Once the document read is freed, as it is soon after the outline shows.
+        PdfDocument::waitForReleases();
+        settled = residentMib();
         state.ResumeTiming();
     }
-    PdfDocument::waitForReleases();
     state.counters["top_items"] = double(items);
     state.counters["resident_mib"] = resident;
+    state.counters["settled_mib"] = settled;
 }
 
 Window& opened(int bookmarks) {

@@ -9,6 +9,8 @@
 
 #include "support/outline_referee.h"
 
+#include <qpdf/QPDF.hh>
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -62,6 +64,22 @@ bool reachesTheLimit(const OutlineList& items, int depth = 1) {
         }
     }
     return false;
+}
+
+// Whether qpdf repairs anything once it has read every object, as the rewrite does: reading
+// the outline alone may leave damage elsewhere in the file untouched.
+bool repairsWhenReadWhole(const QByteArray& bytes) {
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("whole", bytes.constData(), std::size_t(bytes.size()));
+        for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+            (void)object.isNull(); // resolves it
+        }
+        return pdf.numWarnings() != 0;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 // The entries read, compared through qpdf with those written from `from` on.
@@ -135,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         broken("the written outline has " + std::to_string(reread.outline.size()) +
                " top-level items instead of " + std::to_string(before + items.size()));
     }
-    if (repaired) {
+    if (repaired || repairsWhenReadWhole(bytes)) {
         PdfDocument::waitForReleases();
         return 0;
     }

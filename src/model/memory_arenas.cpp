@@ -10,4 +10,10 @@ void MemoryArenas::useOne() {
 #endif
 }
 
+void MemoryArenas::giveBackFreed() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace quirewell

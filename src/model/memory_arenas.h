@@ -10,6 +10,10 @@ namespace quirewell {
 class MemoryArenas {
 public:
     static void useOne();
+    // Gives the memory freed at the heap's end and in its free pages back to the system: a big
+    // document taken apart leaves hundreds of megabytes free, which the program's resident size
+    // would keep counting.
+    static void giveBackFreed();
 };
 
 } // namespace quirewell

@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include "model/memory_arenas.h"
 #include "model/pdf_header.h"
 #include "model/readable_text.h"
 #include "pdf/name_tree_map.h"
@@ -88,6 +89,16 @@ private:
             _busy = true;
             lock.unlock();
             document.reset();
+            // Once the last one queued is freed: a document freed while another waits would
+            // be trimmed for nothing.
+            bool last = false;
+            {
+                const std::lock_guard queued(_mutex);
+                last = _queue.empty();
+            }
+            if (last) {
+                MemoryArenas::giveBackFreed();
+            }
             lock.lock();
             _busy = false;
             _idle.notify_all();
