@@ -11,6 +11,7 @@
 #include "ui/outline/outline_row.h"
 
 #include "gui_bench_main.h"
+#include "row_in_view.h"
 
 #include "support/run_task.h"
 
@@ -127,15 +128,7 @@ void Keystroke(benchmark::State& state) {
     OutlineListView* list = w.window.outlinePanel()->list();
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
     settle();
-    OutlineRow* row = nullptr;
-    for (const auto& e : list->entries()) {
-        if (e.kind == OutlineListView::Entry::Kind::row && list->rowFor(e.item) != nullptr &&
-            list->rowFor(e.item)->geometry().top() > 0) {
-            row = list->rowFor(e.item);
-            break;
-        }
-    }
-    QLineEdit* title = row->titleField();
+    QLineEdit* title = firstRowInView(list)->titleField();
     title->setFocus();
     settle();
     bool type = true;

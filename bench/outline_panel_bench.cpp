@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 
 #include "gui_bench_main.h"
+#include "row_in_view.h"
 #include "ui/outline/outline_list_view.h"
 #include "ui/outline/outline_panel.h"
 #include "ui/outline/outline_row.h"
@@ -122,15 +123,7 @@ void Keystroke(benchmark::State& state) {
     settle();
     f.list()->verticalScrollBar()->setValue(f.list()->verticalScrollBar()->maximum() / 2);
     settle();
-    OutlineRow* row = nullptr;
-    for (const auto& e : f.list()->entries()) {
-        if (e.kind == OutlineListView::Entry::Kind::row && f.list()->rowFor(e.item) != nullptr &&
-            f.list()->rowFor(e.item)->geometry().top() > 0) {
-            row = f.list()->rowFor(e.item);
-            break;
-        }
-    }
-    QLineEdit* title = row->titleField();
+    QLineEdit* title = firstRowInView(f.list())->titleField();
     title->setFocus();
     settle();
     bool type = true;

@@ -4,7 +4,7 @@
 #include "model/page_number.h"
 
 #include "editor/editor_host.h"
-#include "editor/outline_walk.h"
+#include "model/outline_walk.h"
 
 #include <QPointer>
 #include <QUndoStack>

@@ -2,7 +2,7 @@
 // document's own setting of showing the outline when it opens.
 #include "editor/outline_editor_page.h"
 
-#include "editor/outline_walk.h"
+#include "model/outline_walk.h"
 #include "model/page_number.h"
 
 #include <cmath>

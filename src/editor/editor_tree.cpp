@@ -2,7 +2,7 @@
 #include "editor/editor_host.h"
 #include "editor/outline_editor_page.h"
 
-#include "editor/outline_walk.h"
+#include "model/outline_walk.h"
 #include "model/page_number.h"
 
 #include <algorithm>

@@ -1,23 +1,16 @@
 #include "model/outline_snapshot.h"
 
+#include "model/outline_walk.h"
+
 namespace quirewell {
 
 OutlineSnapshot::OutlineSnapshot(const OutlineList& items) : _top(items.size()) {
-    // Walked without recursion: the tree may be as deep as the depth limit.
-    std::vector<std::pair<const OutlineList*, std::size_t>> stack{{&items, 0}};
-    while (!stack.empty()) {
-        auto& [list, next] = stack.back();
-        if (next == list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const OutlineItem& item = *(*list)[next++];
-        _values.push_back({item.title, item.page, item.target, item.style, item.closed, item.kept,
-                           item.origin, item.children.size()});
-        if (!item.children.empty()) {
-            stack.emplace_back(&item.children, 0);
-        }
-    }
+    walkOutline(items, [this](const OutlineItemPtr& item, const OutlineList&, std::size_t,
+                              const OutlineItemPtr&) {
+        _values.push_back({item->title, item->page, item->target, item->style, item->closed,
+                           item->kept, item->origin, item->children.size()});
+        return OutlineWalk::into;
+    });
 }
 
 OutlineList OutlineSnapshot::items() const {

@@ -198,9 +198,8 @@ KeptEntry OutlineReader::_kept(QPDFObjectHandle entry, std::optional<QPDFObjGen>
         }
     };
     const bool hasDest = !entry.getKey("/Dest").isNull();
-    if (QPDFObjectHandle count = entry.getKey("/Count"); !count.isNull()) {
-        kept.closed = hasChildren && count.isInteger() && count.getIntValue() < 0;
-    }
+    QPDFObjectHandle count = entry.getKey("/Count");
+    kept.closed = hasChildren && count.isInteger() && count.getIntValue() < 0;
     // The links go before the keys are listed: listing looks at every value, and a link to an
     // entry packed in an object stream would have qpdf read the whole stream.
     QPDFObjectHandle unlinked = entry.shallowCopy();

@@ -3,7 +3,7 @@
 #include "ui/dialogs/ask_modally.h"
 #include "ui/dialogs/dialog_parts.h"
 
-#include "editor/outline_walk.h"
+#include "model/outline_walk.h"
 #include "model/page_number.h"
 #include "ui/dialogs/add_item_target_list.h"
 #include "ui/icons.h"
