@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace quirewell {
 namespace {
 
@@ -148,8 +151,9 @@ TEST(HeadingsDialog, CancelStopsTheReadingAtOnce) {
     const int stoppedAt = dialog.pagesRead();
     QTest::qWait(500);
     EXPECT_LT(dialog.pagesRead(), shape.pages);
-    // Each reading thread finishes the page it is on.
-    EXPECT_LE(dialog.pagesRead(), stoppedAt + 2);
+    // Each reading thread (one a core) finishes the page it is on.
+    EXPECT_LE(dialog.pagesRead(),
+              stoppedAt + int(std::max(2u, std::thread::hardware_concurrency())));
 }
 
 // A document whose pages hold no text says so, and offers nothing to use.
