@@ -1,8 +1,8 @@
 // The hand-written fast paths over PDF structure, refereed by qpdf on any bytes: the page index
 // against qpdf's page walk, every object read alone against the object qpdf reads, the cheap
-// look for plain pages against qpdf's answer, the name-tree map against qpdf's name-tree search,
-// and the outline read through all of them against the outline read through qpdf alone. Any
-// difference is a finding.
+// looks for plain pages and for the links of outline entries against qpdf's answers, the name-tree
+// map against qpdf's name-tree search, and the outline read through all of them against the outline
+// read through qpdf alone. Any difference is a finding.
 //
 // qpdf repairs as it meets damage, and a repair can change what it reads afterwards (a rebuilt
 // cross-reference table finds objects elsewhere), so its answers depend on the order of asking.
@@ -138,13 +138,14 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
         bool plainPage;
         bool packed;
         QPDFObjectHandle alone; // uninitialized when refused
+        std::optional<ObjectReader::EntryLinks> links;
     };
     std::vector<Read> read;
     for (const auto& [id, entry] : fast.getXRefTable()) {
         if (entry.getType() == 0 || read.size() == kObjectsCompared) {
             continue;
         }
-        Read one{id, reader.isPlainPage(id), entry.getType() == 2, {}};
+        Read one{id, reader.isPlainPage(id), entry.getType() == 2, {}, reader.links(id)};
         // Unpacked objects are read by qpdf itself; only the look for /Kids is ours.
         try {
             if (entry.getType() == 2) {
@@ -172,6 +173,27 @@ void compareObjects(QPDF& fast, ObjectReader& reader, const std::uint8_t* data, 
              (one.packed ? !one.alone.isInitialized() : referee->numWarnings() != 0))) {
             broken("object " + one.id.unparse(' ') + " was taken for a plain page: " +
                    text(theirs) + " with " + std::to_string(referee->numWarnings()) + " warnings");
+        }
+        if (one.links) {
+            if (!theirs.isDictionary()) {
+                broken("object " + one.id.unparse(' ') +
+                       " was taken for a dictionary: " + text(theirs));
+            }
+            const std::pair<const char*, const ObjectReader::Link*> links[] = {
+                {"/Parent", &one.links->parent},
+                {"/First", &one.links->first},
+                {"/Next", &one.links->next}};
+            for (const auto& [key, link] : links) {
+                QPDFObjectHandle value = theirs.getKey(key);
+                const bool reference = link->kind == ObjectReader::Link::Kind::reference;
+                if (reference != value.isIndirect() ||
+                    (reference && link->id != value.getObjGen())) {
+                    broken(
+                        "object " + one.id.unparse(' ') + " has " + key + " " +
+                        (reference ? link->id.unparse(' ') + " R" : std::string("no reference")) +
+                        " read from its bytes, for qpdf " + text(value, 1));
+                }
+            }
         }
         // What the reader left to qpdf comes back as qpdf's own object, by reference.
         if (one.alone.isInitialized() && !one.alone.isIndirect() &&

@@ -10,6 +10,7 @@
 #include "pdf/contents_pages.h"
 #include "pdf/document_headings.h"
 #include "pdf/page_text_reader.h"
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 #include "store/json_file.h"
@@ -687,6 +688,7 @@ int run(const std::vector<std::string>& args) {
 int main(int argc, char* argv[]) {
     // Past a file-size limit, a write fails with "File too large" instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
+    PdfDocument::leaveReleasesToExit();
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const int status = run(args);

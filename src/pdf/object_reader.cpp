@@ -98,13 +98,43 @@ bool knownToken(std::string_view token, const std::array<std::string_view, 2>& n
 // hex strings and comments are skipped, arrays and dictionaries nested. None for anything that
 // is not plainly a dictionary of keys each with one value, or holds a byte qpdf could read
 // otherwise (control bytes, bytes beyond ASCII outside strings, stray delimiters), or a second
-// /Type.
+// /Type. With `links`, also the values of its own /Parent, /First and /Next; then a second of
+// one of those, or a key with a # escape (which could spell one), is not plain either.
 struct PlainDictionary {
     std::size_t length = 0;
     std::string_view type; // as written; empty when there is none
 };
 
-std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_t from) {
+// The link a key names, or null.
+ObjectReader::Link* linkNamed(ObjectReader::EntryLinks& links, std::string_view key) {
+    if (key == "/Parent") {
+        return &links.parent;
+    }
+    if (key == "/First") {
+        return &links.first;
+    }
+    if (key == "/Next") {
+        return &links.next;
+    }
+    return nullptr;
+}
+
+// The object a reference "N G R" names, as qpdf's parser takes it; none for object 0, which
+// qpdf reads as null.
+std::optional<QPDFObjGen> referenceOf(std::string_view number, std::string_view generation) {
+    int n = 0;
+    int g = 0;
+    for (const char c : number) {
+        n = n * 10 + (c - '0');
+    }
+    for (const char c : generation) {
+        g = g * 10 + (c - '0');
+    }
+    return n > 0 ? std::optional<QPDFObjGen>(QPDFObjGen(n, g)) : std::nullopt;
+}
+
+std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_t from,
+                                               ObjectReader::EntryLinks* links = nullptr) {
     std::size_t at = from;
     skipSpace(data, at);
     if (data.substr(at, 2) != "<<") {
@@ -117,13 +147,29 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
     enum class Expect { key, value, keyOrGeneration, reference } expect = Expect::key;
     std::string_view key;
     bool typed = false;
+    // The link whose value is being read, with the numbers of a reference so far.
+    ObjectReader::Link* link = nullptr;
+    std::string_view linkNumber;
+    std::string_view linkGeneration;
     // One item of the dictionary itself; false when it does not fit.
     const auto entryItem = [&](std::string_view token) {
         if (expect == Expect::reference) {
             expect = Expect::key;
-            return token == "R";
+            if (token != "R") {
+                return false;
+            }
+            if (link != nullptr) {
+                const std::optional<QPDFObjGen> id = referenceOf(linkNumber, linkGeneration);
+                if (!id) {
+                    return false;
+                }
+                link->kind = ObjectReader::Link::Kind::reference;
+                link->id = *id;
+            }
+            return true;
         }
         if (expect == Expect::keyOrGeneration && isNumber(token)) {
+            linkGeneration = token;
             expect = Expect::reference;
             return true;
         }
@@ -135,6 +181,10 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
                 typed = true;
                 plain.type = token;
             }
+            if (link != nullptr) {
+                link->kind = ObjectReader::Link::Kind::other;
+                linkNumber = token;
+            }
             expect = isNumber(token) ? Expect::keyOrGeneration : Expect::key;
             return true;
         }
@@ -142,6 +192,16 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
             return false;
         }
         key = token;
+        link = nullptr;
+        if (links != nullptr) {
+            if (key.find('#') != std::string_view::npos) {
+                return false;
+            }
+            link = linkNamed(*links, key);
+            if (link != nullptr && link->kind != ObjectReader::Link::Kind::absent) {
+                return false;
+            }
+        }
         expect = Expect::value;
         return true;
     };
@@ -455,9 +515,16 @@ bool ObjectReader::isPlainPage(QPDFObjGen id) {
 }
 
 bool ObjectReader::_isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) const {
+    const std::optional<std::size_t> at = _unpackedDictionary(id, offset);
+    const std::optional<std::size_t> end = at ? plainPageEnd(_file, *at) : std::nullopt;
+    return end && _endsUnpacked(*end);
+}
+
+std::optional<std::size_t> ObjectReader::_unpackedDictionary(QPDFObjGen id,
+                                                             qpdf_offset_t offset) const {
     // qpdf counts offsets from the file's header: from its first byte only when it starts there.
     if (!_file.starts_with("%PDF-") || offset < 0 || std::size_t(offset) >= _file.size()) {
-        return false;
+        return std::nullopt;
     }
     // "N G obj" with the object's own numbers is what qpdf expects there; anything else it
     // repairs.
@@ -465,16 +532,51 @@ bool ObjectReader::_isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) con
     const auto header = objectHeaderAt(_file, at);
     if (!header || header->first != std::size_t(id.getObj()) ||
         header->second != std::size_t(id.getGen())) {
-        return false;
+        return std::nullopt;
     }
+    return at;
+}
+
+bool ObjectReader::_endsUnpacked(std::size_t end) const {
     // qpdf warns when "endobj" does not follow, and reads a stream where "stream" does.
-    std::optional<std::size_t> end = plainPageEnd(_file, at);
-    if (!end) {
-        return false;
+    skipSpace(_file, end);
+    return keywordAt(_file, end, "endobj");
+}
+
+std::optional<ObjectReader::EntryLinks> ObjectReader::links(QPDFObjGen id) {
+    if (_heldByQpdf(id)) {
+        return std::nullopt;
     }
-    at = *end;
-    skipSpace(_file, at);
-    return keywordAt(_file, at, "endobj");
+    const auto entry = _xref.find(id);
+    if (entry == _xref.end()) {
+        return std::nullopt;
+    }
+    EntryLinks links;
+    if (entry->second.getType() == 1) {
+        const std::optional<std::size_t> at = _unpackedDictionary(id, entry->second.getOffset());
+        const std::optional<PlainDictionary> plain =
+            at ? plainDictionary(_file, *at, &links) : std::nullopt;
+        if (!plain || !_endsUnpacked(*at + plain->length)) {
+            return std::nullopt;
+        }
+        return links;
+    }
+    std::optional<std::pair<Packed*, qpdf_offset_t>> packed;
+    try {
+        packed = _packed(id);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!packed || !_readWhole(*packed->first)) {
+        return std::nullopt;
+    }
+    const Packed& stream = *packed->first;
+    const std::string_view data(reinterpret_cast<const char*>(stream.data->getBuffer()),
+                                stream.data->getSize());
+    if (!plainDictionary(data, std::size_t(packed->second), &links)) {
+        return std::nullopt;
+    }
+    return links;
 }
 
 bool ObjectReader::_readWhole(Packed& packed) {

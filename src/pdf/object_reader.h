@@ -39,6 +39,25 @@ public:
     // is /Page and whose bytes hold neither "Kids" nor a # escape that could spell a key. False
     // whenever that cannot be told so cheaply, which says nothing about the object.
     bool isPlainPage(QPDFObjGen id);
+    // A link of an outline entry: absent, a reference, or any other value (which leads to no
+    // entry).
+    struct Link {
+        enum class Kind { absent, reference, other };
+        Kind kind = Kind::absent;
+        QPDFObjGen id; // of a reference
+        bool operator==(const Link&) const = default;
+    };
+    struct EntryLinks {
+        Link parent;
+        Link first;
+        Link next;
+    };
+    // The /Parent, /First and /Next of a dictionary as qpdf reads them, told from its bytes
+    // without parsing them, for walks over a big outline that must not have qpdf parse every
+    // object stream the outline is packed in. None whenever that cannot be told so cheaply
+    // (any object but a plain dictionary, a key with a # escape, a link given twice), which
+    // says nothing about the object.
+    std::optional<EntryLinks> links(QPDFObjGen id);
     // Warnings that qpdf recorded while this parsed objects it then refused: qpdf records them
     // again when it reads those objects itself.
     int warningsCaused() const { return _warningsCaused; }
@@ -60,6 +79,10 @@ private:
     std::optional<std::pair<Packed*, qpdf_offset_t>> _packed(QPDFObjGen id);
 
     bool _isUnpackedPlainPage(QPDFObjGen id, qpdf_offset_t offset) const;
+    // Where the dictionary of the unpacked object at `offset` starts, after its "N G obj".
+    std::optional<std::size_t> _unpackedDictionary(QPDFObjGen id, qpdf_offset_t offset) const;
+    // Whether "endobj" follows the dictionary that ends at `end`, as qpdf expects.
+    bool _endsUnpacked(std::size_t end) const;
     void _findSectionObjects();
     // An object qpdf holds already, or may: its answer is the one to give.
     bool _heldByQpdf(QPDFObjGen id) const;

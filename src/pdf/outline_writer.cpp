@@ -1,6 +1,7 @@
 #include "pdf/outline_writer.h"
 
 #include "model/page_number.h"
+#include "pdf/object_reader.h"
 #include "pdf/page_tree_index.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_syntax.h"
@@ -100,24 +101,66 @@ void OutlineWriter::reuseEntriesOf(QPDFObjectHandle root) {
     // Only an entry whose /Parent is the node it was found under is taken for one: an object
     // that also serves as something else (a page linked in by a damaged /Next) keeps what it is.
     // A walk of its own, which counts nothing: the reader has said what the outline holds.
+    if (!root.isIndirect()) {
+        return;
+    }
+    QPDF& pdf = _document.qpdf();
+    // The links are told from the bytes where they can be: had qpdf read the entries, it would
+    // have parsed every object stream they are packed in, only for them to be written over.
+    std::optional<ObjectReader> reader;
+    if (pdf.numWarnings() == 0) {
+        reader.emplace(pdf, _document.bytes());
+    }
+    using Link = ObjectReader::Link;
+    // The links of a dictionary; none for any other object.
+    const auto linksOf = [&](QPDFObjGen id) -> std::optional<ObjectReader::EntryLinks> {
+        // Only while qpdf has repaired nothing, which could make it read the bytes otherwise.
+        if (reader && pdf.numWarnings() == std::size_t(reader->warningsCaused())) {
+            if (auto fast = reader->links(id)) {
+                return fast;
+            }
+        }
+        QPDFObjectHandle object = pdf.getObject(id);
+        if (!object.isDictionary()) {
+            return std::nullopt;
+        }
+        const auto link = [&](const char* key) {
+            QPDFObjectHandle value = object.getKey(key);
+            if (value.isIndirect()) {
+                return Link{Link::Kind::reference, value.getObjGen()};
+            }
+            return Link{value.isNull() ? Link::Kind::absent : Link::Kind::other, {}};
+        };
+        return ObjectReader::EntryLinks{link("/Parent"), link("/First"), link("/Next")};
+    };
+    struct Node {
+        QPDFObjGen id;
+        Link first;
+        int depth;
+    };
     std::unordered_set<std::uint64_t> seen;
-    std::vector<std::pair<QPDFObjectHandle, int>> nodes{{root, 1}};
+    const std::optional<ObjectReader::EntryLinks> rootLinks = linksOf(root.getObjGen());
+    if (!rootLinks) {
+        return;
+    }
+    std::vector<Node> nodes{{root.getObjGen(), rootLinks->first, 1}};
     while (!nodes.empty()) {
-        auto [node, depth] = nodes.back();
+        const Node node = nodes.back();
         nodes.pop_back();
-        if (depth > kMaxOutlineDepth || !node.isIndirect()) {
+        if (node.depth > kMaxOutlineDepth) {
             continue;
         }
-        for (QPDFObjectHandle entry = node.getKey("/First");
-             entry.isDictionary() && entry.isIndirect() &&
-             seen.insert(objectKey(entry.getObjGen())).second;
-             entry = entry.getKey("/Next")) {
-            QPDFObjectHandle parent = entry.getKey("/Parent");
-            if (parent.isIndirect() && parent.getObjGen() == node.getObjGen() &&
-                !_document.isPage(entry)) {
-                _reusable.insert(objectKey(entry.getObjGen()));
+        for (Link at = node.first; at.kind == Link::Kind::reference;) {
+            const std::optional<ObjectReader::EntryLinks> entry = linksOf(at.id);
+            if (!entry || !seen.insert(objectKey(at.id)).second) {
+                break;
             }
-            nodes.emplace_back(entry, depth + 1);
+            if (entry->parent.kind == Link::Kind::reference && entry->parent.id == node.id &&
+                !_document.isPage(at.id)) {
+                _reusable.insert(objectKey(at.id));
+            }
+            nodes.push_back({at.id, entry->first, node.depth + 1});
+            at = entry->next;
         }
     }
 }

@@ -139,10 +139,28 @@ Releaser& releaser() {
 
 } // namespace
 
-void PdfDocument::releaseLater(std::unique_ptr<PdfDocument> document) {
-    if (document) {
-        releaser().add(std::move(document));
+namespace {
+
+// Documents kept for the process's end; never freed, so never null once set.
+std::vector<std::unique_ptr<PdfDocument>>* leftToExit = nullptr;
+
+} // namespace
+
+void PdfDocument::leaveReleasesToExit() {
+    if (leftToExit == nullptr) {
+        leftToExit = new std::vector<std::unique_ptr<PdfDocument>>; // NOLINT: kept to the end
     }
+}
+
+void PdfDocument::releaseLater(std::unique_ptr<PdfDocument> document) {
+    if (!document) {
+        return;
+    }
+    if (leftToExit != nullptr) {
+        leftToExit->push_back(std::move(document));
+        return;
+    }
+    releaser().add(std::move(document));
 }
 
 void PdfDocument::waitForReleases() {

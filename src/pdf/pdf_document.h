@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     // Returns once every document handed to releaseLater is freed. Not while a ReleaseHold
     // is kept.
     static void waitForReleases();
+    // For a process that ends once its one job is done: documents handed to releaseLater are
+    // kept, still reachable, for the process's end to take back at once. Freed object by
+    // object, a big document costs a tenth of the time of rewriting it.
+    static void leaveReleasesToExit();
     // While one is kept, documents handed to releaseLater wait: freeing one takes the memory
     // allocator from whatever else runs then, and a save's read-back ran at half speed beside
     // it.
@@ -57,12 +62,14 @@ public:
     QPDF& qpdf() { return *_qpdf; }
     // Bytes in the file as read.
     qsizetype size() const { return _bytes.size(); }
+    std::string_view bytes() const { return {_bytes.constData(), std::size_t(_bytes.size())}; }
     // Every page, in order; empty when the pages were only indexed.
     const std::vector<QPDFObjectHandle>& pages() const { return _pages; }
     // The page at the 0-based index, listed or indexed.
     QPDFObjectHandle page(int index) const { return _qpdf->getObject(_pageIndex.pageAt(index)); }
     int pageCount() const { return _pageIndex.pageCount(); }
     bool isPage(QPDFObjectHandle object) const { return pageIndexOf(object).has_value(); }
+    bool isPage(QPDFObjGen id) const { return _pageIndex.indexOf(id).has_value(); }
     // Pages in the page tree that could not be read: written out, they would be empty objects
     // that viewers skip. Indexed pages are not read, so none are counted.
     int unreadablePages() const { return _unreadablePages; }

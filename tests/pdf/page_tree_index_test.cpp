@@ -455,6 +455,65 @@ TEST(ObjectReader, PlainPagesAreToldFromTheirBytes) {
     }
 }
 
+std::string describe(const quirewell::ObjectReader::Link& link) {
+    using Kind = quirewell::ObjectReader::Link::Kind;
+    return link.kind == Kind::reference ? link.id.unparse(' ')
+           : link.kind == Kind::other   ? "other"
+                                        : "-";
+}
+
+// The links of an outline entry are told from its bytes only where they are what qpdf reads:
+// plain dictionaries, each link given once under its own name.
+TEST(ObjectReader, EntryLinksAreToldFromTheirBytesAsQpdfReadsThem) {
+    const struct {
+        const char* entry;
+        const char* links; // parent, first, next; empty when they cannot be told
+    } cases[] = {
+        {"<< /Title (A) /Parent 2 0 R /Next 4 0 R /First 5 0 R >>", "2 0, 5 0, 4 0"},
+        {"<</Parent 2 0 R/Next 4 1 R/Dest[2 0 R/XYZ 0 700 0]>>", "2 0, -, 4 1"},
+        {"<< /First null /Next [ 4 0 R ] /Parent << /X 2 0 R >> >>", "other, other, other"},
+        {"<< /Next 4 /Prev 5 0 R >>", "-, -, other"},
+        {"<< /A << /Next 4 0 R >> /Title (with /Next 4 0 R inside) >>", "-, -, -"},
+        {"<< /First 5 0 R /First 6 0 R >>", ""},
+        {"<< /Fi#72st 5 0 R >>", ""},
+        {"<< /Next 0 0 R >>", ""},
+        {"<< /Next 4 0 >>", ""},
+        {"<< /Next 4 0 R >>\nstream\nx\nendstream", ""},
+        {"[ 4 0 R ]", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string file = oneKidFile(c.entry);
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("file", file.data(), file.size());
+        quirewell::ObjectReader reader(pdf, file);
+        const auto links = reader.links(QPDFObjGen(3, 0));
+        ASSERT_EQ(links.has_value(), *c.links != '\0') << c.entry;
+        if (!links) {
+            continue;
+        }
+        EXPECT_EQ(describe(links->parent) + ", " + describe(links->first) + ", " +
+                      describe(links->next),
+                  c.links)
+            << c.entry;
+        // As qpdf reads them: a reference where it has one, nothing else where it has not.
+        QPDF referee;
+        referee.setSuppressWarnings(true);
+        referee.processMemoryFile("file", file.data(), file.size());
+        QPDFObjectHandle theirs = referee.getObject(3, 0);
+        ASSERT_TRUE(theirs.isDictionary()) << c.entry;
+        for (const auto& [key, link] :
+             {std::pair{"/Parent", links->parent}, std::pair{"/First", links->first},
+              std::pair{"/Next", links->next}}) {
+            QPDFObjectHandle value = theirs.getKey(key);
+            EXPECT_EQ(describe(link) == "other" || describe(link) == "-" ? std::string("none")
+                                                                         : describe(link),
+                      value.isIndirect() ? value.getObjGen().unparse(' ') : std::string("none"))
+                << c.entry << " " << key;
+        }
+    }
+}
+
 TEST(ObjectReader, AnObjectQpdfReadAsACrossReferenceStreamIsQpdfs) {
     static const char bytes[] =
         "%PDF-1.5\n"

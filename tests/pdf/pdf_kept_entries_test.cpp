@@ -438,34 +438,41 @@ TEST(KeptEntries, ADestinationToAPageALaterUpdateFreedIsSavedAsItWas) {
 // An entry that another one names stays the entry it names: the save writes every entry read
 // into its own object again.
 TEST(KeptEntries, AnEntryNamedByAnotherIsStillTheOneItNames) {
-    const QByteArray original = testing::rewritten(
-        RawOutlinePdf::build(
-            {{"/Title (A) /Dest [{p1} /Fit]", {}},
-             {"/Title (B) /Dest [{p2} /Fit]", {{"/Title (C) /Dest [{p3} /Fit]", {}}}}}),
-        [](QPDF& pdf) {
-            QPDFObjectHandle a = pdf.getRoot().getKey("/Outlines").getKey("/First");
-            a.replaceKey("/See", a.getKey("/Next").getKey("/First"));
-        });
-    expectKeptAsRead(original, "an entry named by another");
-    // What no entry of the outline is, such as a page linked in where an entry belongs, is
-    // never written over.
-    const QByteArray pageInTheChain = testing::rewritten(original, [](QPDF& pdf) {
-        pdf.getRoot()
-            .getKey("/Outlines")
-            .getKey("/Last")
-            .replaceKey("/Next", pdf.getAllPages().at(4));
-    });
-    // The page is written as an entry of its own, the page left as it was: the referee holds
-    // only the entries the writer can write into their own objects to them.
-    expectKeptAsRead(pageInTheChain, "a page linked in where an entry belongs");
-    const QByteArray saved = unedited(pageInTheChain, true);
-    QPDF written;
-    written.processMemoryFile("saved", saved.constData(), std::size_t(saved.size()));
-    std::vector<QPDFObjectHandle> pages = written.getAllPages();
-    ASSERT_EQ(pages.size(), 5U);
-    EXPECT_TRUE(pages[4].hasKey("/MediaBox"));
-    EXPECT_EQ(pages[4].getKey("/Parent").getObjGen(),
-              written.getRoot().getKey("/Pages").getObjGen());
+    // Packed in object streams, the entries' links are read from their bytes.
+    for (const bool packed : {false, true}) {
+        const QByteArray original = testing::rewritten(
+            RawOutlinePdf::build(
+                {{"/Title (A) /Dest [{p1} /Fit]", {}},
+                 {"/Title (B) /Dest [{p2} /Fit]", {{"/Title (C) /Dest [{p3} /Fit]", {}}}}}),
+            [](QPDF& pdf) {
+                QPDFObjectHandle a = pdf.getRoot().getKey("/Outlines").getKey("/First");
+                a.replaceKey("/See", a.getKey("/Next").getKey("/First"));
+            },
+            packed);
+        expectKeptAsRead(original, "an entry named by another");
+        // What no entry of the outline is, such as a page linked in where an entry belongs, is
+        // never written over.
+        const QByteArray pageInTheChain = testing::rewritten(
+            original,
+            [](QPDF& pdf) {
+                pdf.getRoot()
+                    .getKey("/Outlines")
+                    .getKey("/Last")
+                    .replaceKey("/Next", pdf.getAllPages().at(4));
+            },
+            packed);
+        // The page is written as an entry of its own, the page left as it was: the referee
+        // holds only the entries the writer can write into their own objects to them.
+        expectKeptAsRead(pageInTheChain, "a page linked in where an entry belongs");
+        const QByteArray saved = unedited(pageInTheChain, true);
+        QPDF written;
+        written.processMemoryFile("saved", saved.constData(), std::size_t(saved.size()));
+        std::vector<QPDFObjectHandle> pages = written.getAllPages();
+        ASSERT_EQ(pages.size(), 5U);
+        EXPECT_TRUE(pages[4].hasKey("/MediaBox"));
+        EXPECT_EQ(pages[4].getKey("/Parent").getObjGen(),
+                  written.getRoot().getKey("/Pages").getObjGen());
+    }
 }
 
 } // namespace
