@@ -1,7 +1,8 @@
 // The window with outlines of 10,000 and 200,000 bookmarks (chapters of sections of
 // subsections over 2,000 pages, packed in object streams), read from a file: opening it until
 // its outline shows, one keystroke in a title through to the painted row, and the recovery
-// draft written after an edit, with what that write holds the window's thread for.
+// draft written after an edit, with what that write holds the window's thread for; a section
+// moved, an edit of the tree's shape.
 #include "editor/outline_editor_page.h"
 #include "model/memory_arenas.h"
 #include "pdf/pdf_document.h"
@@ -141,6 +142,26 @@ void Keystroke(benchmark::State& state) {
     state.counters["entries"] = double(list->entries().size());
 }
 
+// An edit of the tree's shape, a section moved down among its siblings and back, through to
+// the painted rows.
+void MoveSection(benchmark::State& state) {
+    Window& w = opened(int(state.range(0)));
+    OutlineEditorPage& editor = w.window.editor();
+    const OutlineItemPtr chapter = editor.outline()[editor.outline().size() / 2];
+    const OutlineItemPtr section = chapter->children.front();
+    bool down = true;
+    for (auto _ : state) {
+        if (down) {
+            editor.moveItemDown(section);
+        } else {
+            editor.moveItemUp(section);
+        }
+        settle();
+        w.window.repaint();
+        down = !down;
+    }
+}
+
 // The recovery draft written after an edit: the time the window's thread is held, and the
 // whole write to the file.
 void DraftWrite(benchmark::State& state) {
@@ -170,6 +191,7 @@ void DraftWrite(benchmark::State& state) {
 
 BENCHMARK(OpenWindow)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Keystroke)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(MoveSection)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(DraftWrite)->Arg(10'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {

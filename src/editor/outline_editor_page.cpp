@@ -20,6 +20,13 @@ OutlineEditorPage::~OutlineEditorPage() {
 }
 
 void OutlineEditorPage::repaint() {
+    // An edit of values that brought its item into view opened items: the rows move then. The
+    // steps that open one item and close another at once repaint whole.
+    if (!_repaintKeepsShape || _expandedItems.size() != _expandedAtRepaint) {
+        ++_shapeRevision;
+    }
+    _repaintKeepsShape = false;
+    _expandedAtRepaint = _expandedItems.size();
     emit changed();
 }
 
@@ -46,9 +53,11 @@ void OutlineEditorPage::markItemsDirty(const std::vector<OutlineItemPtr>& items)
     for (const OutlineItemPtr& item : items) {
         _draftChanges.itemChanged(_outline, item);
     }
+    const bool showChanges = _showChanges;
     if (_draftChanges.total() < 1 && !pageLabelsChanged()) {
         _showChanges = false;
     }
+    _repaintKeepsShape = _showChanges == showChanges;
     repaint();
     _scheduleDraftSave();
 }

@@ -158,6 +158,10 @@ public:
     int undoSteps() const;
     // Counts undos and redos: fields showing what was typed show their item's value again.
     int historyRevision() const { return _historyRevision; }
+    // Changes with every repaint after which the rows shown could stand otherwise: the tree,
+    // the items opened, the change set or whether changes are shown. A keystroke in a field
+    // changes only its item's values, and leaves it as it is.
+    std::uint64_t outlineShapeRevision() const { return _shapeRevision; }
 
     // Find in titles: matches in display order of the whole tree, collapsed parts included.
     bool findOpen() const { return _findOpen; }
@@ -529,6 +533,10 @@ private:
     int _loadsBegun = 0;
     QUndoStack* _history;
     int _historyRevision = 0;
+    std::uint64_t _shapeRevision = 1;
+    // Set by an edit of items' own values for its repaint; how many items were open then.
+    bool _repaintKeepsShape = false;
+    std::size_t _expandedAtRepaint = 0;
     FieldToFocus _fieldToFocus;
     PageLabels _pageLabels;
     PageLabels _baselinePageLabels;

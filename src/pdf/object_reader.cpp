@@ -141,24 +141,36 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
         return std::nullopt;
     }
     PlainDictionary plain;
-    std::string opened; // '<' for a dictionary, '[' for an array
-    // The entries of the dictionary itself, in turn a name and a value; a value may be a
+    // The dictionaries and arrays open around the place read. A dictionary holds in turn a
+    // name and a value, each name once (qpdf warns about a key given twice); a value may be a
     // reference, "N G R".
-    enum class Expect { key, value, keyOrGeneration, reference } expect = Expect::key;
-    std::string_view key;
-    bool typed = false;
+    enum class Expect { key, value, keyOrGeneration, reference };
+    struct Open {
+        bool dictionary = true;
+        Expect expect = Expect::key;
+        std::vector<std::string_view> keys;
+    };
+    // A key of its own in a dictionary of more keys than this is not worth looking for.
+    constexpr std::size_t maxKeys = 64;
+    std::vector<Open> opened;
     // The link whose value is being read, with the numbers of a reference so far.
     ObjectReader::Link* link = nullptr;
     std::string_view linkNumber;
     std::string_view linkGeneration;
-    // One item of the dictionary itself; false when it does not fit.
-    const auto entryItem = [&](std::string_view token) {
-        if (expect == Expect::reference) {
-            expect = Expect::key;
+    // One item of the innermost dictionary or array; false when it does not fit.
+    const auto item = [&](std::string_view token) {
+        Open& open = opened.back();
+        if (!open.dictionary) {
+            return true;
+        }
+        const bool own = opened.size() == 1; // of the dictionary itself
+        switch (open.expect) {
+        case Expect::reference:
+            open.expect = Expect::key;
             if (token != "R") {
                 return false;
             }
-            if (link != nullptr) {
+            if (own && link != nullptr) {
                 const std::optional<QPDFObjGen> id = referenceOf(linkNumber, linkGeneration);
                 if (!id) {
                     return false;
@@ -167,51 +179,46 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
                 link->id = *id;
             }
             return true;
-        }
-        if (expect == Expect::keyOrGeneration && isNumber(token)) {
-            linkGeneration = token;
-            expect = Expect::reference;
-            return true;
-        }
-        if (expect == Expect::value) {
-            if (key == "/Type") {
-                if (typed) {
-                    return false;
-                }
-                typed = true;
+        case Expect::value:
+            if (own && open.keys.back() == "/Type") {
                 plain.type = token;
             }
-            if (link != nullptr) {
+            if (own && link != nullptr) {
                 link->kind = ObjectReader::Link::Kind::other;
                 linkNumber = token;
             }
-            expect = isNumber(token) ? Expect::keyOrGeneration : Expect::key;
+            open.expect = isNumber(token) ? Expect::keyOrGeneration : Expect::key;
+            return true;
+        case Expect::keyOrGeneration:
+            if (isNumber(token)) {
+                linkGeneration = token;
+                open.expect = Expect::reference;
+                return true;
+            }
+            [[fallthrough]];
+        case Expect::key:
+            if (!token.starts_with('/') || open.keys.size() == maxKeys ||
+                std::find(open.keys.begin(), open.keys.end(), token) != open.keys.end()) {
+                return false;
+            }
+            open.keys.push_back(token);
+            if (own) {
+                link = nullptr;
+                if (links != nullptr) {
+                    if (token.find('#') != std::string_view::npos) {
+                        return false;
+                    }
+                    link = linkNamed(*links, token);
+                }
+            }
+            open.expect = Expect::value;
             return true;
         }
-        if (!token.starts_with('/')) {
-            return false;
-        }
-        key = token;
-        link = nullptr;
-        if (links != nullptr) {
-            if (key.find('#') != std::string_view::npos) {
-                return false;
-            }
-            link = linkNamed(*links, key);
-            if (link != nullptr && link->kind != ObjectReader::Link::Kind::absent) {
-                return false;
-            }
-        }
-        expect = Expect::value;
-        return true;
+        return false;
     };
     // The unsigned integers just before, which an R makes a reference; empty where there are
     // fewer than two.
     std::array<std::string_view, 2> numbers;
-    // A value that spans nested brackets counts as one item when they close.
-    const auto item = [&](std::size_t begin, std::size_t end) {
-        return opened.size() != 1 || entryItem(data.substr(begin, end - begin));
-    };
     while (at < data.size()) {
         const char c = data[at];
         const std::size_t begin = at;
@@ -236,15 +243,16 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
                 return std::nullopt;
             }
             ++at;
-            if (!item(begin, at)) {
+            if (opened.empty() || !item(data.substr(begin, at - begin))) {
                 return std::nullopt;
             }
-        } else if (c == '<' && data.substr(at, 2) == "<<") {
-            if (opened.size() == 1 && !item(at, at + 2)) {
+        } else if ((c == '<' && data.substr(at, 2) == "<<") || c == '[') {
+            const bool dictionary = c == '<';
+            if (!opened.empty() && !item(dictionary ? "<<" : "[")) {
                 return std::nullopt;
             }
-            opened += '<';
-            at += 2;
+            opened.push_back({dictionary, Expect::key, {}});
+            at += dictionary ? 2 : 1;
         } else if (c == '<') {
             for (++at; at < data.size() && data[at] != '>'; ++at) {
                 if (!std::isxdigit(static_cast<unsigned char>(data[at])) && !isSpace(data[at])) {
@@ -255,34 +263,23 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
                 return std::nullopt;
             }
             ++at;
-            if (!item(begin, at)) {
+            if (opened.empty() || !item(data.substr(begin, at - begin))) {
                 return std::nullopt;
             }
-        } else if (c == '>' && data.substr(at, 2) == ">>") {
-            if (opened.empty() || opened.back() != '<') {
+        } else if ((c == '>' && data.substr(at, 2) == ">>") || c == ']') {
+            const bool dictionary = c == '>';
+            // A dictionary ends after a value, each key with one.
+            if (opened.empty() || opened.back().dictionary != dictionary ||
+                (dictionary && opened.back().expect != Expect::key &&
+                 opened.back().expect != Expect::keyOrGeneration)) {
                 return std::nullopt;
             }
             opened.pop_back();
-            at += 2;
+            at += dictionary ? 2 : 1;
             if (opened.empty()) {
-                if (expect != Expect::key && expect != Expect::keyOrGeneration) {
-                    return std::nullopt;
-                }
                 plain.length = at - from;
                 return plain;
             }
-        } else if (c == '[') {
-            if (opened.size() == 1 && !item(at, at + 1)) {
-                return std::nullopt;
-            }
-            opened += '[';
-            ++at;
-        } else if (c == ']') {
-            if (opened.empty() || opened.back() != '[') {
-                return std::nullopt;
-            }
-            opened.pop_back();
-            ++at;
         } else if (c == '>' || c == ')' || c == '{' || c == '}' ||
                    static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
             return std::nullopt;
@@ -296,7 +293,7 @@ std::optional<PlainDictionary> plainDictionary(std::string_view data, std::size_
                 }
             }
             const std::string_view token = data.substr(begin, at - begin);
-            if (!knownToken(token, numbers) || !item(begin, at)) {
+            if (opened.empty() || !knownToken(token, numbers) || !item(token)) {
                 return std::nullopt;
             }
             if (isNumber(token) && !numbers[1].empty()) {

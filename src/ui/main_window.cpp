@@ -270,7 +270,8 @@ void MainWindow::refresh() {
              e.pageLabelsChanged(),
              e.showOutlineOnOpenChanged(),
              e.showOutlineOnOpen(),
-             {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request}});
+             {e.fieldToFocus().item, e.fieldToFocus().pageField, e.fieldToFocus().request},
+             e.outlineShapeRevision()});
     });
 
     _progressLine->setVisible(e.isSaving());

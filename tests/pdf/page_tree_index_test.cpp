@@ -421,6 +421,13 @@ TEST(ObjectReader, PlainPagesAreToldFromTheirBytes) {
         {"<< /MediaBox [ 0 0 612 792 ] >>", false},
         {"<< /Extra << /Type /Page >> >>", false},
         {"<< /Type /Page /Type /Page >>", false},
+        // qpdf warns about a key given twice, and about a dictionary inside with a key alone.
+        {"<< /Type /Page /Parent 2 0 R /Parent 2 0 R >>", false},
+        {"<< /Type /Page /Resources << /Font 1 /Font 2 >> >>", false},
+        {"<< /Type /Page /Resources << /Font >> >>", false},
+        {"<< /Type /Page /Resources << 1 2 >> >>", false},
+        {"<< /Type /Page /Resources << /Font << /F1 5 0 R >> >> /Annots [ 6 0 R << /A 1 >> ] >>",
+         true},
         {"<< /Type /Page /Kids [ ] >>", false},
         {"<< /Ty#70e /Page >>", false},
         {"<< /Medi\0\0ox [ 0 0 612 792 ] /Type /Page >>"s, false},

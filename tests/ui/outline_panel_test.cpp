@@ -245,6 +245,24 @@ TEST_F(Panel, AKeystrokeRepaintsOnlyTheField) {
                                                << " for the field at " << text(field).toStdString();
 }
 
+// A rename undone inside a closed group opens the group: only a value changed, yet the rows
+// stand anew.
+TEST_F(Panel, ARenameUndoneInAClosedGroupShowsItsRow) {
+    load("A @1\n  A1 @2\nB @3");
+    // B stays renamed, so that the undo leaves the document changed.
+    editor().updateTitle(item("B"), QStringLiteral("B2"));
+    editor().finishTyping();
+    editor().updateTitle(item("A1"), QStringLiteral("Renamed"));
+    editor().finishTyping();
+    EXPECT_EQ(list()->rowFor(item("Renamed")), nullptr);
+    editor().undo();
+    ASSERT_TRUE(window.settle()) << "the row is brought into view over the next frames";
+    EXPECT_EQ(entries(), "zone before A 0\nrow A 0\nzone before A1 1\nrow A1 1\nzone after A1 1\n"
+                         "zone before B2 0\nrow B2 0\nzone after B2 0\n");
+    ASSERT_NE(list()->rowFor(item("A1")), nullptr);
+    EXPECT_EQ(list()->rowFor(item("A1"))->titleField()->text(), "A1");
+}
+
 TEST_F(Panel, PageFieldKeepsWhatIsTypedAndSaysWhatASaveWrites) {
     struct Case {
         const char* start; // what the field holds first
@@ -588,7 +606,6 @@ TEST_F(Panel, StyleAndOpenStateFromTheRow) {
     EXPECT_EQ(item("Part")->style.color, 0xC00000u);
     EXPECT_EQ(row("Part")->titleField()->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
     EXPECT_EQ(row("Part")->styleButton()->accessibleName(), "Style in the PDF: red");
-
 
     // Ctrl+B and Ctrl+I on the row the keyboard is in.
     editor().toggleExpanded(item("Part"));

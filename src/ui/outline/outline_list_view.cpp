@@ -71,12 +71,21 @@ void OutlineListView::setScrollController(OutlineScrollController* controller) {
 
 void OutlineListView::setInputs(const Inputs& inputs) {
     const bool undone = inputs.historyRevision != _inputs.historyRevision;
+    // A keystroke in a field must not cost a walk over every row of a big outline.
+    const bool sameShape =
+        inputs.shapeRevision != 0 && inputs.shapeRevision == _inputs.shapeRevision &&
+        inputs.items == _inputs.items && inputs.expandedItems == _inputs.expandedItems &&
+        inputs.changes == _inputs.changes;
     _inputs = inputs;
     if (undone) {
         // Fields show what was typed; after an undo or redo they show the items' values.
         for (const auto& [item, row] : _rows) {
             row->showItemValues();
         }
+    }
+    if (sameShape) {
+        _layoutRows();
+        return;
     }
     std::vector<Entry> previous = std::move(_entries);
     _entries.clear();

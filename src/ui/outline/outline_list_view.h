@@ -51,6 +51,9 @@ public:
         int pageCount = 0;
         const PageLabels* pageLabels = nullptr;
         bool typePrinted = false;
+        // The same (and not 0) with the same items, opened items and changes: the entries
+        // stand as they stood, and only the rows are brought up to date.
+        std::uint64_t shapeRevision = 0;
     };
 
     struct Entry {

@@ -331,7 +331,7 @@ void OutlinePanel::setInputs(const Inputs& inputs) {
     _list->setInputs({listed ? inputs.items : nullptr, inputs.expandedItems, inputs.selectedItem,
                       inputs.changes, findShown ? inputs.findMatchSet : nullptr, current,
                       inputs.historyRevision, inputs.pageCount, inputs.pageLabels,
-                      inputs.typePrinted});
+                      inputs.typePrinted, inputs.shapeRevision});
     // Changes of the whole document, above its items.
     QStringList documentChanges;
     if (inputs.changes != nullptr && inputs.pageLabelsChanged) {

@@ -52,6 +52,8 @@ public:
             bool pageField = false;
             int request = 0; // a new number for each request
         } fieldToFocus;
+        // OutlineEditorPage::outlineShapeRevision: the same, the rows stand where they stood.
+        std::uint64_t shapeRevision = 0;
     };
 
     explicit OutlinePanel(OutlinePanelActions actions, QWidget* parent = nullptr);
