@@ -1,8 +1,8 @@
 // The window with outlines of 10,000 and 200,000 bookmarks (chapters of sections of
 // subsections over 2,000 pages, packed in object streams), read from a file: opening it until
-// its outline shows, one keystroke in a title through to the painted row, and the recovery
-// draft written after an edit, with what that write holds the window's thread for; a section
-// moved, an edit of the tree's shape.
+// its top level shows and until all of it is there, one keystroke in a title through to the painted
+// row, and the recovery draft written after an edit, with what that write holds the window's thread
+// for; a section moved, an edit of the tree's shape.
 #include "editor/outline_editor_page.h"
 #include "model/memory_arenas.h"
 #include "pdf/pdf_document.h"
@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -71,34 +72,67 @@ double residentMib() {
 
 struct Window {
     MainWindow window;
+    // From the load asked for to the top level painted, and the longest the window's thread
+    // was held between two events meanwhile.
+    qint64 topLevelShownNs = 0;
+    qint64 longestHoldNs = 0;
 
     explicit Window(int bookmarks) {
         window.resize(1200, 800);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
+        QElapsedTimer clock;
+        QElapsedTimer held;
+        const auto connection =
+            QObject::connect(&window.editor(), &OutlineEditorPage::changed, [&] {
+                if (topLevelShownNs == 0 && !window.editor().outline().empty()) {
+                    window.repaint();
+                    topLevelShownNs = clock.nsecsElapsed();
+                }
+            });
+        // A timer that should fire every millisecond says how long the thread was away.
+        QTimer beat;
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longestHoldNs = std::max(longestHoldNs, held.nsecsElapsed());
+            held.restart();
+        });
+        clock.start();
+        held.start();
+        beat.start();
         testing::runTask(window.editor().loadPdfFromPathOrBytes(book(bookmarks)));
+        beat.stop();
+        QObject::disconnect(connection);
         settle();
         window.repaint();
     }
 };
 
-// From the file chosen to its outline painted in a window already shown.
+// From the file chosen to its outline painted in a window already shown: the top level, as
+// soon as it is read, and the whole outline.
 void OpenWindow(benchmark::State& state) {
     const QString path = book(int(state.range(0)));
     double resident = 0;
     double settled = 0;
+    double topLevel = 0;
+    double held = 0;
     std::size_t items = 0;
     for (auto _ : state) {
         Window opened(int(state.range(0)));
         state.PauseTiming();
         resident = residentMib();
         items = opened.window.editor().outline().size();
+        topLevel += double(opened.topLevelShownNs) / 1e6;
+        held = std::max(held, double(opened.longestHoldNs) / 1e6);
         // Once the document read is freed, as it is soon after the outline shows.
         PdfDocument::waitForReleases();
         settled = residentMib();
         state.ResumeTiming();
     }
     state.counters["top_items"] = double(items);
+    state.counters["top_level_ms"] =
+        benchmark::Counter(topLevel, benchmark::Counter::kAvgIterations);
+    state.counters["longest_hold_ms"] = held;
     state.counters["resident_mib"] = resident;
     state.counters["settled_mib"] = settled;
 }

@@ -1,8 +1,9 @@
 // The hand-written fast paths over PDF structure, refereed by qpdf on any bytes: the page index
 // against qpdf's page walk, every object read alone against the object qpdf reads, the cheap
-// looks for plain pages and for the links of outline entries against qpdf's answers, the name-tree
-// map against qpdf's name-tree search, and the outline read through all of them against the outline
-// read through qpdf alone. Any difference is a finding.
+// looks for plain pages and for the links of outline entries against qpdf's answers, the
+// name-tree map against qpdf's name-tree search, the outline read through all of them against
+// the outline read through qpdf alone, and the outline read in parts, top level first, against
+// the outline read whole. Any difference is a finding.
 //
 // qpdf repairs as it meets damage, and a repair can change what it reads afterwards (a rebuilt
 // cross-reference table finds objects elsewhere), so its answers depend on the order of asking.
@@ -298,6 +299,43 @@ std::optional<std::string> outlineRead(const QByteArray& bytes, PdfDocument::Pag
     }
 }
 
+// What a reading gave: the page count, the outline with its origins, and the warnings.
+std::string described(const LoadedPdf& read) {
+    std::string text = std::to_string(read.pageCount) + " pages " +
+                       OutlineItem::listToJson(read.outline, OriginKeys::all).dump();
+    for (const std::string& warning : read.warnings) {
+        text += "\n" + warning;
+    }
+    return text;
+}
+
+// The outline read whole, or in parts (top level first, put together as the window puts it
+// together); or the error that stopped the reading.
+std::string outlineAsRead(const QByteArray& bytes, bool inParts) {
+    try {
+        if (!inParts) {
+            return described(PdfOutlineService::load(bytes));
+        }
+        LoadedPdf read;
+        PdfOutlineService::Parts parts;
+        parts.head = [&](LoadedPdf head) { read = std::move(head); };
+        parts.topLevel = [&](OutlineList items) { read.outline = std::move(items); };
+        parts.whole = [&](std::size_t from, OutlineList items) {
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                read.outline.at(from + k) = items[k];
+            }
+        };
+        PdfOutlineService::PartsRead end = PdfOutlineService::loadInParts(bytes, {}, parts);
+        if (end.whole) {
+            return described(*end.whole);
+        }
+        read.warnings = std::move(end.warnings);
+        return described(read);
+    } catch (const std::exception& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -323,6 +361,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (indexed && listed && *indexed != *listed) {
         broken("the outline reads as\n" + *indexed + "\nthrough the fast paths, and as\n" +
                *listed + "\nthrough qpdf alone");
+    }
+    // Read top level first, the outline is what reading it whole gives, or read anew whole.
+    const std::string whole = outlineAsRead(bytes, false);
+    const std::string inParts = outlineAsRead(bytes, true);
+    if (inParts != whole) {
+        broken("the outline reads in parts as\n" + inParts + "\nand whole as\n" + whole);
     }
     // Documents are freed on a thread of their own; a loop this quick would outrun it.
     PdfDocument::waitForReleases();

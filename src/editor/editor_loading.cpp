@@ -6,6 +6,7 @@
 #include "pdf/pdf_error.h"
 
 #include "editor/document_reader.h"
+#include "model/outline_walk.h"
 #include "store/path_rules.h"
 
 namespace quirewell {
@@ -150,19 +151,18 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
     // The document read is freed once the outline is shown, not while it is being built.
     const PdfDocument::ReleaseHold hold;
     try {
-        std::optional<ReadDocument> opened =
-            co_await _readAskingPassword(path, std::move(bytes), shownName);
+        std::optional<StartedReading> started =
+            co_await _startReadingAskingPassword(path, std::move(bytes), shownName);
         if (!self) {
             co_return;
         }
-        if (!opened) {
+        if (!started) {
             // The user gave up on the password: nothing changes.
             _isLoading = false;
             repaint();
             co_return;
         }
-        DocumentReader::Document& read = opened->document;
-        QStringList warnings = read.warnings;
+        const DocumentReader::Document& opened = started->opened;
         std::optional<OutlineDraft> draft;
         bool forAnotherFile = false;
         if (path) {
@@ -172,7 +172,7 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             }
             _reportDraftProblems(stored.problems, path);
             FittingDraft fitting =
-                co_await _draftIfItFits(stored.forPath(*path), *path, read.pageCount);
+                co_await _draftIfItFits(stored.forPath(*path), *path, opened.pageCount);
             if (!self) {
                 co_return;
             }
@@ -186,26 +186,44 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
             forAnotherFile = fitting.forAnotherFile;
         }
         const QString name = path ? *path : displayName.value_or(QString());
-        Opening opening =
-            _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
-                     read.showOutlineOnOpen, read.outline.items(), draft, forAnotherFile);
-        warnings += _retargetedWarning(opening.retargeted);
-        opening.password = std::move(opened->password);
+        QStringList warnings;
         std::optional<QString> failure;
-        // A draft that would load as clean holds nothing the file does not: it goes.
-        if (draft && !opening.unsaved) {
-            failure = co_await _removeDraft(*path);
-            if (!self) {
+        if (!draft) {
+            // Nothing to pair with the file's outline: it shows as it is read.
+            std::optional<QStringList> said =
+                co_await _takeAsItIsRead(*started->reading, opened, name, started->password);
+            if (!self || !said) {
                 co_return;
             }
-            draft.reset();
+            warnings = std::move(*said);
+        } else {
+            // A draft is paired with the whole outline.
+            std::optional<WholeRead> whole = co_await _readTheRest(*started->reading, opened);
+            if (!self || !whole) {
+                co_return;
+            }
+            DocumentReader::Document& read = whole->document;
+            warnings = read.warnings;
+            Opening opening =
+                _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
+                         read.showOutlineOnOpen, std::move(whole->outline), draft, forAnotherFile);
+            warnings += _retargetedWarning(opening.retargeted);
+            opening.password = std::move(started->password);
+            // A draft that would load as clean holds nothing the file does not: it goes.
+            if (!opening.unsaved) {
+                failure = co_await _removeDraft(*path);
+                if (!self) {
+                    co_return;
+                }
+                draft.reset();
+            }
+            const bool notice = draft && opening.unsaved;
+            _takeDocument(std::move(opening), notice);
+            repaint();
         }
-        const bool notice = draft && opening.unsaved;
-        _takeDocument(std::move(opening), notice);
-        repaint();
         if (path) {
             std::optional<QString> recordFailure =
-                co_await _recordRecentDocument(*path, read.pageCount);
+                co_await _recordRecentDocument(*path, opened.pageCount);
             if (!self) {
                 co_return;
             }
@@ -223,7 +241,156 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
     }
     if (self) {
         _isLoading = false;
+        _loadingProgress.reset();
         repaint();
+    }
+}
+
+QCoro::Task<std::optional<QStringList>>
+OutlineEditorPage::_takeAsItIsRead(DocumentReading& reading,
+                                   DocumentReader::Document opened, QString name,
+                                   std::string password) {
+    QPointer<OutlineEditorPage> self(this);
+    bool taken = false;
+    try {
+        for (;;) {
+            DocumentReader::Step step = co_await reading.next();
+            if (!self) {
+                co_return std::nullopt;
+            }
+            switch (step.kind) {
+            case DocumentReader::Step::Kind::opened:
+                break;
+            case DocumentReader::Step::Kind::topLevel: {
+                Opening opening =
+                    _opening(opened.bytes, name, opened.pageCount, opened.pageLabels,
+                             opened.showOutlineOnOpen, step.outline.items(), std::nullopt);
+                opening.password = password;
+                _takeDocument(std::move(opening), false);
+                // The top level has no origins yet: nothing is paired with the file until the
+                // whole outline is there, and nothing differs from it meanwhile.
+                _draftChanges = DraftChangeSet::empty();
+                _hasUnsavedChanges = false;
+                taken = true;
+                _loadingProgress = LoadingProgress{0, step.topLevelCount, _outline.size()};
+                repaint();
+                break;
+            }
+            case DocumentReader::Step::Kind::whole: {
+                const OutlineList items = step.outline.items();
+                for (std::size_t k = 0; k < items.size(); ++k) {
+                    const OutlineItemPtr& read = items[k];
+                    // The rows' items stay: they take what was read of them, and what is below.
+                    for (const bool baseline : {true, false}) {
+                        OutlineItem& shown =
+                            *(baseline ? _baselineOutline : _outline).at(step.from + k);
+                        shown.title = read->title;
+                        shown.page = read->page;
+                        shown.target = read->target;
+                        shown.style = read->style;
+                        shown.closed = read->closed;
+                        shown.kept = read->kept;
+                        shown.origin = read->origin;
+                        shown.children.clear();
+                        for (const OutlineItemPtr& child : read->children) {
+                            shown.children.push_back(baseline ? child : child->copy());
+                        }
+                    }
+                }
+                _loadingProgress->done = step.from + items.size();
+                walkOutline(items, [this](const auto&...) {
+                    ++_loadingProgress->items;
+                    return OutlineWalk::into;
+                });
+                _loadingProgress->items -= items.size();
+                repaint();
+                break;
+            }
+            case DocumentReader::Step::Kind::done:
+                if (step.readAnew) {
+                    DocumentReader::Document& read = step.document;
+                    Opening opening =
+                        _opening(std::move(read.bytes), name, read.pageCount, read.pageLabels,
+                                 read.showOutlineOnOpen, read.outline.items(), std::nullopt);
+                    opening.password = std::move(password);
+                    _takeDocument(std::move(opening), false);
+                } else {
+                    _draftChanges = DraftChangeSet::unchanged(_baselineOutline);
+                }
+                co_return step.document.warnings;
+            }
+        }
+    } catch (...) {
+        if (self && taken) {
+            _dropDocument();
+        }
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<OutlineEditorPage::WholeRead>>
+OutlineEditorPage::_readTheRest(DocumentReading& reading, DocumentReader::Document opened) {
+    QPointer<OutlineEditorPage> self(this);
+    OutlineList outline;
+    for (;;) {
+        DocumentReader::Step step = co_await reading.next();
+        if (!self) {
+            co_return std::nullopt;
+        }
+        switch (step.kind) {
+        case DocumentReader::Step::Kind::opened:
+            break;
+        case DocumentReader::Step::Kind::topLevel:
+            outline = step.outline.items();
+            break;
+        case DocumentReader::Step::Kind::whole: {
+            const OutlineList items = step.outline.items();
+            std::copy(items.begin(), items.end(), outline.begin() + std::ptrdiff_t(step.from));
+            break;
+        }
+        case DocumentReader::Step::Kind::done:
+            if (step.readAnew) {
+                OutlineList read = step.document.outline.items();
+                co_return WholeRead{std::move(step.document), std::move(read)};
+            }
+            opened.warnings = std::move(step.document.warnings);
+            co_return WholeRead{std::move(opened), std::move(outline)};
+        }
+    }
+}
+
+void OutlineEditorPage::_dropDocument() {
+    _takeDocument(Opening{}, false);
+    _pdfBytes.reset();
+    _documentPath.reset();
+    _documentFile.reset();
+}
+
+QCoro::Task<std::optional<OutlineEditorPage::StartedReading>>
+OutlineEditorPage::_startReadingAskingPassword(std::optional<QString> path,
+                                               std::optional<QByteArray> bytes, QString name) {
+    QPointer<OutlineEditorPage> self(this);
+    std::string password;
+    while (true) {
+        // No co_await inside a handler: the question is asked after it.
+        std::optional<bool> wrongBefore;
+        std::unique_ptr<DocumentReading> reading =
+            DocumentReader::start(path, bytes, password);
+        try {
+            DocumentReader::Step opened = co_await reading->next();
+            co_return StartedReading{std::move(reading), std::move(opened.document),
+                                     std::move(password)};
+        } catch (const PdfPasswordError& e) {
+            wrongBefore = e.passwordGiven();
+        }
+        if (!self) {
+            co_return std::nullopt;
+        }
+        const std::optional<QString> answer = co_await _host.askForPassword(name, *wrongBefore);
+        if (!self || !answer) {
+            co_return std::nullopt;
+        }
+        password = answer->toStdString();
     }
 }
 

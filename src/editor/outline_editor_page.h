@@ -91,6 +91,14 @@ public:
     bool isLoading() const { return _isLoading; }
     // The name of the document being loaded, for the busy layer to say what it waits for.
     const QString& loadingName() const { return _loadingName; }
+    // While a document shows as it is read: how many of its top-level items are read whole,
+    // of how many, and how many items it shows so far.
+    struct LoadingProgress {
+        std::size_t done = 0;
+        std::size_t of = 0;
+        std::size_t items = 0;
+    };
+    const std::optional<LoadingProgress>& loadingProgress() const { return _loadingProgress; }
     bool isSaving() const { return _isSaving; }
     double saveProgress() const { return _saveProgress; }
     const QString& saveProgressLabel() const { return _saveProgressLabel; }
@@ -366,6 +374,33 @@ private:
                                                                  std::optional<QByteArray> bytes,
                                                                  QString name,
                                                                  std::string password = {});
+    // The same, read in steps: the reading once the document opened, with what it holds but
+    // its outline.
+    struct StartedReading {
+        std::unique_ptr<DocumentReading> reading;
+        DocumentReader::Document opened;
+        std::string password;
+    };
+    QCoro::Task<std::optional<StartedReading>>
+    _startReadingAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes,
+                                QString name);
+    // The rest of a reading, put together: the document read and its outline; none when the
+    // editor went meanwhile.
+    struct WholeRead {
+        DocumentReader::Document document;
+        OutlineList outline;
+    };
+    QCoro::Task<std::optional<WholeRead>> _readTheRest(DocumentReading& reading,
+                                                       DocumentReader::Document opened);
+    // Makes the document the loaded one as soon as its top level is read, and each top-level
+    // item whole as it comes, the busy layer saying how far it got. Gives the warnings, or
+    // none when the editor went meanwhile. A failure once the document was taken closes it
+    // again: an outline shown in part must never be saved.
+    QCoro::Task<std::optional<QStringList>> _takeAsItIsRead(DocumentReading& reading,
+                                                            DocumentReader::Document opened,
+                                                            QString name, std::string password);
+    // Back to no document, as at start.
+    void _dropDocument();
     // Reads the document's file again and makes it the document as it is, its draft removed;
     // `done` is the confirmation. Nothing changes when the file cannot be read or the draft
     // cannot be removed: the failure is shown after `failurePrefix`.
@@ -505,6 +540,7 @@ private:
     bool _isLoading = false;
     bool _loadStarting = false; // the draft of the document being replaced is being written
     QString _loadingName;
+    std::optional<LoadingProgress> _loadingProgress;
     bool _isSaving = false;
     double _saveProgress = 0;
     QString _saveProgressLabel = QStringLiteral("Preparing PDF");

@@ -1,5 +1,7 @@
 #include "model/draft_change_set.h"
 
+#include "model/outline_walk.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -296,6 +298,26 @@ private:
 DraftChangeSet DraftChangeSet::compare(const OutlineList& baseline, const OutlineList& edited) {
     DraftChangeSet set;
     Comparison(set, baseline, edited).run();
+    return set;
+}
+
+DraftChangeSet DraftChangeSet::unchanged(const OutlineList& baseline) {
+    DraftChangeSet set;
+    std::size_t count = 0;
+    walkOutline(baseline,
+                [&](const OutlineItemPtr&, const OutlineList&, std::size_t, const OutlineItemPtr&) {
+                    ++count;
+                    return OutlineWalk::into;
+                });
+    set._baselineByOrigin.resize(count);
+    walkOutline(baseline, [&](const OutlineItemPtr& item, const OutlineList&, std::size_t,
+                              const OutlineItemPtr&) {
+        if (item->origin && *item->origin >= 0 && std::size_t(*item->origin) < count &&
+            !set._baselineByOrigin[std::size_t(*item->origin)]) {
+            set._baselineByOrigin[std::size_t(*item->origin)] = item;
+        }
+        return OutlineWalk::into;
+    });
     return set;
 }
 

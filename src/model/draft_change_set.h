@@ -79,6 +79,8 @@ public:
 
     static DraftChangeSet empty() { return {}; }
     static DraftChangeSet compare(const OutlineList& baseline, const OutlineList& edited);
+    // compare of the baseline with an exact copy of it, at the cost of a walk over it.
+    static DraftChangeSet unchanged(const OutlineList& baseline);
 
     int addedCount() const { return _addedCount; }
     int modifiedCount() const { return _modifiedCount; }

@@ -117,9 +117,9 @@ OutlineList OutlineItem::trimmedList(const OutlineList& items) {
     return kept;
 }
 
-void OutlineItem::numberOrigins(const OutlineList& items) {
+int OutlineItem::numberOrigins(const OutlineList& items, int first) {
     // A stack rather than recursion: the walk runs over every outline read, however deep.
-    int next = 0;
+    int next = first;
     std::vector<std::pair<const OutlineList*, std::size_t>> stack{{&items, 0}};
     while (!stack.empty()) {
         auto& [list, index] = stack.back();
@@ -133,6 +133,7 @@ void OutlineItem::numberOrigins(const OutlineList& items) {
             stack.emplace_back(&item->children, 0);
         }
     }
+    return next;
 }
 
 void OutlineItem::adoptOriginsByPosition(const OutlineList& baseline, const OutlineList& edited) {

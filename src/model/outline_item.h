@@ -204,8 +204,10 @@ public:
     // whose title is as the PDF gave it.
     static OutlineList trimmedList(const OutlineList& items);
 
-    // Gives every item its place in display order as its origin: for an outline just read.
-    static void numberOrigins(const OutlineList& items);
+    // Gives every item its place in display order as its origin, counted from `first`: for an
+    // outline just read, or a part of one that starts at that place.
+    // Returns the place after the last item.
+    static int numberOrigins(const OutlineList& items, int first = 0);
     // Gives each item of `edited` the origin of the item at the same place of `baseline`, level
     // by level, and none to items beyond it: pairing by position, for outlines saved without
     // origins.

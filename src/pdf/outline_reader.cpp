@@ -102,6 +102,36 @@ OutlineList OutlineReader::read() {
     return items;
 }
 
+OutlineList OutlineReader::readTopLevel() {
+    _topEntries.clear();
+    OutlineList items;
+    const int cutBefore = _document.chainsCut();
+    // Each entry is read again whole, and counted then.
+    const int leadingNowhere = _leadingNowhere;
+    const int damagedActions = _damagedActions;
+    for (auto& [entry, id] : _document.childEntriesToRead(_document.outlineRoot())) {
+        items.push_back(_item(entry, id, 1, false));
+        _topEntries.push_back({std::move(entry), id});
+    }
+    _leadingNowhere = leadingNowhere;
+    _damagedActions = damagedActions;
+    _chainsCut += _document.chainsCut() - cutBefore;
+    return items;
+}
+
+OutlineItemPtr OutlineReader::readWhole(std::size_t index) {
+    const int cutBefore = _document.chainsCut();
+    const TopEntry& top = _topEntries.at(index);
+    OutlineItemPtr item = _item(top.entry, top.id, 1, true);
+    _chainsCut += _document.chainsCut() - cutBefore;
+    return item;
+}
+
+bool OutlineReader::readAsWhole() const {
+    return _document.qpdf().numWarnings() == 0 && _chainsCut == 0 && !_tooDeep &&
+           !_document.outlineDamaged() && _document.unsearchedNames() == 0;
+}
+
 OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
     OutlineList items;
     if (depth > kMaxOutlineDepth) {
@@ -109,18 +139,22 @@ OutlineList OutlineReader::_entries(QPDFObjectHandle node, int depth) {
         return items;
     }
     for (auto& [entry, id] : _document.childEntriesToRead(node)) {
-        QPDFObjectHandle title = entry.getKey("/Title");
-        QString shown =
-            title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
-        QPDFObjectHandle destination;
-        const std::optional<int> page = _pageOf(entry, destination);
-        OutlineItemPtr item =
-            OutlineItem::create(shown, page.value_or(1), _entries(entry, depth + 1));
-        item->kept = _kept(entry, id, title, shown, page, destination, !item->children.empty());
-        item->takeKeptLook();
-        items.push_back(std::move(item));
+        items.push_back(_item(entry, id, depth, true));
     }
     return items;
+}
+
+OutlineItemPtr OutlineReader::_item(QPDFObjectHandle entry, std::optional<QPDFObjGen> id, int depth,
+                                    bool withChildren) {
+    QPDFObjectHandle title = entry.getKey("/Title");
+    QString shown = title.isString() ? PdfTextString::decode(title.getStringValue()) : QString();
+    QPDFObjectHandle destination;
+    const std::optional<int> page = _pageOf(entry, destination);
+    OutlineItemPtr item = OutlineItem::create(
+        shown, page.value_or(1), withChildren ? _entries(entry, depth + 1) : OutlineList());
+    item->kept = _kept(entry, id, title, shown, page, destination, !item->children.empty());
+    item->takeKeptLook();
+    return item;
 }
 
 std::optional<int> OutlineReader::_pageOf(QPDFObjectHandle entry, QPDFObjectHandle& destination) {

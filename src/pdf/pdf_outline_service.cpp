@@ -58,6 +58,51 @@ LoadedPdf PdfOutlineService::read(PdfDocument& document) {
     return loaded;
 }
 
+PdfOutlineService::PartsRead PdfOutlineService::loadInParts(const QByteArray& bytes,
+                                                            const std::string& password,
+                                                            const Parts& parts) {
+    auto document = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::indexed);
+    LoadedPdf head;
+    head.pageCount = document->pageCount();
+    PdfPageLabels::Result labels = PdfPageLabels::read(*document);
+    head.pageLabels = std::move(labels.labels);
+    head.showOutlineOnOpen =
+        document->qpdf().getRoot().getKey("/PageMode").isNameAndEquals("/UseOutlines");
+    parts.head(std::move(head));
+    OutlineReader reader(*document);
+    parts.topLevel(reader.readTopLevel());
+    // Parts small enough for the window to take each between two frames, and the first soon.
+    constexpr int partItems = 4000;
+    int next = 0;
+    std::size_t from = 0;
+    OutlineList part;
+    for (std::size_t index = 0; index < reader.topLevelCount(); ++index) {
+        if (parts.stopped && parts.stopped()) {
+            PdfDocument::releaseLater(std::move(document));
+            return {};
+        }
+        part.push_back(reader.readWhole(index));
+        next = OutlineItem::numberOrigins({part.back()}, next);
+        if (next - *part.front()->origin >= partItems || index + 1 == reader.topLevelCount()) {
+            parts.whole(from, std::move(part));
+            part.clear();
+            from = index + 1;
+        }
+    }
+    PartsRead read;
+    if (!reader.readAsWhole()) {
+        PdfDocument::releaseLater(std::move(document));
+        read.whole = load(bytes, password);
+        return read;
+    }
+    read.warnings = reader.warnings();
+    if (labels.warning) {
+        read.warnings.push_back(std::move(*labels.warning));
+    }
+    PdfDocument::releaseLater(std::move(document));
+    return read;
+}
+
 QByteArray PdfOutlineService::writeOutlinesSync(const QByteArray& bytes, const OutlineList& items,
                                                 bool replaceExisting, const std::string& password,
                                                 std::vector<std::string>* warnings,

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,30 @@ public:
     static LoadedPdf load(const QByteArray& bytes, const std::string& password = {});
     // load on a document already opened, however its pages were found.
     static LoadedPdf read(PdfDocument& document);
+
+    // What a reading in parts hands on as it goes, each on the reading's thread.
+    struct Parts {
+        // The document without its outline: its page count, printed page numbers, page mode.
+        std::function<void(LoadedPdf head)> head;
+        // The top-level items, each without what is below it.
+        std::function<void(OutlineList items)> topLevel;
+        // Top-level items from place `from` on, each whole, with its origin and those below.
+        std::function<void(std::size_t from, OutlineList items)> whole;
+        // Asked between parts; true ends the reading, which then returns nothing of use.
+        std::function<bool()> stopped;
+    };
+    struct PartsRead {
+        // The damage found, as load says it.
+        std::vector<std::string> warnings;
+        // Where the parts may not be what reading the document whole gives (qpdf repaired
+        // something on the way, a list of bookmarks links back), it is read anew as load
+        // reads it: this replaces whatever the parts gave.
+        std::optional<LoadedPdf> whole;
+    };
+    // load, with the outline handed on in parts as it is read, so that a window can show a
+    // big one as it comes. Throws as load does, before any part is handed on.
+    static PartsRead loadInParts(const QByteArray& bytes, const std::string& password,
+                                 const Parts& parts);
 
     // A complete rewrite of the document whose outline holds the items: after the old
     // top-level entries, or instead of them when replaceExisting is set.

@@ -5,8 +5,10 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -55,10 +57,17 @@ BusyLayer::BusyLayer(QWidget* parent) : QWidget(parent) {
     _spinner = new Spinner(this);
     _loadingText = new QLabel(this);
     _loadingText->setObjectName(QStringLiteral("busyText"));
+    _loadingBar = new QProgressBar(this);
+    _loadingBar->setObjectName(QStringLiteral("busyProgress"));
+    _loadingBar->setTextVisible(false);
+    _loadingBar->setFixedWidth(240);
+    _loadingBar->setRange(0, 1000);
+    _loadingBar->hide();
     _card = new SaveProgressCard(this);
     layout->setSpacing(14);
     layout->addWidget(_spinner, 0, Qt::AlignCenter);
     layout->addWidget(_loadingText, 0, Qt::AlignCenter);
+    layout->addWidget(_loadingBar, 0, Qt::AlignCenter);
     layout->addWidget(_card, 0, Qt::AlignCenter);
     _card->hide();
     setLoading(QString());
@@ -69,6 +78,7 @@ BusyLayer::BusyLayer(QWidget* parent) : QWidget(parent) {
 void BusyLayer::setSaving(bool saving, double progress, const QString& label) {
     _spinner->setVisible(!saving);
     _loadingText->setVisible(!saving);
+    _loadingBar->setVisible(!saving && _progressShown);
     _card->setVisible(saving);
     if (saving) {
         _card->setProgress(progress, label);
@@ -78,9 +88,20 @@ void BusyLayer::setSaving(bool saving, double progress, const QString& label) {
     }
 }
 
-void BusyLayer::setLoading(const QString& documentName) {
-    const QString text =
-        documentName.isEmpty() ? tr("Loading…") : tr("Loading %1…").arg(documentName);
+void BusyLayer::setLoading(const QString& documentName, std::optional<Progress> progress) {
+    QString text = documentName.isEmpty() ? tr("Loading…") : tr("Loading %1…").arg(documentName);
+    _progressShown = progress && progress->of > 0;
+    if (_progressShown) {
+        // Spoken as it changes, a part at a time: the count, not every number on the way.
+        text +=
+            QLatin1Char(' ') +
+            (progress->items == 1
+                 ? tr("1 bookmark read")
+                 : tr("%1 bookmarks read").arg(QLocale().toString(qulonglong(progress->items))));
+        _loadingBar->setValue(int(1000 * progress->done / progress->of));
+        _loadingBar->setAccessibleName(tr("Bookmarks read"));
+    }
+    _loadingBar->setVisible(_progressShown && !_card->isVisible());
     if (_loadingText->text() != text) {
         _loadingText->setText(text);
         _loadingText->setAccessibleName(text);

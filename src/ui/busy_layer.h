@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
+
 class QLabel;
+class QProgressBar;
 
 namespace quirewell {
 
@@ -17,9 +21,17 @@ public:
     explicit BusyLayer(QWidget* parent);
 
     void setSaving(bool saving, double progress, const QString& label);
-    // The name of the document being loaded; none known shows "Loading…".
-    void setLoading(const QString& documentName);
+    // The name of the document being loaded; none known shows "Loading…". While its outline
+    // shows as it is read: how many top-level items are read whole of how many, and how many
+    // items show so far.
+    struct Progress {
+        std::size_t done = 0;
+        std::size_t of = 0;
+        std::size_t items = 0;
+    };
+    void setLoading(const QString& documentName, std::optional<Progress> progress = {});
     QLabel* loadingText() const { return _loadingText; }
+    QProgressBar* loadingBar() const { return _loadingBar; }
     SaveProgressCard* card() const { return _card; }
     QWidget* spinner() const { return _spinner; }
 
@@ -35,6 +47,8 @@ protected:
 private:
     QWidget* _spinner;
     QLabel* _loadingText;
+    QProgressBar* _loadingBar;
+    bool _progressShown = false;
     SaveProgressCard* _card;
 };
 

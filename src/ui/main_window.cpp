@@ -278,7 +278,12 @@ void MainWindow::refresh() {
     _progressLine->setGeometry(0, 0, _body->width(), 3);
     _progressLine->setValue(int(e.saveProgress() * 1000));
     _progressLine->raise();
-    _busyLayer->setLoading(e.loadingName());
+    if (const auto& progress = e.loadingProgress()) {
+        _busyLayer->setLoading(e.loadingName(),
+                               BusyLayer::Progress{progress->done, progress->of, progress->items});
+    } else {
+        _busyLayer->setLoading(e.loadingName());
+    }
     _busyLayer->setSaving(e.isSaving(), e.saveProgress(), e.saveProgressLabel());
     _busyLayer->setVisible(e.isLoading());
     _busyLayer->raise();

@@ -3,6 +3,7 @@
 #include "pdf/pdf_outline_service.h"
 #include "store/outline_draft_store.h"
 
+#include "support/book_pdf.h"
 #include "support/damaged_pdf.h"
 #include "support/fake_editor_host.h"
 #include "support/outline_text.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quirewell {
@@ -167,6 +169,54 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
         EXPECT_TRUE(states.front().loading);
     }
     EXPECT_EQ(host.messages.size(), 1U);
+}
+
+// A big outline shows as it is read: its top level first, then its top-level items whole, a
+// part at a time, with how far the reading got; then it is the outline read whole, which
+// nothing differs from.
+TEST_F(Editor, ABigOutlineShowsAsItIsRead) {
+    testing::BookShape shape;
+    shape.pages = 60;
+    shape.chapters = 50;
+    shape.sections = 9;
+    shape.subsections = 10;
+    shape.objectStreams = true;
+    const QByteArray bytes = testing::bookPdf(shape);
+    struct Seen {
+        bool loading;
+        std::size_t top;
+        std::size_t whole; // top-level items with what is below them
+        std::optional<OutlineEditorPage::LoadingProgress> progress;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&editor, &OutlineEditorPage::changed, [&] {
+        const auto whole = std::count_if(editor.outline().begin(), editor.outline().end(),
+                                         [](const auto& item) { return !item->children.empty(); });
+        seen.push_back({editor.isLoading(), editor.outline().size(), std::size_t(whole),
+                        editor.loadingProgress()});
+    });
+    load("book.pdf", bytes);
+    const auto shown = [&](auto&& when) { return std::any_of(seen.begin(), seen.end(), when); };
+    EXPECT_TRUE(shown([](const Seen& s) {
+        return s.loading && s.top == 50 && s.whole == 0 && s.progress && s.progress->done == 0 &&
+               s.progress->of == 50;
+    })) << "the top level alone";
+    EXPECT_TRUE(shown([](const Seen& s) {
+        return s.loading && s.progress && s.progress->done > 0 && s.progress->done < 50 &&
+               s.whole == s.progress->done && s.progress->items > 100 * s.progress->done - 1;
+    })) << "a part read whole before the rest";
+    EXPECT_FALSE(editor.isLoading());
+    EXPECT_FALSE(editor.loadingProgress().has_value());
+    const LoadedPdf read = PdfOutlineService::load(bytes);
+    const std::string asRead = OutlineItem::listToJson(read.outline, OriginKeys::all).dump();
+    EXPECT_EQ(OutlineItem::listToJson(editor.baselineOutline(), OriginKeys::all).dump(), asRead);
+    EXPECT_EQ(OutlineItem::listToJson(editor.outline(), OriginKeys::all).dump(), asRead);
+    EXPECT_NE(editor.outline()[7]->children[3], editor.baselineOutline()[7]->children[3]);
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_EQ(editor.draftChanges().total(), 0);
+    // Each item is paired with the file's.
+    editor.updateTitle(editor.outline()[7]->children[3], QStringLiteral("Renamed"));
+    EXPECT_EQ(editor.draftChanges().summary(), "1 modified");
 }
 
 TEST_F(Editor, DamageFoundWhileLoadingIsSaidAfterTheConfirmation) {

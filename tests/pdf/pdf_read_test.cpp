@@ -1,10 +1,13 @@
 #include "pdf/pdf_error.h"
 #include "pdf/pdf_outline_service.h"
 
+#include "support/book_pdf.h"
 #include "support/outline_text.h"
 #include "support/pdf_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quirewell {
 namespace {
@@ -156,6 +159,103 @@ TEST(PdfRead, LinksBackToReadEntriesEndTheirList) {
         B @2
         C @3
     )"));
+}
+
+// The outline read in parts, put together as a window puts it together: the top level first,
+// then each top-level item whole in its place.
+struct ReadInParts {
+    LoadedPdf loaded;
+    bool readAnew = false;
+    int parts = 0;
+};
+
+ReadInParts readInParts(const QByteArray& bytes) {
+    ReadInParts read;
+    PdfOutlineService::Parts parts;
+    parts.head = [&](LoadedPdf head) { read.loaded = std::move(head); };
+    parts.topLevel = [&](OutlineList items) {
+        EXPECT_TRUE(std::all_of(items.begin(), items.end(),
+                                [](const auto& item) { return item->children.empty(); }));
+        read.loaded.outline = std::move(items);
+    };
+    parts.whole = [&](std::size_t from, OutlineList items) {
+        ++read.parts;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            read.loaded.outline.at(from + k) = items[k];
+        }
+    };
+    PdfOutlineService::PartsRead end = PdfOutlineService::loadInParts(bytes, {}, parts);
+    if (end.whole) {
+        read.readAnew = true;
+        read.loaded = std::move(*end.whole);
+    } else {
+        read.loaded.warnings = std::move(end.warnings);
+    }
+    return read;
+}
+
+// Read in parts, an outline is what reading it whole gives, kept entries and origins and all;
+// where the order of reading could change what is read (damage qpdf repaired, lists that link
+// back), it is read anew, whole.
+TEST(PdfRead, InPartsAnOutlineReadsAsWhole) {
+    PdfBuilder named;
+    named.addPages(10).addOutline({
+        mark("Part I", Target::dest(1),
+             {mark("name in /Dests", Target::named("ch1", 2, Where::dests)),
+              mark("GoTo a name", Target::goTo(7))}),
+        mark("in the name tree", Target::named("sec.1", 5, Where::nameTree),
+             {mark("unknown name",
+                   [] {
+                       Target t = Target::named("nowhere", 6, Where::nameTree);
+                       t.defined = false;
+                       return t;
+                   }())}),
+        mark("no destination", Target::none()),
+    });
+    PdfBuilder looping;
+    looping.addPages(3).addOutline({
+        mark("A", Target::dest(0), {mark("A1", Target::dest(1))}),
+        mark("B", Target::dest(1)),
+        mark("C", Target::dest(2)),
+    });
+    auto top = looping.topEntries();
+    top[2].replaceKey("/Next", top[0]);
+    top[0].getKey("/First").replaceKey("/First", top[1]);
+    QByteArray badXref = named.build();
+    const qsizetype startxref = badXref.lastIndexOf("startxref") + 10;
+    badXref.replace(startxref, badXref.indexOf('\n', startxref) - startxref, "12");
+    testing::BookShape packed;
+    packed.pages = 60;
+    packed.chapters = 50;
+    packed.sections = 9;
+    packed.subsections = 10;
+    packed.objectStreams = true;
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool readAnew;
+        int parts;
+    } cases[] = {
+        {"named destinations and groups", named.build(), false, 1},
+        {"no outline", PdfBuilder().addPages(2).build(), false, 0},
+        {"a list that links back", looping.build(), true, 1},
+        {"a cross-reference table qpdf rebuilt", badXref, true, 1},
+        {"5,000 bookmarks packed in object streams", testing::bookPdf(packed), false, 2},
+    };
+    for (const auto& c : cases) {
+        const LoadedPdf whole = PdfOutlineService::load(c.bytes);
+        const ReadInParts read = readInParts(c.bytes);
+        EXPECT_EQ(read.readAnew, c.readAnew) << c.name;
+        EXPECT_EQ(read.parts, c.parts) << c.name;
+        EXPECT_EQ(OutlineItem::listToJson(read.loaded.outline, OriginKeys::all).dump(),
+                  OutlineItem::listToJson(whole.outline, OriginKeys::all).dump())
+            << c.name;
+        EXPECT_EQ(read.loaded.warnings, whole.warnings) << c.name;
+        EXPECT_EQ(read.loaded.pageCount, whole.pageCount) << c.name;
+        EXPECT_EQ(read.loaded.pageLabels.toJson().dump(), whole.pageLabels.toJson().dump())
+            << c.name;
+    }
 }
 
 TEST(PdfRead, EntriesDeeperThanTheLimitAreNotRead) {
