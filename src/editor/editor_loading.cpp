@@ -70,6 +70,7 @@ QStringList OutlineEditorPage::_retargetedWarning(int retargeted) {
 }
 
 void OutlineEditorPage::_takeDocument(Opening opening, bool showDraftNotice) {
+    ++_shapeRevision;
     _pdfBytes = std::move(opening.bytes);
     _pdfPassword = std::move(opening.password);
     _documentPath = std::move(opening.path);
@@ -297,6 +298,7 @@ OutlineEditorPage::_takeAsItIsRead(DocumentReading& reading,
                         }
                     }
                 }
+                ++_shapeRevision;
                 _loadingProgress->done = step.from + items.size();
                 walkOutline(items, [this](const auto&...) {
                     ++_loadingProgress->items;

@@ -81,8 +81,10 @@ void OutlineEditorPage::toggleViewport() {
 }
 
 void OutlineEditorPage::setViewportPage(int page) {
-    // Every report repaints, also when the page is the same.
+    // Every report repaints, also when the page is the same; the outline's rows stay where
+    // they stand while the pages scroll.
     _viewportPage = page;
+    _repaintKeepsShape = true;
     repaint();
 }
 

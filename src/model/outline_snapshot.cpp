@@ -5,10 +5,26 @@
 namespace quirewell {
 
 OutlineSnapshot::OutlineSnapshot(const OutlineList& items) : _top(items.size()) {
+    // Counted first: grown as it goes, the values of a big outline would be moved many times.
+    std::size_t count = 0;
+    walkOutline(items, [&count](const OutlineItemPtr&, const OutlineList&, std::size_t,
+                                const OutlineItemPtr&) {
+        ++count;
+        return OutlineWalk::into;
+    });
+    _values.reserve(count);
     walkOutline(items, [this](const OutlineItemPtr& item, const OutlineList&, std::size_t,
                               const OutlineItemPtr&) {
-        _values.push_back({item->title, item->page, item->target, item->style, item->closed,
-                           item->kept, item->origin, item->children.size()});
+        Values& values = _values.emplace_back();
+        values.title = item->title;
+        values.kept = item->kept;
+        values.page = item->page;
+        values.origin = item->origin;
+        values.children = std::uint32_t(item->children.size());
+        if (!item->hasKeptTarget() || !item->hasKeptStyle() || !item->hasKeptClosed()) {
+            values.look = std::int32_t(_looks.size());
+            _looks.push_back({item->target, item->style, item->closed});
+        }
         return OutlineWalk::into;
     });
 }
@@ -25,11 +41,16 @@ OutlineList OutlineSnapshot::items() const {
         auto& [list, left] = open.back();
         --left;
         OutlineItemPtr item = OutlineItem::create(values.title, values.page);
-        item->target = values.target;
-        item->style = values.style;
-        item->closed = values.closed;
         item->kept = values.kept;
         item->origin = values.origin;
+        if (values.look < 0) {
+            item->takeKeptLook();
+        } else {
+            const Look& look = _looks[std::size_t(values.look)];
+            item->target = look.target;
+            item->style = look.style;
+            item->closed = look.closed;
+        }
         list->push_back(item);
         if (values.children > 0) {
             item->children.reserve(values.children);

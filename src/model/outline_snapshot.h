@@ -2,6 +2,7 @@
 
 #include "model/outline_item.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quirewell {
@@ -18,18 +19,24 @@ public:
     OutlineList items() const;
 
 private:
+    // Most items look as their kept entry says (or, new, as new items do): only the others
+    // keep their target, style and open state, beside the values.
     struct Values {
         QString title;
+        SharedKept kept;
         std::optional<int> page;
+        std::optional<int> origin;
+        std::uint32_t children = 0;
+        std::int32_t look = -1; // the place of its look in _looks, or -1
+    };
+    struct Look {
         std::optional<OutlineTarget> target;
         OutlineStyle style;
         bool closed = false;
-        SharedKept kept;
-        std::optional<int> origin;
-        std::size_t children = 0;
     };
 
     std::vector<Values> _values;
+    std::vector<Look> _looks;
     std::size_t _top = 0; // how many items the top level has
 };
 
