@@ -11,6 +11,22 @@
 
 namespace quirewell {
 
+namespace {
+
+// How many items are below the given ones, at every depth. Not a lambda inside the coroutine
+// that needs it: g++ 12 mishandles those.
+std::size_t itemsBelow(const OutlineList& items) {
+    std::size_t count = 0;
+    walkOutline(items, [&count](const OutlineItemPtr&, const OutlineList&, std::size_t,
+                                const OutlineItemPtr&) {
+        ++count;
+        return OutlineWalk::into;
+    });
+    return count - items.size();
+}
+
+} // namespace
+
 OutlineEditorPage::Opening OutlineEditorPage::_opening(QByteArray bytes, QString path,
                                                        int pageCount, PageLabels labels,
                                                        bool showOutline, OutlineList baseline,
@@ -248,9 +264,8 @@ QCoro::Task<> OutlineEditorPage::loadPdfFromPathOrBytes(std::optional<QString> p
 }
 
 QCoro::Task<std::optional<QStringList>>
-OutlineEditorPage::_takeAsItIsRead(DocumentReading& reading,
-                                   DocumentReader::Document opened, QString name,
-                                   std::string password) {
+OutlineEditorPage::_takeAsItIsRead(DocumentReading& reading, DocumentReader::Document opened,
+                                   QString name, std::string password) {
     QPointer<OutlineEditorPage> self(this);
     bool taken = false;
     try {
@@ -300,11 +315,7 @@ OutlineEditorPage::_takeAsItIsRead(DocumentReading& reading,
                 }
                 ++_shapeRevision;
                 _loadingProgress->done = step.from + items.size();
-                walkOutline(items, [this](const auto&...) {
-                    ++_loadingProgress->items;
-                    return OutlineWalk::into;
-                });
-                _loadingProgress->items -= items.size();
+                _loadingProgress->items += itemsBelow(items);
                 repaint();
                 break;
             }
@@ -376,8 +387,7 @@ OutlineEditorPage::_startReadingAskingPassword(std::optional<QString> path,
     while (true) {
         // No co_await inside a handler: the question is asked after it.
         std::optional<bool> wrongBefore;
-        std::unique_ptr<DocumentReading> reading =
-            DocumentReader::start(path, bytes, password);
+        std::unique_ptr<DocumentReading> reading = DocumentReader::start(path, bytes, password);
         try {
             DocumentReader::Step opened = co_await reading->next();
             co_return StartedReading{std::move(reading), std::move(opened.document),
