@@ -311,9 +311,9 @@ QCoro::Task<> OutlineEditorPage::_restoreDraft() {
         const std::optional<OutlineDraft> draft = std::move(fitting.draft);
         const int pageCount = read.pageCount;
         QStringList warnings = read.warnings;
-        Opening opening =
-            _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
-                     read.showOutlineOnOpen, read.outline.items(), draft, fitting.forAnotherFile);
+        Opening opening = _opening(std::move(read.bytes), path, pageCount, read.pageLabels,
+                                   read.showOutlineOnOpen, std::move(opened->outline), draft,
+                                   fitting.forAnotherFile);
         warnings += _retargetedWarning(opening.retargeted);
         opening.password = std::move(opened->password);
         bool restored = draft.has_value();

@@ -381,9 +381,9 @@ void OutlineEditorPage::_dropDocument() {
 
 QCoro::Task<std::optional<OutlineEditorPage::StartedReading>>
 OutlineEditorPage::_startReadingAskingPassword(std::optional<QString> path,
-                                               std::optional<QByteArray> bytes, QString name) {
+                                               std::optional<QByteArray> bytes, QString name,
+                                               std::string password) {
     QPointer<OutlineEditorPage> self(this);
-    std::string password;
     while (true) {
         // No co_await inside a handler: the question is asked after it.
         std::optional<bool> wrongBefore;
@@ -410,24 +410,17 @@ QCoro::Task<std::optional<OutlineEditorPage::ReadDocument>>
 OutlineEditorPage::_readAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes,
                                        QString name, std::string password) {
     QPointer<OutlineEditorPage> self(this);
-    while (true) {
-        // No co_await inside a handler: the question is asked after it.
-        std::optional<bool> wrongBefore;
-        try {
-            DocumentReader::Document read = co_await DocumentReader::read(path, bytes, password);
-            co_return ReadDocument{std::move(read), std::move(password)};
-        } catch (const PdfPasswordError& e) {
-            wrongBefore = e.passwordGiven();
-        }
-        if (!self) {
-            co_return std::nullopt;
-        }
-        const std::optional<QString> answer = co_await _host.askForPassword(name, *wrongBefore);
-        if (!self || !answer) {
-            co_return std::nullopt;
-        }
-        password = answer->toStdString();
+    std::optional<StartedReading> started =
+        co_await _startReadingAskingPassword(path, std::move(bytes), name, std::move(password));
+    if (!self || !started) {
+        co_return std::nullopt;
     }
+    std::optional<WholeRead> whole = co_await _readTheRest(*started->reading, started->opened);
+    if (!self || !whole) {
+        co_return std::nullopt;
+    }
+    co_return ReadDocument{std::move(whole->document), std::move(whole->outline),
+                           std::move(started->password)};
 }
 
 } // namespace quirewell

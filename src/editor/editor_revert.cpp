@@ -96,7 +96,7 @@ QCoro::Task<> OutlineEditorPage::_reopenWithoutDraft(QString done, QString failu
                 const QStringList warnings = read.warnings;
                 Opening opening =
                     _opening(std::move(read.bytes), path, read.pageCount, read.pageLabels,
-                             read.showOutlineOnOpen, read.outline.items(), std::nullopt);
+                             read.showOutlineOnOpen, std::move(opened->outline), std::nullopt);
                 opening.password = std::move(opened->password);
                 _takeDocument(std::move(opening), false);
                 _isLoading = false;

@@ -367,7 +367,8 @@ private:
     // Reads a PDF, with the password given first and then asking for one for as long as it
     // needs one; none when the user gives up. Other failures are thrown.
     struct ReadDocument {
-        DocumentReader::Document document;
+        DocumentReader::Document document; // its outline is `outline`
+        OutlineList outline;
         std::string password;
     };
     QCoro::Task<std::optional<ReadDocument>> _readAskingPassword(std::optional<QString> path,
@@ -383,7 +384,7 @@ private:
     };
     QCoro::Task<std::optional<StartedReading>>
     _startReadingAskingPassword(std::optional<QString> path, std::optional<QByteArray> bytes,
-                                QString name);
+                                QString name, std::string password = {});
     // The rest of a reading, put together: the document read and its outline; none when the
     // editor went meanwhile.
     struct WholeRead {

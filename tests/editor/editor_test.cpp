@@ -175,12 +175,9 @@ TEST_F(Editor, FailedLoadsKeepThePreviousDocument) {
 // part at a time, with how far the reading got; then it is the outline read whole, which
 // nothing differs from.
 TEST_F(Editor, ABigOutlineShowsAsItIsRead) {
-    testing::BookShape shape;
+    // 5,000 bookmarks, packed, on pages of their own.
+    testing::BookShape shape = testing::bigOutline(50);
     shape.pages = 60;
-    shape.chapters = 50;
-    shape.sections = 9;
-    shape.subsections = 10;
-    shape.objectStreams = true;
     const QByteArray bytes = testing::bookPdf(shape);
     struct Seen {
         bool loading;

@@ -224,12 +224,9 @@ TEST(PdfRead, InPartsAnOutlineReadsAsWhole) {
     QByteArray badXref = named.build();
     const qsizetype startxref = badXref.lastIndexOf("startxref") + 10;
     badXref.replace(startxref, badXref.indexOf('\n', startxref) - startxref, "12");
-    testing::BookShape packed;
+    // 5,000 bookmarks, packed, on pages of their own.
+    testing::BookShape packed = testing::bigOutline(50);
     packed.pages = 60;
-    packed.chapters = 50;
-    packed.sections = 9;
-    packed.subsections = 10;
-    packed.objectStreams = true;
 
     const struct {
         const char* name;
