@@ -43,11 +43,20 @@ LoadedPdf PdfOutlineService::load(const QByteArray& bytes, const std::string& pa
 }
 
 LoadedPdf PdfOutlineService::read(PdfDocument& document) {
+    OutlineReader reader(document);
+    OutlineList outline = reader.read();
+    // Before the page numbers are read: what qpdf repaired for them is not the outline's.
+    std::vector<std::string> warnings = reader.warnings();
+    LoadedPdf loaded = _withoutOutline(document);
+    loaded.outline = std::move(outline);
+    warnings.insert(warnings.end(), loaded.warnings.begin(), loaded.warnings.end());
+    loaded.warnings = std::move(warnings);
+    return loaded;
+}
+
+LoadedPdf PdfOutlineService::_withoutOutline(PdfDocument& document) {
     LoadedPdf loaded;
     loaded.pageCount = document.pageCount();
-    OutlineReader reader(document);
-    loaded.outline = reader.read();
-    loaded.warnings = reader.warnings();
     PdfPageLabels::Result labels = PdfPageLabels::read(document);
     loaded.pageLabels = std::move(labels.labels);
     loaded.showOutlineOnOpen =
@@ -62,12 +71,21 @@ PdfOutlineService::PartsRead PdfOutlineService::loadInParts(const QByteArray& by
                                                             const std::string& password,
                                                             const Parts& parts) {
     auto document = std::make_unique<PdfDocument>(bytes, password, PdfDocument::Pages::indexed);
-    LoadedPdf head;
-    head.pageCount = document->pageCount();
-    PdfPageLabels::Result labels = PdfPageLabels::read(*document);
-    head.pageLabels = std::move(labels.labels);
-    head.showOutlineOnOpen =
-        document->qpdf().getRoot().getKey("/PageMode").isNameAndEquals("/UseOutlines");
+    PartsRead read;
+    if (document->qpdf().numWarnings() != 0) {
+        // Repaired as it opened: read whole, in the order load reads, and given on at once.
+        read.whole = PdfOutlineService::read(*document);
+        LoadedPdf head = *read.whole;
+        head.outline.clear();
+        head.warnings.clear();
+        parts.head(std::move(head));
+        PdfDocument::releaseLater(std::move(document));
+        return read;
+    }
+    LoadedPdf head = _withoutOutline(*document);
+    // Said once the outline is read, after what its reading found.
+    std::vector<std::string> labelsSaid = std::move(head.warnings);
+    head.warnings.clear();
     parts.head(std::move(head));
     OutlineReader reader(*document);
     parts.topLevel(reader.readTopLevel());
@@ -89,16 +107,13 @@ PdfOutlineService::PartsRead PdfOutlineService::loadInParts(const QByteArray& by
             from = index + 1;
         }
     }
-    PartsRead read;
     if (!reader.readAsWhole()) {
         PdfDocument::releaseLater(std::move(document));
         read.whole = load(bytes, password);
         return read;
     }
     read.warnings = reader.warnings();
-    if (labels.warning) {
-        read.warnings.push_back(std::move(*labels.warning));
-    }
+    read.warnings.insert(read.warnings.end(), labelsSaid.begin(), labelsSaid.end());
     PdfDocument::releaseLater(std::move(document));
     return read;
 }

@@ -91,6 +91,9 @@ public:
     static QByteArray writeOutlinesInBackground(OutlineWriteMessage message);
 
 private:
+    // What read gives but the outline: page count, printed page numbers and page mode, with
+    // what reading the page numbers found.
+    static LoadedPdf _withoutOutline(PdfDocument& document);
     // writeOutlinesSync on an opened document; every object of it is let go on return.
     static QByteArray _writeWithOutline(PdfDocument& document, const OutlineList& items,
                                         bool replaceExisting, std::vector<std::string>* warnings,

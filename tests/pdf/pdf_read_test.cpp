@@ -237,7 +237,8 @@ TEST(PdfRead, InPartsAnOutlineReadsAsWhole) {
         {"named destinations and groups", named.build(), false, 1},
         {"no outline", PdfBuilder().addPages(2).build(), false, 0},
         {"a list that links back", looping.build(), true, 1},
-        {"a cross-reference table qpdf rebuilt", badXref, true, 1},
+        // Repaired as it opened, it is read whole at once.
+        {"a cross-reference table qpdf rebuilt", badXref, true, 0},
         {"5,000 bookmarks packed in object streams", testing::bookPdf(packed), false, 2},
     };
     for (const auto& c : cases) {
