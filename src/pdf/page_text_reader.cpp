@@ -5,6 +5,7 @@
 #include <poppler-page.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -20,6 +21,22 @@ void quiet(const std::string&, void*) {
 void silencePoppler() {
     static std::once_flag once;
     std::call_once(once, [] { poppler::set_debug_error_function(quiet, nullptr); });
+}
+
+// Poppler makes the colour profiles that every document shares the first time it sets up a
+// page for drawing, unguarded: two threads doing that at once freed them twice. Until a page
+// was drawn, pages are drawn one at a time.
+std::atomic<bool> pageDrawn{false};
+std::mutex firstDrawing;
+
+std::vector<poppler::text_box> textBoxes(const poppler::page& page, int options) {
+    if (pageDrawn.load()) {
+        return page.text_list(options);
+    }
+    const std::lock_guard lock(firstDrawing);
+    std::vector<poppler::text_box> boxes = page.text_list(options);
+    pageDrawn = true;
+    return boxes;
 }
 
 QString fromUstring(const poppler::ustring& text) {
@@ -58,7 +75,7 @@ PageText PageTextReader::read(int page, bool fonts) const {
     const poppler::rectf box = p->page_rect(poppler::media_box);
     std::vector<TextWord> words;
     for (const poppler::text_box& b :
-         p->text_list(fonts ? poppler::page::text_list_include_font : 0)) {
+         textBoxes(*p, fonts ? poppler::page::text_list_include_font : 0)) {
         const poppler::rectf r = b.bbox();
         TextWord word;
         word.text = fromUstring(b.text());
